@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class TDatumClass;
+class TOptionClass;
+class TtvMainForm;
+class Tkdmod;
+
+// Owns the shared objects and every window, created in the program's fixed order:
+// settings and dates, the main window, the dialogs, last the data module.
+class TTavolinApp : public QObject {
+    Q_OBJECT
+
+public:
+    TTavolinApp();
+    ~TTavolinApp() override;
+
+    TtvMainForm *mainForm() const { return m_mainForm.get(); }
+    Tkdmod *dataModule() const { return m_kdmod.get(); }
+    TOptionClass &options() const { return *m_options; }
+    TDatumClass &datum() const { return *m_datum; }
+
+private:
+    std::unique_ptr<TOptionClass> m_options;
+    std::unique_ptr<TDatumClass> m_datum;
+    std::unique_ptr<TtvMainForm> m_mainForm;
+    std::unique_ptr<Tkdmod> m_kdmod;
+};
+
+// True when another copy of this user runs and has been sent the message.
+bool IsAlreadyRunning(const QString &serverId, const QString &message);
+
+// Loads tavolin_<lang>.qm for -l/--lang or LANG; German stays when none is found.
+void InstallTranslator(const QStringList &arguments);

@@ -1,0 +1,591 @@
+#include "tvmain.h"
+
+#include "ui_tvmain.h"
+
+#include "commandicons.h"
+#include "datumclass.h"
+#include "dtavolin.h"
+#include "kaldatmod.h"
+#include "optionclass.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <unistd.h>
+
+namespace {
+const QColor kCream(255, 251, 240);
+const QColor kModified(248, 253, 185);
+
+// Own hints of action-bound buttons; QToolButton re-reads the action's hint on every change.
+const char *const kOwnHint = "tavolinOwnHint";
+} // namespace
+
+TtvMainForm::TtvMainForm(TOptionClass &options, TDatumClass &datum, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TtvMainForm>()), m_options(options), m_datum(datum)
+{
+    FormCreate();
+}
+
+TtvMainForm::~TtvMainForm() = default;
+
+void TtvMainForm::FormCreate()
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // 1. default bounds
+    setGeometry(50, 50, 1221, 744);
+
+    // 2. the month calendar, at the top of the navigation group
+    dtval = new TDTavolin(ui->gb_Kalender);
+    dtval->setObjectName(QStringLiteral("dtval"));
+    dtval->setFixedSize(241, 208);
+    ui->lay_Kalender->insertWidget(0, dtval, 0, Qt::AlignHCenter);
+    dtval->setMondayFirst(true);
+    connect(dtval, &TDTavolin::OnChange, this, &TtvMainForm::dtvalChange);
+
+    // 3. holiday note red and bold; memo font 16 px
+    QPalette redPal = ui->lab_Feiertag->palette();
+    redPal.setColor(QPalette::WindowText, Qt::red);
+    ui->lab_Feiertag->setPalette(redPal);
+    QFont bold = ui->lab_Feiertag->font();
+    bold.setBold(true);
+    ui->lab_Feiertag->setFont(bold);
+    QFont memoFont = ui->mem_Tageseintrag->font();
+    memoFont.setPixelSize(16);
+    ui->mem_Tageseintrag->setFont(memoFont);
+    SetMemoColor(kCream);
+    QPalette comboPal = ui->chb_Kategorie->palette();
+    comboPal.setColor(QPalette::Base, kCream);
+    comboPal.setColor(QPalette::Button, kCream);
+    ui->chb_Kategorie->setPalette(comboPal);
+
+    // 6. calendar colours
+    dtval->setDateColor(QColor(250, 248, 163));
+    dtval->setDateFontColor(QColor(0, 0, 255));
+    dtval->setWeekEndColor(QColor(254, 230, 218));
+    dtval->setWeekEndFontColor(QColor(255, 0, 0));
+    dtval->setHeaderColor(QColor(180, 226, 146));
+    dtval->setHeaderFontColor(QColor(0, 0, 0));
+
+    // commands: icons, buttons bound to actions, handlers
+    struct Cmd {
+        QAction *action;
+        int icon;
+        void (TtvMainForm::*handler)();
+    };
+    const Cmd cmds[] = {
+        {ui->acliOpenDB, 0, &TtvMainForm::acliOpenDBExecute},
+        {ui->acliCloseDB, 1, &TtvMainForm::acliCloseDBExecute},
+        {ui->acliNewDB, 2, &TtvMainForm::acliNewDBExecute},
+        {ui->acliExportDB, 3, &TtvMainForm::acliExportDBExecute},
+        {ui->acliImportDB, 4, &TtvMainForm::acliImportDBExecute},
+        {ui->acliExit, 5, &TtvMainForm::acliExitExecute},
+        {ui->acliFindDB, 6, &TtvMainForm::acliFindDBExecute},
+        {ui->acliFeiertage, 7, &TtvMainForm::acliFeiertageExecute},
+        {ui->acliKontakte, 8, &TtvMainForm::acliKontakteExecute},
+        {ui->acliHilfe, 9, &TtvMainForm::acliHilfeExecute},
+        {ui->acliInfo, 10, &TtvMainForm::acliInfoExecute},
+        {ui->mms_ExportKontakte, 3, &TtvMainForm::mms_ExportKontakteClick},
+        {ui->pum_Kopieren, 20, &TtvMainForm::pum_KopierenClick},
+        {ui->pum_Ausschneiden, 21, &TtvMainForm::pum_AusschneidenClick},
+        {ui->pum_Einfuegen, 22, &TtvMainForm::pum_EinfuegenClick},
+    };
+    for (const Cmd &c : cmds) {
+        c.action->setIcon(CommandIcon(c.icon));
+        connect(c.action, &QAction::triggered, this, c.handler);
+    }
+    // shortcuts of the window's actions work wherever the focus is in the window
+    addActions({ui->acliOpenDB, ui->acliCloseDB, ui->acliNewDB, ui->acliExportDB, ui->acliImportDB,
+                ui->acliExit, ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte, ui->acliHilfe,
+                ui->acliInfo});
+    ui->mm_Datenbank->menuAction()->setIcon(CommandIcon(0));
+    ui->mm_Eintrag->menuAction()->setIcon(CommandIcon(15));
+    ui->mm_Info->menuAction()->setIcon(CommandIcon(10));
+    ui->mm_Datenbank->actions().value(3)->setObjectName(QStringLiteral("mmd_Trenner1"));
+    ui->mm_Datenbank->actions().value(6)->setObjectName(QStringLiteral("mmd_Trenner2"));
+    ui->mm_Eintrag->actions().value(3)->setObjectName(QStringLiteral("mms_Trenner1"));
+
+    struct Bound {
+        QToolButton *button;
+        QAction *action;
+        const char *hint;
+    };
+    const Bound bound[] = {
+        {ui->bbt_DBOpen, ui->acliOpenDB, nullptr},
+        {ui->bbt_DBClose, ui->acliCloseDB, "... dieses Kalenders"},
+        {ui->bbt_DBNeu, ui->acliNewDB, nullptr},
+        {ui->bbt_DBExport, ui->acliExportDB, "... dieses Kalenders als SQL-Dump"},
+        {ui->bbt_DBImport, ui->acliImportDB, "... eines Kalenders als SQL-Dump"},
+        {ui->bbt_Exit, ui->acliExit, nullptr},
+        {ui->bbt_Feiertag, ui->acliFeiertage, nullptr},
+        {ui->bbt_Suchen, ui->acliFindDB, "... in diesem Kalender"},
+        {ui->bbt_Kontakte, ui->acliKontakte, nullptr},
+    };
+    for (const Bound &b : bound) {
+        b.button->setDefaultAction(b.action);
+        if (b.hint) {
+            b.button->setProperty(kOwnHint, tr(b.hint));
+            b.button->setToolTip(tr(b.hint));
+        }
+    }
+    struct Entry {
+        QToolButton *button;
+        int icon;
+        void (TtvMainForm::*handler)();
+    };
+    const Entry entries[] = {
+        {ui->bbt_PrevEntry, 11, &TtvMainForm::bbt_PrevEntryClick},
+        {ui->bbt_NextEntry, 12, &TtvMainForm::bbt_NextEntryClick},
+        {ui->bbt_AddEntry, 2, &TtvMainForm::bbt_AddEntryClick},
+        {ui->bbt_SaveEntry, 13, &TtvMainForm::bbt_SaveEntryClick},
+        {ui->bbt_DelEntry, 14, &TtvMainForm::bbt_DelEntryClick},
+    };
+    for (const Entry &e : entries) {
+        e.button->setIcon(CommandIcon(e.icon));
+        connect(e.button, &QToolButton::clicked, this, e.handler);
+    }
+
+    pu_PopUpMenu = new QMenu(this);
+    pu_PopUpMenu->setObjectName(QStringLiteral("pu_PopUpMenu"));
+    pu_PopUpMenu->addActions({ui->pum_Kopieren, ui->pum_Ausschneiden, ui->pum_Einfuegen});
+    connect(ui->mem_Tageseintrag, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        pu_PopUpMenu->exec(ui->mem_Tageseintrag->mapToGlobal(p));
+    });
+    connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
+            &TtvMainForm::mem_TageseintragChange);
+    ui->mem_Tageseintrag->installEventFilter(this);
+
+    // 7. no entry yet
+    m_DayEntryNo = 0;
+    m_DayEntryCount = 0;
+
+    // 8. settings start-up
+    QString folder = m_options.AppRoaming();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    m_options.setPrgConfFile(folder + m_options.ProgKonfigName());
+    xmlMainForm.setFileName(m_options.PrgConfFile());
+    try {
+        xmlMainForm.Restore();
+        xmlMainForm.RestoreGeometry(this);
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
+                                QLatin1Char('\n') + e.message());
+    }
+    LoadOptions();
+
+    // 9., 10.
+    setWindowTitle(m_options.ProgShrtName());
+    setWindowIcon(ProgramIcon());
+    ui->bbt_DBOpen->setFocus();
+
+    // 11. the wake-up channel is event driven; the timer only keeps the object the window owns
+    IPCTimer = new QTimer(this);
+    IPCTimer->setObjectName(QStringLiteral("IPCTimer"));
+    SoloServer = new QLocalServer(this);
+    SoloServer->setObjectName(QStringLiteral("SoloServer"));
+    SoloServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(SoloServer, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = SoloServer->nextPendingConnection()) {
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                s->readAll();
+                SoloServerMessage();
+            });
+        }
+    });
+    ShowStatus(false);
+}
+
+QString TtvMainForm::SoloServerName()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/Tavolin.SoloServer");
+    return QDir::tempPath() + QStringLiteral("/Tavolin.SoloServer-%1").arg(::getuid());
+}
+
+void TtvMainForm::StartSoloServer()
+{
+    if (SoloServer->isListening())
+        return;
+    const QString name = SoloServerName();
+    if (!SoloServer->listen(name)) {
+        // a socket left by a crashed copy: remove it only when nobody answers on it
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(200))
+            return;
+        QLocalServer::removeServer(name);
+        SoloServer->listen(name);
+    }
+}
+
+void TtvMainForm::SoloServerMessage()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TtvMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TtvMainForm::FormShow()
+{
+    m_options.setAktJahr(dtval->KalDatum().year());
+    StartSoloServer();
+    ui->bbt_Exit->defaultAction()->setText(tr("Beenden", "rsbeenden"));
+    ShowStatus(m_options.isDBOpen());
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // the note of the start date, before any calendar is open
+        ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+    }
+}
+
+void TtvMainForm::closeEvent(QCloseEvent *event)
+{
+    try {
+        CommitPendingEdit();
+        CloseCalendar();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(e.message());
+    } catch (const std::exception &e) {
+        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    SaveOptions();
+    try {
+        xmlMainForm.StoreGeometry(this);
+        xmlMainForm.Save();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                                QLatin1Char('\n') + e.message());
+    }
+    SoloServer->close();
+    event->accept();
+}
+
+void TtvMainForm::LoadOptions()
+{
+    const QString dir = xmlMainForm.ReadString(QStringLiteral("kalDirname"));
+    const QString name = xmlMainForm.ReadString(QStringLiteral("kalDatname"));
+    const QString dump = xmlMainForm.ReadString(QStringLiteral("dmpDirName"));
+    const QString lib = xmlMainForm.ReadString(QStringLiteral("libSqlite"));
+    m_options.setDatenbankVerz(dir);
+    m_options.setDatenbankName(name);
+    m_options.setExportVerz(dump);
+    if (!lib.isEmpty())
+        m_options.setsqlitelib(lib);
+}
+
+void TtvMainForm::SaveOptions()
+{
+    xmlMainForm.WriteString(QStringLiteral("libSqlite"), m_options.sqlitelib());
+    xmlMainForm.WriteString(QStringLiteral("kalDirname"), m_options.DatenbankVerz());
+    xmlMainForm.WriteString(QStringLiteral("kalDatname"), m_options.DatenbankName());
+    xmlMainForm.WriteString(QStringLiteral("dmpDirName"), m_options.ExportVerz());
+}
+
+// --- handler plumbing ---
+
+void TtvMainForm::Guard(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(e.message());
+    } catch (const std::exception &e) {
+        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TtvMainForm::Command(const std::function<void()> &body)
+{
+    Guard(body);
+    ShowStatus(m_options.isDBOpen());
+}
+
+void TtvMainForm::ShowStatus(bool open)
+{
+    QString name = tr("nicht geöffnet", "rsnichtgeffnet");
+    int index = 0;
+    int count = 0;
+    if (open) {
+        name = m_options.DatenbankName();
+        if (m_options.TagMaxIndex() != 0) {
+            index = m_options.TagAktIndex();
+            count = m_options.TagSaetze();
+        }
+    }
+    ui->lab_CalName->setText(
+        TOptionClass::Format(tr("Kalender: %s, %d Einträge.", "rskalendereint"), {name, count}));
+    ui->lab_AktKalEintrag->setText(TOptionClass::Format(
+        tr("Eintrag %d von %d, Index: %d", "rseintragvonin"), {m_DayEntryNo, m_DayEntryCount, index}));
+
+    for (QWidget *w : {static_cast<QWidget *>(ui->chb_Kategorie),
+                       static_cast<QWidget *>(ui->mem_Tageseintrag),
+                       static_cast<QWidget *>(ui->bbt_AddEntry), static_cast<QWidget *>(ui->bbt_NextEntry),
+                       static_cast<QWidget *>(ui->bbt_PrevEntry), static_cast<QWidget *>(ui->bbt_SaveEntry),
+                       static_cast<QWidget *>(ui->bbt_DelEntry)})
+        w->setEnabled(open);
+    for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliFindDB,
+                       ui->acliFeiertage, ui->acliKontakte, ui->mms_ExportKontakte})
+        a->setEnabled(open);
+    for (QAction *a : {ui->acliOpenDB, ui->acliNewDB, ui->acliExit, ui->acliHilfe, ui->acliInfo})
+        a->setEnabled(true);
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        const QVariant own = b->property(kOwnHint);
+        if (own.isValid())
+            b->setToolTip(own.toString());
+    }
+}
+
+// --- memo protocol ---
+
+void TtvMainForm::SetMemoColor(const QColor &color)
+{
+    QPalette pal = ui->mem_Tageseintrag->palette();
+    pal.setColor(QPalette::Base, color);
+    ui->mem_Tageseintrag->setPalette(pal);
+}
+
+void TtvMainForm::SetMemoText(const QString &text)
+{
+    // Program changes are not user edits; the flag never outlives the change, so the
+    // user's next keystroke always counts.
+    m_MemoLoading = true;
+    ui->mem_Tageseintrag->setPlainText(text);
+    m_MemoLoading = false;
+}
+
+void TtvMainForm::mem_TageseintragChange()
+{
+    if (m_MemoLoading)
+        return;
+    m_MemoModified = true;
+    SetMemoColor(kModified);
+}
+
+void TtvMainForm::mem_TageseintragExit()
+{
+    if (m_MemoModified)
+        bbt_SaveEntryClick();
+    m_MemoModified = false;
+    SetMemoColor(kCream);
+}
+
+void TtvMainForm::CommitPendingEdit()
+{
+    if (m_MemoModified)
+        mem_TageseintragExit();
+}
+
+bool TtvMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->mem_Tageseintrag && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // a popup (context menu) or another application taking the focus is not leaving the memo
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            mem_TageseintragExit();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TtvMainForm::pum_KopierenClick()
+{
+    // copying changes nothing, so the modification tracking stays as it is
+    ui->mem_Tageseintrag->copy();
+}
+
+void TtvMainForm::pum_AusschneidenClick() { ui->mem_Tageseintrag->cut(); }
+
+void TtvMainForm::pum_EinfuegenClick() { ui->mem_Tageseintrag->paste(); }
+
+// --- day selection and entry buttons ---
+
+void TtvMainForm::dtvalChange()
+{
+    Command([this] {
+        // a pending edit belongs to the entry still shown; save it before the day changes
+        CommitPendingEdit();
+        m_options.setAktJahr(dtval->KalDatum().year());
+        ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+        m_options.setTagLoaded(LoadDayEntries(0));
+    });
+}
+
+void TtvMainForm::ShowRow(std::size_t row)
+{
+    m_current = row;
+    const TDayEntry &e = m_rows.at(row);
+    SetMemoText(TOptionClass::SplitEscapedLines(e.Ereignis).join(QLatin1Char('\n')));
+    ui->chb_Kategorie->setCurrentIndex(e.Kategorie - 1);
+    m_options.setTagAktIndex(e.TagIndex);
+    m_DayEntryNo = static_cast<int>(row) + 1;
+}
+
+void TtvMainForm::bbt_PrevEntryClick()
+{
+    Command([this] {
+        if (!m_rows.empty() && m_current > 0)
+            ShowRow(m_current - 1);
+    });
+}
+
+void TtvMainForm::bbt_NextEntryClick()
+{
+    Command([this] {
+        if (!m_rows.empty() && m_current + 1 < m_rows.size())
+            ShowRow(m_current + 1);
+    });
+}
+
+void TtvMainForm::bbt_SaveEntryClick()
+{
+    Command([this] {
+        m_options.setTagAktIndex(UpdateEntry());
+        m_options.setTagLoaded(LoadDayEntries(m_options.TagAktIndex()));
+        m_MemoModified = false;
+        SetMemoColor(kCream);
+    });
+}
+
+void TtvMainForm::bbt_AddEntryClick()
+{
+    Command([this] {
+        CommitPendingEdit();
+        const int index = InsertEntry();
+        m_options.setMaxIndexLoaded(LoadMaxIndex());
+        if (index == 0)
+            return;
+        m_options.setTagAktIndex(index);
+        m_options.setTagLoaded(LoadDayEntries(index));
+    });
+}
+
+void TtvMainForm::bbt_DelEntryClick()
+{
+    Command([this] {
+        if (m_rows.empty())
+            return;
+        if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
+            return;
+        if (!DeleteEntry())
+            return;
+        m_MemoModified = false;
+        SetMemoColor(kCream);
+        m_options.setMaxIndexLoaded(LoadMaxIndex());
+        m_options.setTagAktIndex(0);
+        m_options.setTagLoaded(LoadDayEntries(0));
+    });
+}
+
+// --- commands whose windows come with their own modules ---
+
+void TtvMainForm::acliExitExecute() { close(); }
+
+void TtvMainForm::acliExportDBExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        if (receivers(SIGNAL(exportRequested())) > 0)
+            emit exportRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::acliImportDBExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        if (receivers(SIGNAL(importRequested())) > 0)
+            emit importRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::mms_ExportKontakteClick()
+{
+    Command([this] {
+        CommitPendingEdit();
+        if (receivers(SIGNAL(exportKontakteRequested())) > 0)
+            emit exportKontakteRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::acliFindDBExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        if (receivers(SIGNAL(findRequested())) > 0)
+            emit findRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::acliFeiertageExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        if (receivers(SIGNAL(feiertageRequested())) > 0)
+            emit feiertageRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::acliKontakteExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        if (receivers(SIGNAL(kontakteRequested())) > 0)
+            emit kontakteRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::acliHilfeExecute()
+{
+    Guard([this] {
+        if (receivers(SIGNAL(hilfeRequested())) > 0)
+            emit hilfeRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}
+
+void TtvMainForm::acliInfoExecute()
+{
+    Guard([this] {
+        if (receivers(SIGNAL(infoRequested())) > 0)
+            emit infoRequested();
+        else
+            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    });
+}

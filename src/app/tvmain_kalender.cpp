@@ -1,0 +1,424 @@
+// Calendar files, the day-entry store and the special days of the main window.
+#include "tvmain.h"
+
+#include "ui_tvmain.h"
+
+#include "datumclass.h"
+#include "dtavolin.h"
+#include "kaldatmod.h"
+#include "optionclass.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QString dbMessage(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+void run(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        throw TavolinError(dbMessage(q));
+}
+
+QStringList nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        result << QStringLiteral("%1 (%2)").arg(parts.at(i), parts.at(i + 1));
+    return result;
+}
+
+QString withSeparator(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+} // namespace
+
+QString TtvMainForm::DateKey() const
+{
+    return TOptionClass::SqlDate(dtval->KalDatum());
+}
+
+// --- calendar lifecycle ---
+
+bool TtvMainForm::OpenCalendar()
+{
+    bool result = false;
+    if (m_options.isDBOpen())
+        CloseCalendar();
+    QSqlDatabase db = m_kdmod->kalConn();
+    try {
+        Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
+        result = db.isOpen();
+        if (result) {
+            QSqlQuery q(db);
+            run(q, QStringLiteral("PRAGMA user_version;"));
+            const qint64 userVersion = q.next() ? q.value(0).toLongLong() : -1;
+            q.finish();
+            run(q, QStringLiteral("PRAGMA application_id;"));
+            const qint64 appId = q.next() ? q.value(0).toLongLong() : -1;
+            q.finish();
+            if (appId != m_options.ProgrammID() || userVersion != m_options.NutzerID())
+                throw TavolinError(tr("Der Kalender stammt nicht von Tavolin.", "err_wrong_dbversion"));
+            // Every change is written at once; a calendar we cannot write to would lose work.
+            if (!QFileInfo(db.databaseName()).isWritable())
+                throw TavolinError(tr("Die Datei ist schreibgeschützt."));
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE;")))
+                throw TavolinError(dbMessage(q).contains(QLatin1String("locked"))
+                                       ? tr("Der Kalender wird von einem anderen Programm benutzt.")
+                                       : dbMessage(q));
+            run(q, QStringLiteral("ROLLBACK;"));
+        }
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
+                                QLatin1Char('\n') + e.message());
+        if (db.isOpen())
+            CloseCalendar();
+        result = false;
+    }
+    return result;
+}
+
+bool TtvMainForm::CreateCalendar()
+{
+    bool result = false;
+    QSqlDatabase db = m_kdmod->kalConn();
+    try {
+        Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), true);
+        QSqlQuery q(db);
+        QStringList statements = {m_options.NutzerPragma(), m_options.ProgramPragma(),
+                                  m_options.SQLTagDrop(),   m_options.SQLKatDrop(),
+                                  m_options.SQLKonDrop(),   m_options.SQLTagCreate(),
+                                  m_options.SQLKatCreate(), m_options.SQLKonCreate(),
+                                  m_options.SQLTagIndex(),  m_options.SQLKatIndex(),
+                                  m_options.SQLKonIndex()};
+        statements += m_options.SQLKatInsert();
+        for (const QString &sql : statements)
+            run(q, sql);  // autocommit: each statement is committed at once
+        result = true;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
+                                QLatin1Char('\n') + e.message());
+        // never leave a half-made calendar connected
+        Tkdmod::Disconnect(db);
+    }
+    return result;
+}
+
+void TtvMainForm::CloseCalendar()
+{
+    m_rows.clear();
+    m_current = 0;
+    if (m_kdmod)
+        Tkdmod::Disconnect(m_kdmod->kalConn());
+    m_options.setisDBOpen(false);
+    m_options.setTagLoaded(false);
+    m_options.setTagSaetze(0);
+    m_options.setTagMaxIndex(0);
+    m_options.setTagAktIndex(0);
+    m_options.setFTageLoaded(false);
+    m_options.setKatLoaded(false);
+    m_options.setKatMaxIndex(0);
+    m_DayEntryNo = 0;
+    m_DayEntryCount = 0;
+}
+
+bool TtvMainForm::LoadCategories()
+{
+    if (!m_options.isDBOpen())
+        return false;
+    try {
+        QSqlQuery q(m_kdmod->kalConn());
+        q.setForwardOnly(true);
+        run(q, m_options.SelectStar() + m_options.KatTabName());
+        QStringList names;
+        while (q.next())
+            names << q.value(m_options.KatColKategorie()).toString();
+        m_options.setKategorie(names);
+        ui->chb_Kategorie->clear();
+        m_options.setKatMaxIndex(static_cast<int>(names.size()));
+        ui->chb_Kategorie->addItems(names);
+        ui->chb_Kategorie->setCurrentIndex(0);
+        return true;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
+                                QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+bool TtvMainForm::LoadMaxIndex()
+{
+    if (!m_options.isDBOpen())
+        return false;
+    try {
+        QSqlQuery q(m_kdmod->kalConn());
+        q.setForwardOnly(true);
+        run(q, m_options.SQLTagMaxIdx());
+        const QString maxText = q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
+        m_options.setTagMaxIndex(maxText.isEmpty() ? 0 : maxText.toInt());
+        q.finish();
+        // counted in SQL: a large diary must not be fetched row by row
+        run(q, QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName());
+        const int count = q.next() ? q.value(0).toInt() : 0;
+        // an emptied diary counts 0, not the number it had before
+        m_options.setTagSaetze(count);
+        return count > 0;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+void TtvMainForm::OpenSequence(int index, bool withSpecialDays)
+{
+    m_options.setKatLoaded(LoadCategories());
+    m_options.setMaxIndexLoaded(LoadMaxIndex());
+    if (withSpecialDays)
+        m_options.setFTageLoaded(LoadSpecialDays());
+    m_options.setTagAktIndex(index);
+    m_options.setTagLoaded(LoadDayEntries(index));
+    ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+}
+
+// --- commands ---
+
+void TtvMainForm::acliOpenDBExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        QFileDialog dlg(this);
+        dlg.setObjectName(QStringLiteral("kalOpenDialog"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setWindowTitle(m_options.ProgShrtName() + tr(" öffnen", "do_open_datei"));
+        dlg.setNameFilters(nameFilters(m_options.DatenbankFilter()));
+        dlg.setDefaultSuffix(QStringLiteral("db"));
+        if (!m_options.DatenbankVerz().isEmpty())
+            dlg.setDirectory(m_options.DatenbankVerz());
+        if (!m_options.DatenbankName().isEmpty())
+            dlg.selectFile(m_options.DatenbankName());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return;
+        const QFileInfo chosen(dlg.selectedFiles().constFirst());
+        m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
+        m_options.setDatenbankName(chosen.fileName());
+        m_options.setisDBOpen(OpenCalendar());
+        OpenSequence(0, true);
+    });
+}
+
+void TtvMainForm::acliNewDBExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        QFileDialog dlg(this);
+        dlg.setObjectName(QStringLiteral("kalSaveDialog"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setWindowTitle(m_options.ProgShrtName() + tr(" neu anlegen", "do_neu_datei"));
+        dlg.setNameFilters(nameFilters(m_options.DatenbankFilter()));
+        if (!m_options.DatenbankVerz().isEmpty())
+            dlg.setDirectory(m_options.DatenbankVerz());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return;
+        const QFileInfo chosen(dlg.selectedFiles().constFirst());
+        if (chosen.exists())
+            throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
+        m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
+        m_options.setDatenbankName(chosen.fileName());
+        CloseCalendar();
+        m_options.setisDBOpen(CreateCalendar());
+        OpenSequence(0, false);
+    });
+}
+
+void TtvMainForm::acliCloseDBExecute()
+{
+    Command([this] {
+        CommitPendingEdit();
+        try {
+            CloseCalendar();
+        } catch (...) {
+            ui->chb_Kategorie->setCurrentIndex(0);
+            SetMemoText(QString());
+            throw;
+        }
+        ui->chb_Kategorie->setCurrentIndex(0);
+        SetMemoText(QString());
+    });
+}
+
+// --- day-entry store ---
+
+bool TtvMainForm::LoadDayEntries(int index)
+{
+    SetMemoText(QString());
+    ui->chb_Kategorie->setCurrentIndex(0);
+    m_DayEntryNo = 0;
+    m_rows.clear();
+    m_current = 0;
+    m_DayEntryCount = 0;
+    if (!m_options.isDBOpen())
+        return false;
+    try {
+        QSqlQuery q(m_kdmod->kalConn());
+        q.setForwardOnly(true);
+        run(q, TOptionClass::Format(m_options.SQLTagEntries(), {DateKey()}));
+        while (q.next()) {
+            TDayEntry e;
+            e.TagIndex = q.value(m_options.TagColIndex()).toInt();
+            e.Datum = q.value(m_options.TagColDatum()).toString();
+            e.Kategorie = q.value(m_options.TagColKategorie()).toInt();
+            e.Ereignis = q.value(m_options.TagColEreignis()).toString();
+            m_rows.push_back(std::move(e));
+        }
+        m_DayEntryCount = static_cast<int>(m_rows.size());
+        if (!m_rows.empty()) {
+            if (index == 0) {
+                ShowRow(0);
+            } else {
+                for (std::size_t i = 0; i < m_rows.size(); ++i) {
+                    if (m_rows[i].TagIndex == index) {
+                        ShowRow(i);
+                        break;
+                    }
+                }
+            }
+        }
+        return true;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag") +
+                                QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+int TtvMainForm::UpdateEntry()
+{
+    if (!m_options.isDBOpen())
+        return 0;
+    try {
+        const QString category =
+            TOptionClass::QuotedStr(QString::number(ui->chb_Kategorie->currentIndex() + 1));
+        const QString text = TOptionClass::QuotedStr(
+            TOptionClass::EscapeLineBreaks(ui->mem_Tageseintrag->toPlainText()));
+        const int index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
+        const QString indexLit = TOptionClass::QuotedStr(QString::number(index));
+        QSqlQuery q(m_kdmod->kalConn());
+        run(q, TOptionClass::Format(m_options.SQLTagUpdate(), {category, text, indexLit}));
+        return index;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                                QLatin1Char('\n') + e.message());
+        return 0;
+    }
+}
+
+int TtvMainForm::InsertEntry()
+{
+    try {
+        if (!m_kdmod || !m_kdmod->kalConn().isOpen())
+            throw TavolinError(tr("Kein Kalender geöffnet."));
+        const int index = m_options.TagMaxIndex() + 1;
+        QSqlQuery q(m_kdmod->kalConn());
+        run(q, TOptionClass::Format(m_options.SQLTagInsert(),
+                                    {QString::number(index), DateKey(), QStringLiteral("1"),
+                                     TOptionClass::QuotedStr(QStringLiteral("Kalendereintrag"))}));
+        m_options.setTagMaxIndex(index);
+        return index;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
+                                QLatin1Char('\n') + e.message());
+        return 0;
+    }
+}
+
+bool TtvMainForm::DeleteEntry()
+{
+    try {
+        if (!m_kdmod || !m_kdmod->kalConn().isOpen())
+            throw TavolinError(tr("Kein Kalender geöffnet."));
+        const int index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
+        QSqlQuery q(m_kdmod->kalConn());
+        run(q, TOptionClass::Format(m_options.SQLTagDelete(),
+                                    {TOptionClass::QuotedStr(QString::number(index))}));
+        return true;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
+                                QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+// --- special days and the holiday note ---
+
+bool TtvMainForm::LoadSpecialDays()
+{
+    m_options.setFTageSorted({});
+    if (!m_options.isDBOpen())
+        return false;
+    QStringList lines;
+    bool result = false;
+    try {
+        QSqlQuery q(m_kdmod->kalConn());
+        q.setForwardOnly(true);
+        run(q, TOptionClass::Format(m_options.SQLTagFeiertage(), {m_options.KatMaxIndex()}));
+        while (q.next()) {
+            // stored as yyyy-mm-dd
+            const QString datum = q.value(m_options.TagColDatum()).toString();
+            const QString year = datum.mid(0, 4);
+            const QString month = datum.mid(5, 2);
+            const QString day = datum.mid(8, 2);
+            QString text = q.value(m_options.TagColEreignis()).toString();
+            // Older calendars kept a line end after the text; today's texts end with a
+            // word, which must stay whole.
+            while (text.endsWith(QStringLiteral("\\n")))
+                text.chop(2);
+            while (!text.isEmpty() && text.back().unicode() < 33)
+                text.chop(1);
+            lines << TOptionClass::Format(m_options.PrivateTage(),
+                                          {m_options.AktJahr(), month, day, text, year});
+        }
+        result = !lines.isEmpty();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
+                                QLatin1Char('\n') + e.message());
+        result = false;
+    }
+    m_options.setFTageSorted(lines);
+    return result;
+}
+
+QString TtvMainForm::HolidayNote(const QDate &date) const
+{
+    QStringList note;
+    const int y = date.year();
+    for (int h = 16; h <= 35; ++h)
+        if (m_datum.HolidayDate(y, h) == date)
+            note << m_datum.MovableHolidayText(h);
+    for (int h = 0; h <= 15; ++h)
+        if (m_datum.HolidayDate(y, h) == date)
+            note << m_datum.FixedHolidayText(h).mid(7);
+    if (m_options.FTageLoaded()) {
+        const QString key =
+            TOptionClass::Format(QStringLiteral("%.4d-%.2d-%.2d"), {y, date.month(), date.day()});
+        for (const QString &line : m_options.FTageSorted()) {
+            const QString lineKey = QString::number(y) + line.mid(4, 6);
+            if (lineKey == key)
+                note << line.mid(12);
+        }
+    }
+    return note.join(QLatin1Char('\n'));
+}

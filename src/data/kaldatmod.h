@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+// The data module: three independent connections to the calendar file, one for the main
+// window (kal), one for the contacts dialog (kon), one for the search dialog (such).
+// Creating it registers the connections; nothing connects until a file is set and opened.
+class Tkdmod : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Tkdmod(QObject *parent = nullptr);
+    ~Tkdmod() override;
+
+    QSqlDatabase kalConn() const;
+    QSqlDatabase konConn() const;
+    QSqlDatabase suchConn() const;
+
+    QString kalConnName() const { return m_kalName; }
+    QString konConnName() const { return m_konName; }
+    QString suchConnName() const { return m_suchName; }
+
+    // Opens a connection on an existing file without creating it; throws TavolinError with the
+    // database layer's message when the file is missing, unreadable or locked.
+    static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate);
+    static void Disconnect(QSqlDatabase db);
+
+signals:
+    void OnSuchScroll(QObject *sender);
+
+private:
+    QString m_kalName;
+    QString m_konName;
+    QString m_suchName;
+};

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+
+#include "tavolinerror.h"
+
+// The one settings-and-state object: fixed texts, persistent settings, the state of the
+// open calendar and the whole SQL vocabulary. Handed by reference to every window.
+class TOptionClass {
+    Q_DECLARE_TR_FUNCTIONS(TOptionClass)
+
+public:
+    TOptionClass();
+    ~TOptionClass();
+    TOptionClass(const TOptionClass &) = delete;
+    TOptionClass &operator=(const TOptionClass &) = delete;
+
+    // --- fixed program texts ---
+    QString ProgShrtName() const { return QStringLiteral("Tavolin"); }
+    QString ProgInternal() const { return QStringLiteral("Tavolin"); }
+    QString ProgVersion() const { return QStringLiteral(" vom 21.07.2022"); }
+    QString ProgErstellt() const;
+    QString ProgHilfe1() const;
+    QString ProgHilfe2() const { return QStringLiteral("libsqlite3.so.0.8.6"); }
+    QString ProgDesc() const;
+    QString DatenbankFilter() const { return QStringLiteral("Tavolin|*.db|alle Dateien|*.*"); }
+    QString SqlDumpFilter() const { return QStringLiteral("SQL-Dump|*.sql|alle Dateien|*.*"); }
+    QString ProgKonfigName() const { return QStringLiteral("Tavolin.xml"); }
+    QString AppRoaming() const;
+    QString PrivateTage() const { return QStringLiteral("%.4d-%s-%s: %s (%s)."); }
+    QString NotYetProgrammed() const;
+    QString ErrMaxIdx() const;
+
+    // --- persistent settings ---
+    QString sqlitelib() const { return m_sqlitelib; }
+    void setsqlitelib(const QString &v) { if (m_sqlitelib != v) m_sqlitelib = v; }
+    QString DatenbankName() const { return m_DatenbankName; }
+    void setDatenbankName(const QString &v) { m_DatenbankName = v; }
+    QString DatenbankVerz() const { return m_DatenbankVerz; }
+    void setDatenbankVerz(const QString &v) { m_DatenbankVerz = v; }
+    QString ExportVerz() const { return m_ExportVerz; }
+    void setExportVerz(const QString &v) { m_ExportVerz = v; }
+    QString PrgConfFile() const { return m_PrgConfFile; }
+    void setPrgConfFile(const QString &v) { if (m_PrgConfFile != v) m_PrgConfFile = v; }
+
+    // --- state of the open calendar and the dialogs (never stored) ---
+    bool isDBOpen() const { return m_isDBOpen; }
+    void setisDBOpen(bool v) { m_isDBOpen = v; }
+    bool TagLoaded() const { return m_TagLoaded; }
+    void setTagLoaded(bool v) { m_TagLoaded = v; }
+    qint32 TagSaetze() const { return m_TagSaetze; }
+    void setTagSaetze(qint32 v) { m_TagSaetze = v; }
+    qint32 TagMaxIndex() const { return m_TagMaxIndex; }
+    void setTagMaxIndex(qint32 v) { m_TagMaxIndex = v; }
+    qint32 TagAktIndex() const { return m_TagAktIndex; }
+    void setTagAktIndex(qint32 v) { m_TagAktIndex = v; }
+    bool MaxIndexLoaded() const { return m_MaxIndexLoaded; }
+    void setMaxIndexLoaded(bool v) { m_MaxIndexLoaded = v; }
+    bool KatLoaded() const { return m_KatLoaded; }
+    void setKatLoaded(bool v) { m_KatLoaded = v; }
+    qint32 KatMaxIndex() const { return m_KatMaxIndex; }
+    void setKatMaxIndex(qint32 v) { m_KatMaxIndex = v; }
+    QStringList &Kategorie() { return m_Kategorie; }
+    const QStringList &Kategorie() const { return m_Kategorie; }
+    void setKategorie(const QStringList &v) { m_Kategorie = v; }
+    qint32 AktJahr() const { return m_AktJahr; }
+    void setAktJahr(qint32 v) { m_AktJahr = v; }
+    // Kept sorted: every write goes through the setter.
+    const QStringList &FTageSorted() const { return m_FTageSorted; }
+    void setFTageSorted(const QStringList &v);
+    bool FTageLoaded() const { return m_FTageLoaded; }
+    void setFTageLoaded(bool v) { m_FTageLoaded = v; }
+    qint32 SuchIndex() const { return m_SuchIndex; }
+    void setSuchIndex(qint32 v) { m_SuchIndex = v; }
+    double SuchDatum() const { return m_SuchDatum; }
+    void setSuchDatum(double v) { m_SuchDatum = v; }
+    qint32 aktSrchRecord = 0;  // plain field
+    qint32 KonMaxIndex() const { return m_KonMaxIndex; }
+    void setKonMaxIndex(qint32 v) { m_KonMaxIndex = v; }
+    qint32 KonAnzSatz() const { return m_KonAnzSatz; }
+    void setKonAnzSatz(qint32 v) { m_KonAnzSatz = v; }
+    bool KonLoaded() const { return m_KonLoaded; }
+    void setKonLoaded(bool v) { m_KonLoaded = v; }
+
+    // --- database vocabulary ---
+    QString SelectStar() const { return QStringLiteral("SELECT * FROM "); }
+    QString NutzerPragma() const;
+    quint32 NutzerID() const { return 233706332u; }
+    QString ProgramPragma() const;
+    quint32 ProgrammID() const { return 233706320u; }
+    QString TagTabName() const { return QStringLiteral("TAGEBUCH"); }
+    QString TagColIndex() const { return QStringLiteral("TAGINDEX"); }
+    QString TagColDatum() const { return QStringLiteral("DATUM"); }
+    QString TagColKategorie() const { return QStringLiteral("KATEGORIE"); }
+    QString TagColEreignis() const { return QStringLiteral("EREIGNIS"); }
+    QString SQLTagDrop() const;
+    QString SQLTagCreate() const;
+    QString SQLTagIndex() const;
+    QString SQLTagInsert() const;
+    QString SQLTagMaxIdx() const;
+    QString SQLTagEntries() const;
+    QString SQLTagFeiertage() const;
+    QString SQLTagUpdate() const;
+    QString SQLTagDelete() const;
+    QString KatTabName() const { return QStringLiteral("CATEGORY"); }
+    QString KatColIndex() const { return QStringLiteral("CATINDEX"); }
+    QString KatColKategorie() const { return QStringLiteral("KATEGORIE"); }
+    QString SQLKatDrop() const;
+    QString SQLKatCreate() const;
+    QString SQLKatIndex() const;
+    // Refills the owned list with the 22 default-category inserts and returns it.
+    QStringList &SQLKatInsert();
+    QString SQLKonDrop() const;
+    QString SQLKonCreate() const;
+    QString SQLKonIndex() const;
+    QString SQLKonMaxIdx() const;
+    QString SQLKonEntries() const;
+    QString SQLKonInsert() const;
+    QString SQLKonUpdate() const;
+    QString SQLKonDelete() const;
+    QString SQLKonExport() const;
+
+    // --- message boxes (modal; ShowQuestion: 6 = Yes, 7 = No) ---
+    static void ShowInfo(const QString &text);
+    static void ShowError(const QString &text);
+    static int ShowQuestion(const QString &text);
+
+    // --- text conversions ---
+    static QStringList SplitEscapedLines(const QString &text);
+    static QString EscapeLineBreaks(const QString &text);
+    // DD.MM.YYYY -> date; throws TavolinError on a malformed text or impossible date.
+    static QDate TextToDatum(const QString &text);
+
+    // --- helpers shared by the SQL and status code ---
+    // printf-like filling of %s, %d and %.Nd slots, in order; %% gives a percent sign.
+    static QString Format(const QString &fmt, std::initializer_list<QVariant> args);
+    // Text as SQL literal: in single quotes, inner quotes doubled.
+    static QString QuotedStr(const QString &text);
+    // A date as quoted 'yyyy-mm-dd' literal.
+    static QString SqlDate(const QDate &date);
+    // Days since 30 December 1899 <-> date.
+    static double DateToSerial(const QDate &date);
+    static QDate SerialToDate(double serial);
+
+private:
+    QString m_sqlitelib;
+    QString m_DatenbankName;
+    QString m_DatenbankVerz;
+    QString m_ExportVerz;
+    QString m_PrgConfFile;
+    bool m_isDBOpen = false;
+    bool m_TagLoaded = false;
+    qint32 m_TagSaetze = 0;
+    qint32 m_TagMaxIndex = 0;
+    qint32 m_TagAktIndex = 0;
+    bool m_MaxIndexLoaded = false;
+    bool m_KatLoaded = false;
+    qint32 m_KatMaxIndex = 22;
+    QStringList m_Kategorie;
+    qint32 m_AktJahr = 0;
+    QStringList m_FTageSorted;
+    bool m_FTageLoaded = false;
+    qint32 m_SuchIndex = 0;
+    double m_SuchDatum = 0;
+    qint32 m_KonMaxIndex = 0;
+    qint32 m_KonAnzSatz = 0;
+    bool m_KonLoaded = false;
+    QStringList m_KatInsert;
+};
