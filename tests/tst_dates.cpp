@@ -464,14 +464,16 @@ void TstDates::yearOutsideDateRange() {
              QString("10000-1-1 is not a valid date specification"));
     QCOMPARE(ErrorOf([] { HD(10000, F::TSilvester); }),
              QString("10000-12-31 is not a valid date specification"));
-    // The year reaches the date constructor as a 16-bit unsigned value.
+    // Negative and very large years fail as they are, they never wrap into the range.
     QCOMPARE(ErrorOf([] { HD(-1, F::TNeujahr); }),
-             QString("65535-1-1 is not a valid date specification"));
+             QString("-1-1-1 is not a valid date specification"));
+    QCOMPARE(ErrorOf([] { HD(70000, F::TNeujahr); }),
+             QString("70000-1-1 is not a valid date specification"));
     // Rule-based days: the same error, with the day the rule found.
     QCOMPARE(ErrorOf([] { HD(10000, F::TStandardzeit); }),
              QString("10000-10-29 is not a valid date specification"));
     for (int h = 0; h < TDatumClass::FeiertagCount; ++h) {
-        for (int year : {0, 10000, 20000}) {
+        for (int year : {0, 10000, 20000, 70000}) {
             const QString msg = ErrorOf([&] { TDatumClass::HolidayDate(year, h); });
             QVERIFY2(msg.startsWith(QString::number(year) + "-") &&
                          msg.endsWith(" is not a valid date specification"),

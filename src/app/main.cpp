@@ -2,6 +2,7 @@
 #include "tvmain.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -9,6 +10,9 @@ int main(int argc, char *argv[])
     if (IsAlreadyRunning(QStringLiteral("SoloServer"), QStringLiteral("Nur einmal starten möglich!")))
         return 0;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
+    // a German program: without a locale of its own the day and month names are German too
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InstallTranslator(QApplication::arguments());
     TTavolinApp tavolin;
     tavolin.mainForm()->show();

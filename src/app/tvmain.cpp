@@ -113,9 +113,7 @@ void TtvMainForm::FormCreate()
     addActions({ui->acliOpenDB, ui->acliCloseDB, ui->acliNewDB, ui->acliExportDB, ui->acliImportDB,
                 ui->acliExit, ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte, ui->acliHilfe,
                 ui->acliInfo});
-    ui->mm_Datenbank->menuAction()->setIcon(CommandIcon(0));
-    ui->mm_Eintrag->menuAction()->setIcon(CommandIcon(15));
-    ui->mm_Info->menuAction()->setIcon(CommandIcon(10));
+    // The menu bar would show a top item's icon instead of its title, so the titles stand alone.
     ui->mm_Datenbank->actions().value(3)->setObjectName(QStringLiteral("mmd_Trenner1"));
     ui->mm_Datenbank->actions().value(6)->setObjectName(QStringLiteral("mmd_Trenner2"));
     ui->mm_Eintrag->actions().value(3)->setObjectName(QStringLiteral("mms_Trenner1"));

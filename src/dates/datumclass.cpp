@@ -64,14 +64,12 @@ QString TDatumClass::HolidayText(int feiertag) {
 }
 
 QDate TDatumClass::EncodeDate(int year, int month, int day) {
-    // The date constructor takes 16-bit unsigned parts.
-    const int y = static_cast<quint16>(year);
-    const int m = static_cast<quint16>(month);
-    const int d = static_cast<quint16>(day);
-    const QDate date(y, m, d);
-    if (y < 1 || y > 9999 || !date.isValid())
+    // Checked on the full values: cutting them to 16 bits first would turn year 70000
+    // into a valid but wrong date.
+    const QDate date = (year >= 1 && year <= 9999) ? QDate(year, month, day) : QDate();
+    if (!date.isValid())
         throw TavolinError(tr("%1-%2-%3 is not a valid date specification")
-                               .arg(QString::number(y), QString::number(m), QString::number(d)));
+                               .arg(QString::number(year), QString::number(month), QString::number(day)));
     return date;
 }
 

@@ -528,7 +528,7 @@ void TDTavolin::sgr_KalenderResize()
 
 void TDTavolin::GoToDate(int y, int m, int d)
 {
-
+    d = qMin(d, DaysOfMonth(y, m));
     if (y < 1 || y > 9999) {
         TOptionClass::ShowError(
             tr("%1-%2-%3 is not a valid date specification", "rsinvaliddate")
