@@ -114,9 +114,42 @@ void TtvMainForm::FormCreate()
                 ui->acliExit, ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte, ui->acliHilfe,
                 ui->acliInfo});
     // The menu bar would show a top item's icon instead of its title, so the titles stand alone.
-    ui->mm_Datenbank->actions().value(3)->setObjectName(QStringLiteral("mmd_Trenner1"));
-    ui->mm_Datenbank->actions().value(6)->setObjectName(QStringLiteral("mmd_Trenner2"));
-    ui->mm_Eintrag->actions().value(3)->setObjectName(QStringLiteral("mms_Trenner1"));
+    // Menu items are named items of their own that follow their action.
+    const auto item = [this](QMenu *menu, const char *name, QAction *action) {
+        if (!action) {
+            menu->addSeparator()->setObjectName(QLatin1String(name));
+            return;
+        }
+        auto *mi = new QAction(action->icon(), action->text(), menu);
+        mi->setObjectName(QLatin1String(name));
+        mi->setShortcut(action->shortcut());
+        mi->setShortcutContext(Qt::WidgetShortcut);  // the window's action owns the shortcut
+        mi->setToolTip(action->toolTip());
+        mi->setStatusTip(action->statusTip());
+        const auto follow = [mi, action] {
+            mi->setEnabled(action->isEnabled());
+            mi->setText(action->text());
+        };
+        follow();
+        connect(action, &QAction::changed, mi, follow);
+        connect(mi, &QAction::triggered, action, &QAction::trigger);
+        menu->addAction(mi);
+    };
+    item(ui->mm_Datenbank, "mmd_Open", ui->acliOpenDB);
+    item(ui->mm_Datenbank, "mmd_Close", ui->acliCloseDB);
+    item(ui->mm_Datenbank, "mmd_Neu", ui->acliNewDB);
+    item(ui->mm_Datenbank, "mmd_Trenner1", nullptr);
+    item(ui->mm_Datenbank, "mmd_Export", ui->acliExportDB);
+    item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
+    item(ui->mm_Datenbank, "mmd_Trenner2", nullptr);
+    item(ui->mm_Datenbank, "mmd_Exit", ui->acliExit);
+    item(ui->mm_Eintrag, "mms_Suchen", ui->acliFindDB);
+    item(ui->mm_Eintrag, "mms_Feiertage", ui->acliFeiertage);
+    item(ui->mm_Eintrag, "mms_Kontakte", ui->acliKontakte);
+    item(ui->mm_Eintrag, "mms_Trenner1", nullptr);
+    ui->mm_Eintrag->addAction(ui->mms_ExportKontakte);
+    item(ui->mm_Info, "mmi_Hilfe", ui->acliHilfe);
+    item(ui->mm_Info, "mmi_Info", ui->acliInfo);
 
     struct Bound {
         QToolButton *button;
@@ -192,9 +225,7 @@ void TtvMainForm::FormCreate()
     setWindowIcon(ProgramIcon());
     ui->bbt_DBOpen->setFocus();
 
-    // 11. the wake-up channel is event driven; the timer only keeps the object the window owns
-    IPCTimer = new QTimer(this);
-    IPCTimer->setObjectName(QStringLiteral("IPCTimer"));
+    // 11. the wake-up channel: event driven on the GUI thread, no polling timer needed
     SoloServer = new QLocalServer(this);
     SoloServer->setObjectName(QStringLiteral("SoloServer"));
     SoloServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -252,7 +283,7 @@ void TtvMainForm::FormShow()
 {
     m_options.setAktJahr(dtval->KalDatum().year());
     StartSoloServer();
-    ui->bbt_Exit->defaultAction()->setText(tr("Beenden", "rsbeenden"));
+    ui->acliExit->setText(tr("Beenden", "rsbeenden"));  // the button and mmd_Exit follow
     ShowStatus(m_options.isDBOpen());
     if (!m_shownOnce) {
         m_shownOnce = true;

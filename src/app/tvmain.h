@@ -44,7 +44,6 @@ public:
     void setDataModule(Tkdmod *kdmod) { m_kdmod = kdmod; }
 
     TDTavolin *dtval = nullptr;
-    QTimer *IPCTimer = nullptr;
     QLocalServer *SoloServer = nullptr;
     TXMLPropStorage xmlMainForm{QStringLiteral("Kalender")};
 
