@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocalSocket>
 #include <QTranslator>
 
@@ -54,6 +55,16 @@ void InstallTranslator(const QStringList &arguments)
         lang = qEnvironmentVariable("LANG");
     // de_DE.UTF-8 -> de_DE, then de
     lang = lang.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    // Qt's own dialog and button texts follow the language; German when none is set
+    const QString qtLang =
+        (lang.isEmpty() || lang == QLatin1String("C") || lang == QLatin1String("POSIX")) ? QStringLiteral("de")
+                                                                                        : lang;
+    auto *qtTranslator = new QTranslator(QCoreApplication::instance());
+    if (qtTranslator->load(QStringLiteral("qtbase_") + qtLang,
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTranslator);
+    else
+        delete qtTranslator;
     if (lang.isEmpty())
         return;
     const QString appDir = QCoreApplication::applicationDirPath();
