@@ -77,6 +77,9 @@ bool TtvMainForm::OpenCalendar()
                                        ? tr("Der Kalender wird von einem anderen Programm benutzt.")
                                        : dbMessage(q));
             run(q, QStringLiteral("ROLLBACK;"));
+            // Without these a day load reads the whole diary; older calendars get them once.
+            for (const QString &sql : m_options.SQLTagLookupIndexes())
+                q.exec(sql);
         }
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
@@ -102,6 +105,7 @@ bool TtvMainForm::CreateCalendar()
                                   m_options.SQLTagIndex(),  m_options.SQLKatIndex(),
                                   m_options.SQLKonIndex()};
         statements += m_options.SQLKatInsert();
+        statements += m_options.SQLTagLookupIndexes();
         for (const QString &sql : statements)
             run(q, sql);  // autocommit: each statement is committed at once
         result = true;

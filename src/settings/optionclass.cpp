@@ -135,6 +135,12 @@ QString TOptionClass::SQLTagDelete() const
     return QStringLiteral("DELETE FROM \"TAGEBUCH\" WHERE TAGINDEX = %s;");
 }
 
+QStringList TOptionClass::SQLTagLookupIndexes() const
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGDATUM\" ON \"TAGEBUCH\" (\"DATUM\", \"KATEGORIE\");"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGKATEGORIE\" ON \"TAGEBUCH\" (\"KATEGORIE\");")};
+}
+
 QString TOptionClass::SQLKatDrop() const { return QStringLiteral("DROP TABLE IF EXISTS \"CATEGORY\";"); }
 
 QString TOptionClass::SQLKatCreate() const

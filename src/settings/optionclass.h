@@ -107,6 +107,8 @@ public:
     QString SQLTagFeiertage() const;
     QString SQLTagUpdate() const;
     QString SQLTagDelete() const;
+    // Lookup indexes for large diaries: the day query and the special days.
+    QStringList SQLTagLookupIndexes() const;
     QString KatTabName() const { return QStringLiteral("CATEGORY"); }
     QString KatColIndex() const { return QStringLiteral("CATINDEX"); }
     QString KatColKategorie() const { return QStringLiteral("KATEGORIE"); }

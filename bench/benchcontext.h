@@ -1,0 +1,45 @@
+#pragma once
+
+#include "diarygen.h"
+
+#include <QDate>
+#include <QString>
+#include <string>
+#include <vector>
+
+class TTavolinApp;
+class TtvMainForm;
+class TOptionClass;
+
+// The calendar files a benchmark may run on.
+enum TBenchVariant {
+    // exactly as the program creates it
+    kProgramSchema = 0,
+    // a copy with extra indexes on DATUM and KATEGORIE, to measure what an index would change
+    kWithDatumIndex = 1,
+};
+
+// State shared by all benchmarks: the running program object and the generated files.
+struct TBenchContext {
+    TTavolinApp *app = nullptr;
+    TDiaryInfo diary;        // kProgramSchema
+    QString indexedFile;     // kWithDatumIndex; empty when that variant is off
+    double indexSeconds = 0; // time to build the extra indexes
+    std::vector<QDate> days; // sample days inside the diary's span
+    int openVariant = -1;
+};
+
+TBenchContext &BenchContext();
+TtvMainForm &Form();
+TOptionClass &Options();
+
+// Opens the variant's file through the main window, the way "Öffnen" does after its dialog.
+// Returns an error text, empty on success.
+std::string EnsureOpen(int variant);
+
+// Message boxes that popped up during the run; each one was closed at once by a watcher.
+int UnexpectedBoxes();
+QString LastBoxText();
+
+// Registers every benchmark of the interactive actions for one variant.
+void RegisterInteractiveBenchmarks(int variant);
