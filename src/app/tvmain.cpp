@@ -69,6 +69,9 @@ void TtvMainForm::FormCreate()
     memoFont.setPixelSize(16);
     ui->mem_Tageseintrag->setFont(memoFont);
     SetMemoColor(kCream);
+    ui->mem_Tageseintrag->setReadOnly(true);
+    ui->mem_Tageseintrag->setPlaceholderText(
+        tr("Kein Eintrag an diesem Tag. Mit \"neu\" wird einer angelegt.", "rskeineintrag"));
     QPalette comboPal = ui->chb_Kategorie->palette();
     comboPal.setColor(QPalette::Base, kCream);
     comboPal.setColor(QPalette::Button, kCream);

@@ -72,18 +72,18 @@ bool TtvMainForm::OpenCalendar()
             // Every change is written at once; a calendar we cannot write to would lose work.
             if (!QFileInfo(db.databaseName()).isWritable())
                 throw TavolinError(tr("Die Datei ist schreibgeschützt."));
-            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE;")))
-                throw TavolinError(dbMessage(q).contains(QLatin1String("locked"))
-                                       ? tr("Der Kalender wird von einem anderen Programm benutzt.")
-                                       : dbMessage(q));
+            run(q, QStringLiteral("BEGIN IMMEDIATE;"));
             run(q, QStringLiteral("ROLLBACK;"));
             // Without these a day load reads the whole diary; older calendars get them once.
             for (const QString &sql : m_options.SQLTagLookupIndexes())
                 q.exec(sql);
         }
     } catch (const TavolinError &e) {
+        QString message = e.message();
+        if (message.contains(QLatin1String("database is locked")))
+            message = tr("Der Kalender wird von einem anderen Programm benutzt.");
         TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
-                                QLatin1Char('\n') + e.message());
+                                QLatin1Char('\n') + message);
         if (db.isOpen())
             CloseCalendar();
         result = false;
@@ -268,6 +268,7 @@ void TtvMainForm::acliCloseDBExecute()
 
 bool TtvMainForm::LoadDayEntries(int index)
 {
+    ui->mem_Tageseintrag->setReadOnly(true);
     SetMemoText(QString());
     ui->chb_Kategorie->setCurrentIndex(0);
     m_DayEntryNo = 0;
@@ -289,6 +290,8 @@ bool TtvMainForm::LoadDayEntries(int index)
             m_rows.push_back(std::move(e));
         }
         m_DayEntryCount = static_cast<int>(m_rows.size());
+        // Text typed on a day without entries would have nowhere to go: it needs "neu" first.
+        ui->mem_Tageseintrag->setReadOnly(m_rows.empty());
         if (!m_rows.empty()) {
             if (index == 0) {
                 ShowRow(0);

@@ -1,0 +1,1407 @@
+// Workflow tests of the main window, driven through its real widgets, actions and dialogs.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "dtavolin.h"
+#include "modalanswerer.h"
+#include "optionclass.h"
+#include "tavolinapp.h"
+#include "tvmain.h"
+
+namespace {
+
+const QColor kCream(255, 251, 240);
+const QColor kModified(248, 253, 185);
+
+const QStringList kCategories = {
+    QStringLiteral("Arbeit"),        QStringLiteral("Arzt"),
+    QStringLiteral("Auto"),          QStringLiteral("Ämter"),
+    QStringLiteral("Bank"),          QStringLiteral("Bekannte/Verwandte"),
+    QStringLiteral("Dienstleistung"), QStringLiteral("Eigenheim"),
+    QStringLiteral("Handel"),        QStringLiteral("Hardware"),
+    QStringLiteral("Software"),      QStringLiteral("Krankheit"),
+    QStringLiteral("Leben"),         QStringLiteral("Liebe"),
+    QStringLiteral("Scheidung"),     QStringLiteral("Garten/Wetter"),
+    QStringLiteral("Urlaub"),        QStringLiteral("Versicherung/Krankenkasse"),
+    QStringLiteral("Wohnung"),       QStringLiteral("Zeitungen/RF/Tel."),
+    QStringLiteral("Freunde"),       QStringLiteral("Besondere Tage"),
+};
+
+// Controls that only work with an open calendar.
+const char *const kEntryWidgets[] = {"chb_Kategorie", "mem_Tageseintrag", "bbt_AddEntry",
+                                     "bbt_NextEntry", "bbt_PrevEntry",    "bbt_SaveEntry",
+                                     "bbt_DelEntry"};
+const char *const kCalendarActions[] = {"acliCloseDB",   "acliExportDB", "acliImportDB",
+                                        "acliFindDB",    "acliFeiertage", "acliKontakte",
+                                        "mms_ExportKontakte"};
+const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "acliHilfe",
+                                      "acliInfo"};
+
+// --- direct access to a calendar file, beside the program's own connection ---
+
+int g_connection = 0;
+
+QList<QVariantList> sqlRows(const QString &file, const QString &sql)
+{
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QVariantList row;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row << q.value(i);
+                    rows << row;
+                }
+            } else {
+                qWarning() << "direct query failed:" << sql << q.lastError().text();
+            }
+        } else {
+            qWarning() << "direct open failed:" << file << db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+bool sqlExec(const QString &file, const QStringList &statements)
+{
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements) {
+            if (!ok)
+                break;
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning() << "direct statement failed:" << sql << q.lastError().text();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QVariant sqlValue(const QString &file, const QString &sql)
+{
+    const QList<QVariantList> rows = sqlRows(file, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QString insertRow(int index, const QDate &date, int category, const QString &storedText)
+{
+    QString text = storedText;
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
+        .arg(index)
+        .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
+        .arg(category)
+        .arg(text);
+}
+
+// Closes modal windows nobody queued an answer for, so an unexpected extra box fails the
+// test instead of hanging it.
+class ModalGuard : public QObject {
+public:
+    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers)
+    {
+        m_timer.setInterval(100);
+        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
+        m_timer.start();
+    }
+    QStringList unexpected;
+
+private:
+    void poll()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || m_answers.pending() > 0) {
+            m_widget = nullptr;
+            m_ticks = 0;
+            return;
+        }
+        if (w != m_widget) {
+            m_widget = w;
+            m_ticks = 0;
+        }
+        if (++m_ticks < 30)
+            return;
+        QString text = w->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            text += QStringLiteral(": ") + box->text();
+        unexpected << text;
+        m_widget = nullptr;
+        m_ticks = 0;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    }
+
+    ModalAnswerer &m_answers;
+    QTimer m_timer;
+    QWidget *m_widget = nullptr;
+    int m_ticks = 0;
+};
+
+// One program run in its own folder: configuration, runtime socket and calendar files.
+struct Env {
+    QTemporaryDir tmp;
+    std::unique_ptr<TTavolinApp> app;
+    std::unique_ptr<ModalAnswerer> answers;
+    std::unique_ptr<ModalGuard> guard;
+
+    Env()
+    {
+        QDir(tmp.path()).mkpath(QStringLiteral("config"));
+        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        answers = std::make_unique<ModalAnswerer>();
+        guard = std::make_unique<ModalGuard>(*answers);
+        app = std::make_unique<TTavolinApp>();
+        win()->show();
+    }
+    ~Env()
+    {
+        app.reset();
+        guard.reset();
+        answers.reset();
+    }
+
+    bool ready() { return tmp.isValid() && QTest::qWaitForWindowActive(win()); }
+
+    TtvMainForm *win() const { return app->mainForm(); }
+    TOptionClass &opt() const { return app->options(); }
+    QString path(const QString &name) const { return tmp.filePath(name); }
+
+    template <typename T>
+    T *w(const char *name) const
+    {
+        return win()->findChild<T *>(QString::fromLatin1(name));
+    }
+    QAction *action(const char *name) const { return w<QAction>(name); }
+    QToolButton *button(const char *name) const { return w<QToolButton>(name); }
+    QPlainTextEdit *memo() const { return w<QPlainTextEdit>("mem_Tageseintrag"); }
+    QComboBox *combo() const { return w<QComboBox>("chb_Kategorie"); }
+    QString calName() const { return w<QLabel>("lab_CalName")->text(); }
+    QString entryLine() const { return w<QLabel>("lab_AktKalEintrag")->text(); }
+    QString note() const { return w<QLabel>("lab_Feiertag")->text(); }
+    TDTavolin *cal() const { return win()->dtval; }
+
+    // Boxes and dialogs answered so far (file dialogs carry no text).
+    QStringList boxTexts() const
+    {
+        QStringList l;
+        for (const ModalAnswerer::Seen &s : answers->seen())
+            if (!s.text.isEmpty())
+                l << s.text;
+        return l;
+    }
+    bool noStrayBoxes() const
+    {
+        if (!guard->unexpected.isEmpty())
+            qWarning() << "unanswered windows:" << guard->unexpected;
+        return guard->unexpected.isEmpty() && answers->pending() == 0;
+    }
+
+    bool newCalendar(const QString &file)
+    {
+        answers->answerFile(file);
+        action("acliNewDB")->trigger();
+        return answers->waitDone() && opt().isDBOpen();
+    }
+    bool openCalendar(const QString &file)
+    {
+        answers->answerFile(file);
+        action("acliOpenDB")->trigger();
+        return answers->waitDone() && opt().isDBOpen();
+    }
+    void closeCalendar() { action("acliCloseDB")->trigger(); }
+
+    // A calendar made by the program, filled with rows while it was closed, then opened.
+    bool calendarWith(const QString &file, const QStringList &inserts)
+    {
+        if (!newCalendar(file))
+            return false;
+        closeCalendar();
+        if (!inserts.isEmpty() && !sqlExec(file, inserts))
+            return false;
+        return openCalendar(file);
+    }
+
+    // Selects a day; the calendar reports only real changes, so step aside first if needed.
+    void selectDay(const QDate &d)
+    {
+        if (cal()->KalDatum() == d)
+            cal()->setKalDatum(d.addDays(1));
+        cal()->setKalDatum(d);
+    }
+
+    // The offscreen platform hands the activation back to no one after a modal window
+    // closes; a window manager would give it back to the main window.
+    bool activate()
+    {
+        if (QApplication::activeWindow() != win())
+            win()->activateWindow();
+        return QTest::qWaitForWindowActive(win());
+    }
+    bool focusMemo()
+    {
+        if (!activate())
+            return false;
+        memo()->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([this] { return memo()->hasFocus(); }, 2000);
+    }
+    void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+    QColor memoColour() const { return memo()->palette().color(QPalette::Base); }
+};
+
+// Types like a keyboard; QTest::keyClicks only knows ASCII.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(w, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
+    }
+}
+
+QString statusLine(const QString &name, int count)
+{
+    return QStringLiteral("Kalender: %1, %2 Einträge.").arg(name).arg(count);
+}
+
+QString entryLine(int no, int count, int index)
+{
+    return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void closedWindowState();
+    void commandTable_data();
+    void commandTable();
+    void shortcutsWithoutCalendar_data();
+    void shortcutsWithoutCalendar();
+    void menuOrder();
+
+    void newCalendarDefaults();
+    void newCalendarKeepsTypedName_data();
+    void newCalendarKeepsTypedName();
+    void newCalendarOverExistingFile();
+    void closeCommand();
+
+    void threeEntriesBrowse();
+    void saveQuotesAndLines();
+    void categoryChangeMovesEntry();
+    void emptyDayKeepsIndex();
+    void addEntry();
+    void deleteEntry_data();
+    void deleteEntry();
+    void indicesAfterDelete();
+
+    void openRefused_data();
+    void openRefused();
+    void openMissingFile();
+    void openLockedFile();
+    void openSameFileTwice();
+
+    void typedTextSurvives_data();
+    void typedTextSurvives();
+    void memoColours();
+    void clipboardTracking_data();
+    void clipboardTracking();
+
+    void holidayNote_data();
+    void holidayNote();
+    void specialDays_data();
+    void specialDays();
+    void specialDayEnteredInWindow();
+};
+
+void TestMainWindow::initTestCase()
+{
+    // Several windows close during the run; the test program itself must keep going.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // languages as at the program's start, so Qt's own dialogs speak German too
+    InstallTranslator(QCoreApplication::arguments());
+}
+
+// --- no calendar open ---
+
+void TestMainWindow::closedWindowState()
+{
+    Env env;
+    QVERIFY(env.ready());
+    QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
+    QCOMPARE(env.entryLine(), QStringLiteral("Eintrag 0 von 0, Index: 0"));
+    for (const char *name : kEntryWidgets) {
+        QWidget *wdg = env.w<QWidget>(name);
+        QVERIFY2(wdg, name);
+        QVERIFY2(!wdg->isEnabled(), name);
+    }
+    for (const char *name : kCalendarActions) {
+        QVERIFY2(env.action(name), name);
+        QVERIFY2(!env.action(name)->isEnabled(), name);
+    }
+    for (const char *name : kAlwaysActions) {
+        QVERIFY2(env.action(name), name);
+        QVERIFY2(env.action(name)->isEnabled(), name);
+    }
+    QCOMPARE(env.win()->windowTitle(), QStringLiteral("Tavolin"));
+    QCOMPARE(env.button("bbt_Exit")->text(), QStringLiteral("Beenden"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::commandTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("calendarOnly");
+
+    QTest::newRow("acliOpenDB") << "acliOpenDB" << "Öffnen" << QKeySequence("Ctrl+O") << false;
+    QTest::newRow("acliCloseDB") << "acliCloseDB" << "Schließen" << QKeySequence("Ctrl+S") << true;
+    QTest::newRow("acliNewDB") << "acliNewDB" << "Neu" << QKeySequence("Ctrl+N") << false;
+    QTest::newRow("acliExportDB") << "acliExportDB" << "Export" << QKeySequence("Ctrl+E") << true;
+    QTest::newRow("acliImportDB") << "acliImportDB" << "Import" << QKeySequence("Ctrl+M") << true;
+    QTest::newRow("acliExit") << "acliExit" << "Beenden" << QKeySequence("Ctrl+Q") << false;
+    QTest::newRow("acliFindDB") << "acliFindDB" << "Suchen" << QKeySequence("Ctrl+F") << true;
+    QTest::newRow("acliFeiertage") << "acliFeiertage" << "Feiertage" << QKeySequence("Ctrl+T") << true;
+    QTest::newRow("acliKontakte") << "acliKontakte" << "Kontakte" << QKeySequence("Ctrl+K") << true;
+    QTest::newRow("acliHilfe") << "acliHilfe" << "Hilfe" << QKeySequence("F1") << false;
+    QTest::newRow("acliInfo") << "acliInfo" << "Info" << QKeySequence("Ctrl+I") << false;
+    QTest::newRow("mms_ExportKontakte")
+        << "mms_ExportKontakte" << "Export Kontakte/Feiertage" << QKeySequence() << true;
+    QTest::newRow("pum_Kopieren") << "pum_Kopieren" << "Text kopieren" << QKeySequence("Ctrl+C") << false;
+    QTest::newRow("pum_Ausschneiden")
+        << "pum_Ausschneiden" << "Text ausschneiden" << QKeySequence("Ctrl+X") << false;
+    QTest::newRow("pum_Einfuegen") << "pum_Einfuegen" << "Text einfügen" << QKeySequence("Ctrl+V") << false;
+}
+
+void TestMainWindow::commandTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, calendarOnly);
+
+    Env env;
+    QVERIFY(env.ready());
+    QAction *a = env.action(name.toLatin1().constData());
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), shortcut);
+    QVERIFY(!a->icon().isNull());
+    QCOMPARE(a->isEnabled(), !calendarOnly);
+
+    QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
+    QVERIFY(a->isEnabled());
+    env.closeCalendar();
+    QCOMPARE(a->isEnabled(), !calendarOnly);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::shortcutsWithoutCalendar_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<bool>("works");
+    QTest::addColumn<bool>("opensWindow");
+
+    QTest::newRow("Ctrl+S") << QKeySequence("Ctrl+S") << "acliCloseDB" << false << false;
+    QTest::newRow("Ctrl+E") << QKeySequence("Ctrl+E") << "acliExportDB" << false << false;
+    QTest::newRow("Ctrl+M") << QKeySequence("Ctrl+M") << "acliImportDB" << false << false;
+    QTest::newRow("Ctrl+F") << QKeySequence("Ctrl+F") << "acliFindDB" << false << false;
+    QTest::newRow("Ctrl+T") << QKeySequence("Ctrl+T") << "acliFeiertage" << false << false;
+    QTest::newRow("Ctrl+K") << QKeySequence("Ctrl+K") << "acliKontakte" << false << false;
+    QTest::newRow("Ctrl+O") << QKeySequence("Ctrl+O") << "acliOpenDB" << true << true;
+    QTest::newRow("Ctrl+N") << QKeySequence("Ctrl+N") << "acliNewDB" << true << true;
+    QTest::newRow("Ctrl+I") << QKeySequence("Ctrl+I") << "acliInfo" << true << true;
+    QTest::newRow("F1") << QKeySequence("F1") << "acliHilfe" << true << true;
+    QTest::newRow("Ctrl+Q") << QKeySequence("Ctrl+Q") << "acliExit" << true << false;
+}
+
+void TestMainWindow::shortcutsWithoutCalendar()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, actionName);
+    QFETCH(bool, works);
+    QFETCH(bool, opensWindow);
+
+    Env env;
+    QVERIFY(env.ready());
+    QAction *a = env.action(actionName.toLatin1().constData());
+    QVERIFY(a);
+    QSignalSpy spy(a, &QAction::triggered);
+    if (opensWindow)
+        env.answers->cancel();
+    QTest::keySequence(env.win(), keys);
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(spy.count(), works ? 1 : 0);
+    QCOMPARE(env.answers->seen().size(), opensWindow ? 1 : 0);
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::menuOrder()
+{
+    Env env;
+    QVERIFY(env.ready());
+    auto *bar = env.w<QMenuBar>("mm_MainMenu");
+    QVERIFY(bar);
+    QStringList tops;
+    for (QAction *a : bar->actions())
+        tops << (a->menu() ? a->menu()->objectName() : a->objectName());
+    QCOMPARE(tops, (QStringList{"mm_Datenbank", "mm_Eintrag", "mm_Info"}));
+
+    // item name and the action it follows ("-" for a separator)
+    using Items = QList<QPair<QString, QString>>;
+    struct Expected {
+        const char *menu;
+        const char *title;
+        Items items;
+    };
+    const Expected menus[] = {
+        {"mm_Datenbank", "&Datenbank",
+         {{"mmd_Open", "acliOpenDB"}, {"mmd_Close", "acliCloseDB"}, {"mmd_Neu", "acliNewDB"},
+          {"mmd_Trenner1", "-"}, {"mmd_Export", "acliExportDB"}, {"mmd_Import", "acliImportDB"},
+          {"mmd_Trenner2", "-"}, {"mmd_Exit", "acliExit"}}},
+        {"mm_Eintrag", "&Eintrag",
+         {{"mms_Suchen", "acliFindDB"}, {"mms_Feiertage", "acliFeiertage"},
+          {"mms_Kontakte", "acliKontakte"}, {"mms_Trenner1", "-"},
+          {"mms_ExportKontakte", "mms_ExportKontakte"}}},
+        {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
+    };
+    QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
+    for (bool open : {true, false}) {
+        if (!open)
+            env.closeCalendar();
+        for (const Expected &m : menus) {
+            auto *menu = env.w<QMenu>(m.menu);
+            QVERIFY2(menu, m.menu);
+            QCOMPARE(menu->title(), QString::fromUtf8(m.title));
+            const QList<QAction *> actions = menu->actions();
+            QCOMPARE(actions.size(), m.items.size());
+            for (int i = 0; i < actions.size(); ++i) {
+                QAction *item = actions.at(i);
+                const auto &[itemName, actionName] = m.items.at(i);
+                QCOMPARE(item->objectName(), itemName);
+                if (actionName == QLatin1String("-")) {
+                    QVERIFY2(item->isSeparator(), qPrintable(itemName));
+                    continue;
+                }
+                QAction *a = env.action(actionName.toLatin1().constData());
+                QVERIFY2(a, qPrintable(actionName));
+                QCOMPARE(item->text(), a->text());
+                QCOMPARE(item->isEnabled(), a->isEnabled());
+                QVERIFY2(!item->icon().isNull(), qPrintable(itemName));
+            }
+        }
+    }
+    QCOMPARE(env.w<QAction>("mmd_Exit")->text(), QStringLiteral("Beenden"));
+    QVERIFY(!env.w<QAction>("mms_ExportKontakte")->isEnabled());
+
+    // an item does what its action does
+    QSignalSpy spy(env.action("acliNewDB"), &QAction::triggered);
+    env.answers->cancel();
+    env.w<QAction>("mmd_Neu")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin neu anlegen"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- creating and closing ---
+
+void TestMainWindow::newCalendarDefaults()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("tagebuch.db"));
+    QVERIFY(env.newCalendar(file));
+
+    QCOMPARE(env.combo()->count(), 22);
+    QStringList items;
+    for (int i = 0; i < env.combo()->count(); ++i)
+        items << env.combo()->itemText(i);
+    QCOMPARE(items, kCategories);
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("tagebuch.db"), 0));
+    QCOMPARE(env.entryLine(), entryLine(0, 0, 0));
+    for (const char *name : kEntryWidgets)
+        QVERIFY2(env.w<QWidget>(name)->isEnabled(), name);
+    for (const char *name : kCalendarActions)
+        QVERIFY2(env.action(name)->isEnabled(), name);
+
+    QCOMPARE(sqlValue(file, QStringLiteral("PRAGMA user_version;")).toLongLong(), 233706332LL);
+    QCOMPARE(sqlValue(file, QStringLiteral("PRAGMA application_id;")).toLongLong(), 233706320LL);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM CATEGORY")).toInt(), 22);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM CATEGORY WHERE CATINDEX = 22"))
+                 .toString(),
+             QStringLiteral("Besondere Tage"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 0);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM KONTAKTE")).toInt(), 0);
+    QCOMPARE(env.boxTexts(), QStringList());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::newCalendarKeepsTypedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("notCreated");
+    QTest::newRow("without extension") << "tagebuch" << "tagebuch.db";
+    QTest::newRow("with extension") << "tagebuch.db" << "tagebuch.db.db";
+    QTest::newRow("other extension") << "tagebuch.sqlite" << "tagebuch.sqlite.db";
+}
+
+void TestMainWindow::newCalendarKeepsTypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, notCreated);
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.newCalendar(env.path(typed)));
+    QVERIFY(QFileInfo::exists(env.path(typed)));
+    QVERIFY(!QFileInfo::exists(env.path(notCreated)));
+    QCOMPARE(env.opt().DatenbankName(), typed);
+    QCOMPARE(env.calName(), statusLine(typed, 0));
+    QCOMPARE(sqlValue(env.path(typed), QStringLiteral("PRAGMA user_version;")).toLongLong(),
+             233706332LL);
+}
+
+void TestMainWindow::newCalendarOverExistingFile()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString first = env.path(QStringLiteral("erster.db"));
+    const QString other = env.path(QStringLiteral("vorhanden.db"));
+    QVERIFY(env.calendarWith(first, {insertRow(1, QDate(2024, 5, 17), 1, QStringLiteral("Eintrag A"))}));
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("schon da\n");
+    }
+    const QByteArray before = fileBytes(other);
+    env.selectDay(QDate(2024, 5, 17));
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Eintrag A"));
+
+    env.answers->answerFile(other);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliNewDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Dieser Kalender existiert schon!")});
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin — Fehler"));
+    QCOMPARE(fileBytes(other), before);
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.opt().DatenbankName(), QStringLiteral("erster.db"));
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("erster.db"), 1));
+    // the first calendar still works
+    env.selectDay(QDate(2024, 5, 18));
+    env.selectDay(QDate(2024, 5, 17));
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Eintrag A"));
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 1));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::closeCommand()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, {insertRow(1, QDate(2024, 5, 17), 3, QStringLiteral("Auto gewaschen"))}));
+    env.selectDay(QDate(2024, 5, 17));
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Auto"));
+
+    env.closeCalendar();
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.memo()->toPlainText(), QString());
+    QCOMPARE(env.combo()->count(), 22);
+    QCOMPARE(env.combo()->currentIndex(), 0);
+    QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
+    QCOMPARE(env.entryLine(), entryLine(0, 0, 0));
+    for (const char *name : kEntryWidgets)
+        QVERIFY2(!env.w<QWidget>(name)->isEnabled(), name);
+    for (const char *name : kCalendarActions)
+        QVERIFY2(!env.action(name)->isEnabled(), name);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- the entries of a day ---
+
+void TestMainWindow::threeEntriesBrowse()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")),
+                             {insertRow(1, day, 5, QStringLiteral("Bank")),
+                              insertRow(2, day, 1, QStringLiteral("Arbeit")),
+                              insertRow(3, day, 3, QStringLiteral("Auto")),
+                              insertRow(4, day.addDays(1), 2, QStringLiteral("anderer Tag"))}));
+    env.selectDay(day);
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Arbeit"));
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
+    QCOMPARE(env.entryLine(), entryLine(1, 3, 2));
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 4));
+
+    // "voriger" on the first entry changes nothing
+    env.click("bbt_PrevEntry");
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Arbeit"));
+    QCOMPARE(env.entryLine(), entryLine(1, 3, 2));
+
+    struct Step {
+        const char *text;
+        const char *category;
+        int no;
+        int index;
+    };
+    const Step steps[] = {
+        {"Auto", "Auto", 2, 3},
+        {"Bank", "Bank", 3, 1},
+        {"Bank", "Bank", 3, 1},  // no wrap-around past the last entry
+    };
+    for (const Step &s : steps) {
+        env.click("bbt_NextEntry");
+        QCOMPARE(env.memo()->toPlainText(), QString::fromUtf8(s.text));
+        QCOMPARE(env.combo()->currentText(), QString::fromUtf8(s.category));
+        QCOMPARE(env.entryLine(), entryLine(s.no, 3, s.index));
+    }
+    env.click("bbt_PrevEntry");
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Auto"));
+    QCOMPARE(env.entryLine(), entryLine(2, 3, 3));
+    // browsing is not editing
+    QVERIFY(!env.win()->MemoModified());
+    QCOMPARE(env.memoColour(), kCream);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::saveQuotesAndLines()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("alt"))}));
+    env.selectDay(day);
+    QVERIFY(env.focusMemo());
+    QTest::keyClick(env.memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(env.memo(), QStringLiteral("Peter's Geburtstag"));
+    QTest::keyClick(env.memo(), Qt::Key_Return);
+    typeText(env.memo(), QStringLiteral("Grüße an 'alle'"));
+    QTest::keyClick(env.memo(), Qt::Key_Return);
+    QTest::keyClicks(env.memo(), QStringLiteral("Ende"));
+    const QString typed = QStringLiteral("Peter's Geburtstag\nGrüße an 'alle'\nEnde");
+    QCOMPARE(env.memo()->toPlainText(), typed);
+
+    env.click("bbt_SaveEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+             QStringLiteral("Peter's Geburtstag\\nGrüße an 'alle'\\nEnde"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 1);
+    QCOMPARE(env.memo()->toPlainText(), typed);
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 1));
+    QCOMPARE(env.memoColour(), kCream);
+
+    // read back after reopening the file
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(day);
+    QCOMPARE(env.memo()->toPlainText(), typed);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::categoryChangeMovesEntry()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("wandert")),
+                                    insertRow(2, day, 3, QStringLiteral("bleibt"))}));
+    env.selectDay(day);
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("wandert"));
+    QCOMPARE(env.entryLine(), entryLine(1, 2, 1));
+
+    env.combo()->setCurrentIndex(4);  // Bank, category 5
+    env.click("bbt_SaveEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(), 5);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+             QStringLiteral("wandert"));
+    // shown again, now behind the category-3 entry
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("wandert"));
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Bank"));
+    QCOMPARE(env.entryLine(), entryLine(2, 2, 1));
+    env.click("bbt_PrevEntry");
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("bleibt"));
+    QCOMPARE(env.entryLine(), entryLine(1, 2, 2));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::emptyDayKeepsIndex()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")),
+                             {insertRow(1, day, 1, QStringLiteral("eins")),
+                              insertRow(7, day, 6, QStringLiteral("Tante Erna"))}));
+    env.selectDay(day);
+    env.click("bbt_NextEntry");
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Bekannte/Verwandte"));
+    QCOMPARE(env.entryLine(), entryLine(2, 2, 7));
+
+    env.selectDay(QDate(2024, 6, 3));
+    QCOMPARE(env.memo()->toPlainText(), QString());
+    QCOMPARE(env.combo()->currentIndex(), 0);
+    QCOMPARE(env.entryLine(), entryLine(0, 0, 7));
+    QCOMPARE(env.win()->DayEntryCount(), 0);
+    QCOMPARE(env.win()->DayEntryNo(), 0);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 2));
+    // typing here would have nowhere to go, so the memo takes no text until "neu"
+    QVERIFY(env.memo()->isReadOnly());
+    env.selectDay(day);
+    QVERIFY(!env.memo()->isReadOnly());
+    env.selectDay(QDate(2024, 6, 3));
+    // nothing to move to
+    env.click("bbt_NextEntry");
+    env.click("bbt_PrevEntry");
+    QCOMPARE(env.entryLine(), entryLine(0, 0, 7));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::addEntry()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    const QDate day(2024, 5, 17);
+    env.selectDay(day);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 0));
+
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Kalendereintrag"));
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 1));
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 1));
+    const QList<QVariantList> rows =
+        sqlRows(file, QStringLiteral("SELECT TAGINDEX, DATUM, KATEGORIE, EREIGNIS FROM TAGEBUCH"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toInt(), 1);
+    QCOMPARE(rows.first().at(1).toString(), QStringLiteral("2024-05-17"));
+    QCOMPARE(rows.first().at(2).toInt(), 1);
+    QCOMPARE(rows.first().at(3).toString(), QStringLiteral("Kalendereintrag"));
+
+    // the next one, on another day, gets the next index; the memo's text is not used
+    env.selectDay(QDate(2023, 1, 2));
+    QVERIFY(env.focusMemo());
+    QTest::keyClicks(env.memo(), QStringLiteral("getippt"));
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Kalendereintrag"));
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 2));
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 2));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT DATUM FROM TAGEBUCH WHERE TAGINDEX = 2")).toString(),
+             QStringLiteral("2023-01-02"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 2);
+
+    // a second entry on the same day joins it
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 3));
+    QCOMPARE(env.win()->DayEntryCount(), 2);
+    QCOMPARE(env.opt().TagAktIndex(), 3);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::deleteEntry_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("rowsLeft");
+
+    QTest::newRow("No") << int(QMessageBox::No) << "Zweiter" << entryLine(2, 3, 2) << 3;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << "Erster" << entryLine(1, 2, 1) << 2;
+}
+
+void TestMainWindow::deleteEntry()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, shownText);
+    QFETCH(QString, line);
+    QFETCH(int, rowsLeft);
+
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("Erster")),
+                                    insertRow(2, day, 2, QStringLiteral("Zweiter")),
+                                    insertRow(3, day, 3, QStringLiteral("Dritter"))}));
+    env.selectDay(day);
+    env.click("bbt_NextEntry");
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Zweiter"));
+
+    env.answers->answerBox(answer);
+    env.click("bbt_DelEntry");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Diesen Eintrag wirklich löschen?")});
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin"));
+
+    QCOMPARE(env.memo()->toPlainText(), shownText);
+    QCOMPARE(env.entryLine(), line);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), rowsLeft));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), rowsLeft);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE TAGINDEX = 2")).toInt(),
+             rowsLeft == 3 ? 1 : 0);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::indicesAfterDelete()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    const QDate dayA(2024, 5, 17);
+    const QDate dayB(2024, 8, 1);
+
+    env.selectDay(dayA);
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.opt().TagAktIndex(), 1);
+    env.selectDay(dayB);
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 2));
+
+    // the highest index goes, and comes back with the next new entry
+    env.answers->answerBox(QMessageBox::Yes);
+    env.click("bbt_DelEntry");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 1));
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 2));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT MAX(TAGINDEX) FROM TAGEBUCH")).toInt(), 2);
+
+    // emptying the diary counts 0 entries, and the next entry starts at 1 again
+    for (const QDate &d : {dayB, dayA}) {
+        env.selectDay(d);
+        env.answers->answerBox(QMessageBox::Yes);
+        env.click("bbt_DelEntry");
+        QVERIFY(env.answers->waitDone());
+    }
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 0);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 0));
+    QCOMPARE(env.entryLine(), entryLine(0, 0, 0));
+    env.click("bbt_AddEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT TAGINDEX FROM TAGEBUCH")).toInt(), 1);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 1));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- opening ---
+
+void TestMainWindow::openRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expectedText");  // whole text, or first line when it ends with '\n'
+
+    const QString head = QStringLiteral("Fehler beim Öffnen des Kalenders:\n");
+    QTest::newRow("foreign SQLite") << "foreign" << head + "Der Kalender stammt nicht von Tavolin.";
+    QTest::newRow("only application id") << "appid" << head + "Der Kalender stammt nicht von Tavolin.";
+    QTest::newRow("only user version") << "userversion"
+                                       << head + "Der Kalender stammt nicht von Tavolin.";
+    QTest::newRow("empty file") << "empty" << head + "Der Kalender stammt nicht von Tavolin.";
+    QTest::newRow("text file") << "text" << head;
+}
+
+void TestMainWindow::openRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expectedText);
+
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("fremd.db"));
+    if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            f.write("Liebes Tagebuch,\nheute war ein schöner Tag.\n" + QByteArray(600, 'x'));
+    } else {
+        QStringList sql = {QStringLiteral("CREATE TABLE TAGEBUCH(TAGINDEX INTEGER, DATUM DATE);"),
+                           QStringLiteral("INSERT INTO TAGEBUCH VALUES(1, '2024-05-17');")};
+        if (kind == QLatin1String("appid"))
+            sql << QStringLiteral("PRAGMA application_id = 233706320;");
+        if (kind == QLatin1String("userversion"))
+            sql << QStringLiteral("PRAGMA user_version = 233706332;");
+        QVERIFY(sqlExec(file, sql));
+    }
+    const QByteArray before = fileBytes(file);
+
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+
+    const QStringList boxes = env.boxTexts();
+    QCOMPARE(boxes.size(), 1);
+    if (expectedText.endsWith(QLatin1Char('\n'))) {
+        QVERIFY2(boxes.first().startsWith(expectedText), qPrintable(boxes.first()));
+        QVERIFY2(boxes.first().size() > expectedText.size(), "the database's own message is missing");
+    } else {
+        QCOMPARE(boxes.first(), expectedText);
+    }
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin — Fehler"));
+    QVERIFY(!env.opt().isDBOpen());
+    QVERIFY(!env.app->dataModule()->kalConn().isOpen());
+    QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
+    for (const char *name : kEntryWidgets)
+        QVERIFY2(!env.w<QWidget>(name)->isEnabled(), name);
+    for (const char *name : kCalendarActions)
+        QVERIFY2(!env.action(name)->isEnabled(), name);
+    QCOMPARE(fileBytes(file), before);
+
+    // the window still works: a real calendar opens afterwards
+    QVERIFY(env.newCalendar(env.path(QStringLiteral("echt.db"))));
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(env.path(QStringLiteral("echt.db"))));
+    QCOMPARE(env.combo()->count(), 22);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::openMissingFile()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("gibtsnicht.db"));
+    // the file dialog refuses a name that does not exist; the user then gives up
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.answers->cancel();
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+
+    QCOMPARE(env.boxTexts().size(), 1);
+    const QString text = env.boxTexts().first();
+    QVERIFY2(text.contains(QStringLiteral("gibtsnicht.db")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("nicht gefunden")), qPrintable(text));  // German, as at start
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".db")));
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
+    QVERIFY(!env.memo()->isEnabled());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::openLockedFile()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, {insertRow(1, QDate(2024, 5, 17), 1, QStringLiteral("da"))}));
+    env.closeCalendar();
+
+    const QString lockName = QStringLiteral("tst_lock");
+    QStringList boxes;
+    // lets go of the file also when a check below fails
+    auto release = qScopeGuard([&lockName] {
+        QSqlDatabase::database(lockName, false).close();
+        QSqlDatabase::removeDatabase(lockName);
+    });
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        locker.setDatabaseName(file);
+        QVERIFY(locker.open());
+        QSqlQuery q(locker);
+        QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE;")), qPrintable(q.lastError().text()));
+
+        env.answers->answerFile(file);
+        env.answers->answerBox(QMessageBox::Ok);
+        env.action("acliOpenDB")->trigger();
+        QVERIFY(env.answers->waitDone());
+
+        boxes = env.boxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!env.opt().isDBOpen());
+        QVERIFY(!env.app->dataModule()->kalConn().isOpen());
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
+        QVERIFY(!env.memo()->isEnabled());
+
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK;")));
+        q.finish();
+        locker.close();
+    }
+    release.dismiss();
+    QSqlDatabase::removeDatabase(lockName);
+
+    // once the other program lets go, the calendar opens
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(QDate(2024, 5, 17));
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("da"));
+    QVERIFY(env.noStrayBoxes());
+
+    // the program's own words for a calendar in use, not the database layer's English
+    QCOMPARE(boxes.first(), QStringLiteral("Fehler beim Öffnen des Kalenders:\n"
+                                           "Der Kalender wird von einem anderen Programm benutzt."));
+}
+
+void TestMainWindow::openSameFileTwice()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 2, QStringLiteral("Zahnarzt"))}));
+    env.selectDay(day);
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Zahnarzt"));
+
+    QVERIFY(env.openCalendar(file));
+    QCOMPARE(env.boxTexts(), QStringList());
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 1));
+    QCOMPARE(env.combo()->count(), 22);
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Zahnarzt"));
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arzt"));
+    QCOMPARE(env.entryLine(), entryLine(1, 1, 1));
+    // and it is still writable
+    env.click("bbt_AddEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 2);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- typed text is never lost ---
+
+void TestMainWindow::typedTextSurvives_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("endsProgram");
+
+    QTest::newRow("Ctrl+S in the memo") << "ctrl+s" << false;
+    QTest::newRow("close action") << "closeAction" << false;
+    QTest::newRow("other day picked") << "day" << false;
+    QTest::newRow("another calendar opened") << "open" << false;
+    QTest::newRow("Ctrl+Q in the memo") << "ctrl+q" << true;
+    QTest::newRow("Beenden button") << "exitButton" << true;
+    QTest::newRow("Beenden menu item") << "exitMenu" << true;
+    QTest::newRow("window closed") << "close" << true;
+}
+
+void TestMainWindow::typedTextSurvives()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, endsProgram);
+
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QString other = env.path(QStringLiteral("anderer.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(other, {}));
+    env.closeCalendar();
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("vorher"))}));
+    env.selectDay(day);
+
+    QVERIFY(env.focusMemo());
+    env.memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(env.memo(), QStringLiteral(" und nachher"));
+    QVERIFY(env.win()->MemoModified());
+    QVERIFY(env.memo()->hasFocus());
+
+    if (how == QLatin1String("ctrl+s")) {
+        QTest::keySequence(env.memo(), QKeySequence(QStringLiteral("Ctrl+S")));
+    } else if (how == QLatin1String("ctrl+q")) {
+        QTest::keySequence(env.memo(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    } else if (how == QLatin1String("closeAction")) {
+        env.action("acliCloseDB")->trigger();
+    } else if (how == QLatin1String("day")) {
+        env.selectDay(day.addDays(1));
+    } else if (how == QLatin1String("open")) {
+        QVERIFY(env.openCalendar(other));
+    } else if (how == QLatin1String("exitButton")) {
+        env.click("bbt_Exit");
+    } else if (how == QLatin1String("exitMenu")) {
+        env.w<QAction>("mmd_Exit")->trigger();
+    } else {
+        env.win()->close();
+    }
+
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+             QStringLiteral("vorher und nachher"));
+    QVERIFY(!env.win()->MemoModified());
+    if (endsProgram) {
+        QVERIFY(!env.win()->isVisible());
+        QVERIFY(!env.opt().isDBOpen());
+        const QString settings = env.opt().PrgConfFile();
+        QVERIFY2(settings.startsWith(env.tmp.path()), qPrintable(settings));
+        const QByteArray xml = fileBytes(settings);
+        QVERIFY2(xml.contains("kalDatname"), xml.constData());
+        QVERIFY2(xml.contains("k.db"), xml.constData());
+    }
+    if (how == QLatin1String("ctrl+s") || how == QLatin1String("closeAction")) {
+        QVERIFY(!env.opt().isDBOpen());
+        QCOMPARE(env.memo()->toPlainText(), QString());
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::memoColours()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("eins")),
+                                    insertRow(2, day, 2, QStringLiteral("zwei"))}));
+    env.selectDay(day);
+    QCOMPARE(env.memoColour(), kCream);
+    QVERIFY(!env.win()->MemoModified());
+
+    QVERIFY(env.focusMemo());
+    QTest::keyClicks(env.memo(), QStringLiteral("x"));
+    QCOMPARE(env.memoColour(), kModified);
+    QVERIFY(env.win()->MemoModified());
+
+    // leaving the memo for a button saves the text first
+    env.click("bbt_NextEntry");
+    QCOMPARE(env.memoColour(), kCream);
+    QVERIFY(!env.win()->MemoModified());
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+             QStringLiteral("xeins"));
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("zwei"));
+
+    // a loaded entry is clean; the user's first keystroke after loading counts
+    QVERIFY(env.focusMemo());
+    env.memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(env.memo(), Qt::Key_Backspace);
+    QCOMPARE(env.memoColour(), kModified);
+    env.click("bbt_SaveEntry");
+    QCOMPARE(env.memoColour(), kCream);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 2")).toString(),
+             QStringLiteral("zwe"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::clipboardTracking_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("edits");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<QString>("clipboardAfter");
+
+    QTest::newRow("copy") << "pum_Kopieren" << false << "Brief an Anna" << "Brief";
+    QTest::newRow("cut") << "pum_Ausschneiden" << true << " an Anna" << "Brief";
+    QTest::newRow("paste") << "pum_Einfuegen" << true << "Notiz an Anna" << "Notiz";
+}
+
+void TestMainWindow::clipboardTracking()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, edits);
+    QFETCH(QString, textAfter);
+    QFETCH(QString, clipboardAfter);
+
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("Brief an Anna"))}));
+    env.selectDay(day);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Notiz"));
+
+    QVERIFY(env.focusMemo());
+    QTextCursor c = env.memo()->textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);  // "Brief"
+    env.memo()->setTextCursor(c);
+    QAction *a = env.action(item.toLatin1().constData());
+    QVERIFY(a);
+    a->trigger();
+
+    QCOMPARE(env.memo()->toPlainText(), textAfter);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+    QCOMPARE(env.win()->MemoModified(), edits);
+    QCOMPARE(env.memoColour(), edits ? kModified : kCream);
+
+    // after a copy the next keystroke is still an edit, and nothing typed is lost
+    env.memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(env.memo(), QStringLiteral("!"));
+    QVERIFY(env.win()->MemoModified());
+    QCOMPARE(env.memoColour(), kModified);
+    env.click("bbt_SaveEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+             textAfter + QStringLiteral("!"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- holiday note and special days ---
+
+void TestMainWindow::holidayNote_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("24.12.2023") << QDate(2023, 12, 24) << "Feiertag: Vierter Advent\nHeiligabend";
+    QTest::newRow("31.03.2024")
+        << QDate(2024, 3, 31) << "Feiertag: Ostersonntag\nBeginn der Sommerzeit (Uhren vorstellen)";
+    QTest::newRow("01.01.2025") << QDate(2025, 1, 1) << "Feiertag: Neujahr";
+    QTest::newRow("plain day") << QDate(2024, 5, 17) << "";
+}
+
+void TestMainWindow::holidayNote()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, note);
+
+    Env env;
+    QVERIFY(env.ready());
+    env.selectDay(date);
+    QCOMPARE(env.note(), note);
+    // the same with a calendar open that has no special days
+    QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
+    env.selectDay(date);
+    QCOMPARE(env.note(), note);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::specialDays_data()
+{
+    QTest::addColumn<QStringList>("inserts");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<QString>("note");
+
+    const QString hochzeit = insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit"));
+    QTest::newRow("text kept whole") << QStringList{hochzeit} << QDate(2024, 5, 17)
+                                     << "Hochzeit (1990).";
+    QTest::newRow("other year, same day") << QStringList{hochzeit} << QDate(2031, 5, 17)
+                                          << "Hochzeit (1990).";
+    QTest::newRow("other day") << QStringList{hochzeit} << QDate(2024, 5, 18) << "";
+    QTest::newRow("old line end cut")
+        << QStringList{insertRow(1, QDate(2001, 6, 9), 22, QStringLiteral("Jahrestag\\n"))}
+        << QDate(2024, 6, 9) << "Jahrestag (2001).";
+    QTest::newRow("other category ignored")
+        << QStringList{insertRow(1, QDate(1990, 5, 17), 21, QStringLiteral("Hochzeit"))}
+        << QDate(2024, 5, 17) << "";
+
+    const QString leap = insertRow(1, QDate(1992, 2, 29), 22, QStringLiteral("Schalttag-Geburtstag"));
+    QTest::newRow("29.02. in a leap year") << QStringList{leap} << QDate(2024, 2, 29)
+                                           << "Schalttag-Geburtstag (1992).";
+    QTest::newRow("28.02. without leap day") << QStringList{leap} << QDate(2025, 2, 28) << "";
+    QTest::newRow("01.03. without leap day") << QStringList{leap} << QDate(2025, 3, 1) << "";
+
+    QTest::newRow("after the holidays")
+        << QStringList{insertRow(1, QDate(1950, 12, 24), 22, QStringLiteral("Geburtstag Oma"))}
+        << QDate(2023, 12, 24) << "Feiertag: Vierter Advent\nHeiligabend\nGeburtstag Oma (1950).";
+    QTest::newRow("same day twice, text order")
+        << QStringList{insertRow(1, QDate(1980, 7, 3), 22, QStringLiteral("Zoe")),
+                       insertRow(2, QDate(1975, 7, 3), 22, QStringLiteral("Anton")),
+                       insertRow(3, QDate(1980, 7, 3), 1, QStringLiteral("Arbeit"))}
+        << QDate(2024, 7, 3) << "Anton (1975).\nZoe (1980).";
+    QTest::newRow("duplicate listed once")
+        << QStringList{insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit")),
+                       insertRow(2, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit"))}
+        << QDate(2024, 5, 17) << "Hochzeit (1990).";
+    QTest::newRow("quote")
+        << QStringList{insertRow(1, QDate(1985, 9, 1), 22, QStringLiteral("Peter's Tag"))}
+        << QDate(2024, 9, 1) << "Peter's Tag (1985).";
+}
+
+void TestMainWindow::specialDays()
+{
+    QFETCH(QStringList, inserts);
+    QFETCH(QDate, shown);
+    QFETCH(QString, note);
+
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), inserts));
+    env.selectDay(shown);
+    QCOMPARE(env.note(), note);
+    // closed again, only the computed holidays stay
+    env.closeCalendar();
+    env.selectDay(shown);
+    QVERIFY(!env.note().contains(QStringLiteral("(19")));
+    QVERIFY(!env.note().contains(QStringLiteral("(20")));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestMainWindow::specialDayEnteredInWindow()
+{
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    const QDate day(1992, 2, 29);
+    env.selectDay(day);
+    env.click("bbt_AddEntry");
+    env.combo()->setCurrentIndex(21);  // Besondere Tage
+    QVERIFY(env.focusMemo());
+    QTest::keyClick(env.memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(env.memo(), QStringLiteral("Hochzeit"));
+    QTest::keyClick(env.memo(), Qt::Key_Return);
+    env.click("bbt_SaveEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(), 22);
+
+    // the list is read when the calendar opens
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(QDate(2024, 2, 29));
+    QCOMPARE(env.note(), QStringLiteral("Hochzeit (1992)."));
+    env.selectDay(QDate(2025, 2, 28));
+    QCOMPARE(env.note(), QString());
+    env.selectDay(QDate(2025, 3, 1));
+    QCOMPARE(env.note(), QString());
+    QVERIFY(env.noStrayBoxes());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
