@@ -811,13 +811,12 @@ void TestMainWindow::emptyDayKeepsIndex()
     QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 2));
     // typing here would have nowhere to go, so the memo takes no text until "neu"
     QVERIFY(env.memo()->isReadOnly());
-    env.selectDay(day);
-    QVERIFY(!env.memo()->isReadOnly());
-    env.selectDay(QDate(2024, 6, 3));
     // nothing to move to
     env.click("bbt_NextEntry");
     env.click("bbt_PrevEntry");
     QCOMPARE(env.entryLine(), entryLine(0, 0, 7));
+    env.selectDay(day);
+    QVERIFY(!env.memo()->isReadOnly());
     QVERIFY(env.noStrayBoxes());
 }
 
