@@ -1,4 +1,4 @@
-// Tests of the month calendar component TDTavolin (Part 5.1).
+// Tests of the month calendar component TDTavolin.
 
 #include <QApplication>
 #include <QLabel>
@@ -229,8 +229,8 @@ void TstDTavolin::buttonImages()
     QCOMPARE(images[0].pixelColor(4, 8).alpha() > 0, images[3].pixelColor(11, 8).alpha() > 0);
 }
 
-// The spec's edge cases as one table of months: every first weekday column x every month
-// length x both week starts, plus the named cases of the specification. Expectations of
+// One table of months: every first weekday column x every month length x both week
+// starts, plus the tricky named cases. Expectations of
 // the generated rows come from QDate (day of week, addDays), independent of the
 // component's own weekday rule.
 void TstDTavolin::monthLayout_data()
@@ -245,7 +245,7 @@ void TstDTavolin::monthLayout_data()
     QTest::addColumn<int>("trailCol");
     QTest::addColumn<QStringList>("rows");  // texts of rows 1..6
 
-    // Named cases of the specification, with hand-written expectations.
+    // Named tricky cases, with hand-written expectations.
     QTest::newRow("MondayFirst, 1st on a Monday: no leading cells (Jan 2024)")
         << 2024 << 1 << true << 0 << 31 << 31 << 5 << 3
         << QStringList{numbers(1, 7), numbers(8, 14), numbers(15, 21), numbers(22, 28),
@@ -621,7 +621,7 @@ void TstDTavolin::labels()
 void TstDTavolin::cellColours()
 {
     Fixture f;
-    // The main window's colours (Part 1.2).
+    // The main window's colours.
     f.dt->setDateColor(QColor(250, 248, 163));
     f.dt->setDateFontColor(QColor(0, 0, 255));
     f.dt->setWeekEndColor(QColor(254, 230, 218));

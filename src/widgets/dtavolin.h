@@ -1,6 +1,6 @@
 #pragma once
 
-// TDTavolin (Part 5.1): the program's own month calendar component.
+// TDTavolin: the program's own month calendar component.
 
 #include <QColor>
 #include <QDate>
@@ -15,10 +15,10 @@ class QLabel;
 class QPushButton;
 
 // The day grid `sgr_Kalender`: 7 columns x 7 rows, row 0 the fixed header row, rows 1..6
-// the weeks. A custom-painted widget that behaves like the string grid of the
-// specification: one selected cell (Col, Row); every move of the selection, by mouse, by
+// the weeks. A custom-painted widget that behaves like a string grid: one selected cell
+// (Col, Row); every move of the selection, by mouse, by
 // arrow key or by the program, asks SelectCell first; moves made by the user are reported
-// through Selection. All cell positions are (column, row), as in the specification.
+// through Selection. All cell positions are (column, row).
 class TKalenderGrid : public QWidget {
     Q_OBJECT
 
