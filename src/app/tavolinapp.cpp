@@ -29,9 +29,8 @@ TTavolinApp::~TTavolinApp()
 
 bool IsAlreadyRunning(const QString &serverId, const QString &message)
 {
-    Q_UNUSED(serverId);  // the channel's per-user address is derived from the same identifier
     QLocalSocket client;
-    client.connectToServer(TtvMainForm::SoloServerName());
+    client.connectToServer(TtvMainForm::SoloServerName(serverId));
     if (!client.waitForConnected(500))
         return false;
     client.write(message.toUtf8());

@@ -244,12 +244,12 @@ void TtvMainForm::FormCreate()
     ShowStatus(false);
 }
 
-QString TtvMainForm::SoloServerName()
+QString TtvMainForm::SoloServerName(const QString &serverId)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/Tavolin.SoloServer");
-    return QDir::tempPath() + QStringLiteral("/Tavolin.SoloServer-%1").arg(::getuid());
+        return runtime + QStringLiteral("/Tavolin.") + serverId;
+    return QDir::tempPath() + QStringLiteral("/Tavolin.%1-%2").arg(serverId).arg(::getuid());
 }
 
 void TtvMainForm::StartSoloServer()

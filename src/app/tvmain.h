@@ -78,8 +78,9 @@ public:
     // replaces or reloads the calendar calls it first so typed text is never lost.
     void CommitPendingEdit();
 
-    // The wake-up channel's address for this user.
-    static QString SoloServerName();
+    // The wake-up channel's address for this user: owner-only runtime folder, else a
+    // per-user name in the temporary folder.
+    static QString SoloServerName(const QString &serverId = QStringLiteral("SoloServer"));
 
 public slots:
     void FormShow();
