@@ -18,6 +18,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -536,88 +537,28 @@ void TtvMainForm::bbt_DelEntryClick()
 
 void TtvMainForm::acliExitExecute() { close(); }
 
-void TtvMainForm::acliExportDBExecute()
+// Hands a command to the window that serves it; the calendar is left in a clean state first.
+void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst)
 {
-    Command([this] {
-        CommitPendingEdit();
-        if (receivers(SIGNAL(exportRequested())) > 0)
-            emit exportRequested();
+    const auto run = [this, request, commitFirst] {
+        if (commitFirst)
+            CommitPendingEdit();
+        if (isSignalConnected(QMetaMethod::fromSignal(request)))
+            emit(this->*request)();
         else
             TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
+    };
+    if (commitFirst)
+        Command(run);
+    else
+        Guard(run);
 }
 
-void TtvMainForm::acliImportDBExecute()
-{
-    Command([this] {
-        CommitPendingEdit();
-        if (receivers(SIGNAL(importRequested())) > 0)
-            emit importRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
-
-void TtvMainForm::mms_ExportKontakteClick()
-{
-    Command([this] {
-        CommitPendingEdit();
-        if (receivers(SIGNAL(exportKontakteRequested())) > 0)
-            emit exportKontakteRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
-
-void TtvMainForm::acliFindDBExecute()
-{
-    Command([this] {
-        CommitPendingEdit();
-        if (receivers(SIGNAL(findRequested())) > 0)
-            emit findRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
-
-void TtvMainForm::acliFeiertageExecute()
-{
-    Command([this] {
-        CommitPendingEdit();
-        if (receivers(SIGNAL(feiertageRequested())) > 0)
-            emit feiertageRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
-
-void TtvMainForm::acliKontakteExecute()
-{
-    Command([this] {
-        CommitPendingEdit();
-        if (receivers(SIGNAL(kontakteRequested())) > 0)
-            emit kontakteRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
-
-void TtvMainForm::acliHilfeExecute()
-{
-    Guard([this] {
-        if (receivers(SIGNAL(hilfeRequested())) > 0)
-            emit hilfeRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
-
-void TtvMainForm::acliInfoExecute()
-{
-    Guard([this] {
-        if (receivers(SIGNAL(infoRequested())) > 0)
-            emit infoRequested();
-        else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
-    });
-}
+void TtvMainForm::acliExportDBExecute() { Delegate(&TtvMainForm::exportRequested, true); }
+void TtvMainForm::acliImportDBExecute() { Delegate(&TtvMainForm::importRequested, true); }
+void TtvMainForm::mms_ExportKontakteClick() { Delegate(&TtvMainForm::exportKontakteRequested, true); }
+void TtvMainForm::acliFindDBExecute() { Delegate(&TtvMainForm::findRequested, true); }
+void TtvMainForm::acliFeiertageExecute() { Delegate(&TtvMainForm::feiertageRequested, true); }
+void TtvMainForm::acliKontakteExecute() { Delegate(&TtvMainForm::kontakteRequested, true); }
+void TtvMainForm::acliHilfeExecute() { Delegate(&TtvMainForm::hilfeRequested, false); }
+void TtvMainForm::acliInfoExecute() { Delegate(&TtvMainForm::infoRequested, false); }

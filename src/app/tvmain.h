@@ -135,6 +135,7 @@ private:
     // Runs a handler body; errors end in an error box instead of crossing the event loop.
     void Guard(const std::function<void()> &body);
     void Command(const std::function<void()> &body);
+    void Delegate(void (TtvMainForm::*request)(), bool commitFirst);
 
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;
