@@ -56,8 +56,7 @@ const char *const kNames[] = {
 
 class TextMaker {
 public:
-    explicit TextMaker(quint32 seed) : m_rng(seed)
-    {
+    explicit TextMaker(quint32 seed) : m_rng(seed) {
         for (const char *w : kWords)
             m_words << QString::fromUtf8(w);
         for (const char *o : kOccasions)
@@ -70,16 +69,14 @@ public:
     double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
 
     // Sentences of German words; line breaks already in their stored form (backslash n).
-    QString entry(int length)
-    {
+    QString entry(int length) {
         QString text;
         text.reserve(length + 40);
         while (text.size() < length) {
             const int words = uniform(4, 14);
             for (int i = 0; i < words; ++i) {
                 QString w = m_words.at(uniform(0, kWordCount - 1));
-                if (i == 0)
-                    w[0] = w.at(0).toUpper();
+                if (i == 0) w[0] = w.at(0).toUpper();
                 text += w;
                 text += (i + 1 < words) ? QLatin1Char(' ') : QLatin1Char('.');
             }
@@ -98,8 +95,7 @@ public:
     }
 
     // A short anniversary text as a user would write it for a special day.
-    QString special(int minLength)
-    {
+    QString special(int minLength) {
         QString text = m_occasions.at(uniform(0, m_occasions.size() - 1)) + QLatin1Char(' ') +
                        m_names.at(uniform(0, m_names.size() - 1));
         while (text.size() < minLength)
@@ -114,20 +110,16 @@ private:
     QStringList m_names;
 };
 
-QString dbText(const QSqlError &e)
-{
+QString dbText(const QSqlError &e) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-void exec(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec(sql))
-        throw TavolinError(sql + QStringLiteral(": ") + dbText(q.lastError()));
+void exec(QSqlQuery &q, const QString &sql) {
+    if (!q.exec(sql)) throw TavolinError(sql + QStringLiteral(": ") + dbText(q.lastError()));
 }
 
 // Entries per day, oldest day first.
-std::vector<int> planDays(const TDiaryParams &p, TextMaker &rnd, QDate &firstDay)
-{
+std::vector<int> planDays(const TDiaryParams &p, TextMaker &rnd, QDate &firstDay) {
     std::vector<int> perDay;
     if (p.years > 0) {
         firstDay = p.lastDay.addYears(-p.years).addDays(1);
@@ -151,8 +143,7 @@ std::vector<int> planDays(const TDiaryParams &p, TextMaker &rnd, QDate &firstDay
 } // namespace
 
 TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString &fileName,
-                         const TDiaryParams &params)
-{
+                         const TDiaryParams &params) {
     QElapsedTimer clock;
     clock.start();
     const QFileInfo target(fileName);
@@ -165,8 +156,7 @@ TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString
     options.setDatenbankName(target.fileName());
     const bool created = form.CreateCalendar();
     form.CloseCalendar();
-    if (!created)
-        throw TavolinError(QStringLiteral("CreateCalendar failed for ") + fileName);
+    if (!created) throw TavolinError(QStringLiteral("CreateCalendar failed for ") + fileName);
 
     TextMaker rnd(params.seed);
     TDiaryInfo info;
@@ -184,19 +174,16 @@ TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
         db.setDatabaseName(info.file);
-        if (!db.open())
-            throw TavolinError(dbText(db.lastError()));
+        if (!db.open()) throw TavolinError(dbText(db.lastError()));
         try {
             QSqlQuery q(db);
             exec(q, QStringLiteral("BEGIN;"));
             QSqlQuery ins(db);
-            if (!ins.prepare(insertSql))
-                throw TavolinError(dbText(ins.lastError()));
+            if (!ins.prepare(insertSql)) throw TavolinError(dbText(ins.lastError()));
             int index = 0;
             QDate day = info.firstDay;
             for (const int count : perDay) {
-                if (count > 0)
-                    ++info.days;
+                if (count > 0) ++info.days;
                 const QString datum =
                     QString::asprintf("%.4d-%.2d-%.2d", day.year(), day.month(), day.day());
                 for (int k = 0; k < count; ++k) {
@@ -209,10 +196,8 @@ TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString
                     ins.bindValue(1, datum);
                     ins.bindValue(2, category);
                     ins.bindValue(3, text);
-                    if (!ins.exec())
-                        throw TavolinError(dbText(ins.lastError()));
-                    if (isSpecial)
-                        ++info.specialDays;
+                    if (!ins.exec()) throw TavolinError(dbText(ins.lastError()));
+                    if (isSpecial) ++info.specialDays;
                 }
                 day = day.addDays(1);
             }
@@ -231,8 +216,7 @@ TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString
     return info;
 }
 
-TDiaryInfo InspectDiary(const QString &fileName)
-{
+TDiaryInfo InspectDiary(const QString &fileName) {
     TDiaryInfo info;
     info.file = QFileInfo(fileName).absoluteFilePath();
     const QString connName = QStringLiteral("tavolin_bench_inspect");
@@ -240,8 +224,7 @@ TDiaryInfo InspectDiary(const QString &fileName)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
         db.setDatabaseName(info.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
-            throw TavolinError(dbText(db.lastError()));
+        if (!db.open()) throw TavolinError(dbText(db.lastError()));
         QSqlQuery q(db);
         exec(q,
              QStringLiteral("SELECT MIN(DATUM), MAX(DATUM), COUNT(*), COUNT(DISTINCT DATUM), "

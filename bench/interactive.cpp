@@ -11,14 +11,12 @@
 
 namespace {
 
-const char *variantName(int variant)
-{
+const char *variantName(int variant) {
     return variant == kWithDatumIndex ? "with_datum_index" : "program_schema";
 }
 
 // Common frame of every benchmark: the right file open, and no message box seen while running.
-bool prepare(benchmark::State &state, int variant)
-{
+bool prepare(benchmark::State &state, int variant) {
     const std::string error = EnsureOpen(variant);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
@@ -28,8 +26,7 @@ bool prepare(benchmark::State &state, int variant)
     return true;
 }
 
-void checkBoxes(benchmark::State &state, int boxesBefore)
-{
+void checkBoxes(benchmark::State &state, int boxesBefore) {
     if (UnexpectedBoxes() != boxesBefore) {
         static std::string text;
         text = "message box: " + LastBoxText().toStdString();
@@ -37,33 +34,27 @@ void checkBoxes(benchmark::State &state, int boxesBefore)
     }
 }
 
-const QDate &sampleDay(std::size_t i)
-{
+const QDate &sampleDay(std::size_t i) {
     const auto &days = BenchContext().days;
     return days[i % days.size()];
 }
 
 // Moves the calendar to a day the way a click in the month grid does, without timing it.
-void selectDayUntimed(const QDate &day)
-{
-    if (Form().dtval->KalDatum() == day)
-        Form().dtval->setKalDatum(day.addDays(1));
+void selectDayUntimed(const QDate &day) {
+    if (Form().dtval->KalDatum() == day) Form().dtval->setKalDatum(day.addDays(1));
     Form().dtval->setKalDatum(day);
 }
 
 // A click on a day: the calendar fires OnChange, dtvalChange loads the holiday note and the
 // day's entries; the pending paint events are part of what the user waits for.
-void BM_SelectDay(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_SelectDay(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     const int boxes = UnexpectedBoxes();
     std::size_t i = 0;
     qint64 rows = 0;
     for (auto _ : state) {
         QDate day = sampleDay(i++);
-        if (Form().dtval->KalDatum() == day)
-            day = sampleDay(i++);
+        if (Form().dtval->KalDatum() == day) day = sampleDay(i++);
         Form().dtval->setKalDatum(day);
         QCoreApplication::processEvents();
         rows += Form().DayEntryCount();
@@ -73,10 +64,8 @@ void BM_SelectDay(benchmark::State &state, int variant)
     checkBoxes(state, boxes);
 }
 
-void BM_LoadDayEntries(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_LoadDayEntries(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     selectDayUntimed(sampleDay(7));
     const int boxes = UnexpectedBoxes();
     for (auto _ : state)
@@ -85,20 +74,16 @@ void BM_LoadDayEntries(benchmark::State &state, int variant)
     checkBoxes(state, boxes);
 }
 
-void BM_LoadMaxIndex(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_LoadMaxIndex(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     const int boxes = UnexpectedBoxes();
     for (auto _ : state)
         benchmark::DoNotOptimize(Form().LoadMaxIndex());
     checkBoxes(state, boxes);
 }
 
-void BM_LoadSpecialDays(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_LoadSpecialDays(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     const int boxes = UnexpectedBoxes();
     for (auto _ : state)
         Options().setFTageLoaded(Form().LoadSpecialDays());
@@ -106,10 +91,8 @@ void BM_LoadSpecialDays(benchmark::State &state, int variant)
     checkBoxes(state, boxes);
 }
 
-void BM_HolidayNote(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_HolidayNote(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     const int boxes = UnexpectedBoxes();
     std::size_t i = 0;
     for (auto _ : state)
@@ -119,10 +102,8 @@ void BM_HolidayNote(benchmark::State &state, int variant)
 }
 
 // The loading series run after opening and after every closed search or contacts dialog.
-void BM_OpenSequence(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_OpenSequence(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     const int boxes = UnexpectedBoxes();
     for (auto _ : state)
         Form().OpenSequence(0, true);
@@ -130,10 +111,8 @@ void BM_OpenSequence(benchmark::State &state, int variant)
 }
 
 // "Öffnen" after its file dialog: close, connect and check the file, then the loading series.
-void BM_OpenCalendar(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_OpenCalendar(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     const int boxes = UnexpectedBoxes();
     for (auto _ : state) {
         Form().CommitPendingEdit();
@@ -141,17 +120,14 @@ void BM_OpenCalendar(benchmark::State &state, int variant)
         Form().OpenSequence(0, true);
         Form().ShowStatus(Options().isDBOpen());
     }
-    if (!Options().isDBOpen())
-        state.SkipWithError("calendar did not open");
+    if (!Options().isDBOpen()) state.SkipWithError("calendar did not open");
     checkBoxes(state, boxes);
 }
 
 // "Speichern" (also run when the memo loses the focus after typing): update, then reload the
 // day. The shown text is written back unchanged, so the diary stays as generated.
-void BM_SaveEntryClick(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_SaveEntryClick(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     selectDayUntimed(sampleDay(19));
     if (Form().DayEntryCount() == 0) {
         state.SkipWithError("sample day without entries");
@@ -167,12 +143,10 @@ void BM_SaveEntryClick(benchmark::State &state, int variant)
 }
 
 // Removes the entry the window shows if it is the one just added; the delete button's body.
-bool deleteShown(int expectedIndex)
-{
+bool deleteShown(int expectedIndex) {
     if (Form().DayEntryCount() == 0 || Options().TagAktIndex() != expectedIndex)
         return false; // never delete one of the generated entries
-    if (!Form().DeleteEntry())
-        return false;
+    if (!Form().DeleteEntry()) return false;
     Options().setMaxIndexLoaded(Form().LoadMaxIndex());
     Options().setTagAktIndex(0);
     Options().setTagLoaded(Form().LoadDayEntries(0));
@@ -180,10 +154,8 @@ bool deleteShown(int expectedIndex)
 }
 
 // "neu": the add button's whole handler (insert, max index and count, reload of the day).
-void BM_AddEntryClick(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_AddEntryClick(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     selectDayUntimed(sampleDay(11));
     const int boxes = UnexpectedBoxes();
     for (auto _ : state) {
@@ -200,10 +172,8 @@ void BM_AddEntryClick(benchmark::State &state, int variant)
 }
 
 // "löschen" after the user answered Yes: delete, max index and count, reload of the day.
-void BM_DeleteEntryPath(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_DeleteEntryPath(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     selectDayUntimed(sampleDay(13));
     const int boxes = UnexpectedBoxes();
     for (auto _ : state) {
@@ -221,10 +191,8 @@ void BM_DeleteEntryPath(benchmark::State &state, int variant)
 
 // "neu" then "löschen": InsertEntry, LoadMaxIndex, the day reload that makes the new entry
 // the current one, DeleteEntry, LoadMaxIndex and the final reload.
-void BM_NewDeleteCycle(benchmark::State &state, int variant)
-{
-    if (!prepare(state, variant))
-        return;
+void BM_NewDeleteCycle(benchmark::State &state, int variant) {
+    if (!prepare(state, variant)) return;
     selectDayUntimed(sampleDay(17));
     const int boxes = UnexpectedBoxes();
     for (auto _ : state) {
@@ -245,8 +213,7 @@ void BM_NewDeleteCycle(benchmark::State &state, int variant)
 }
 
 void add(const char *name, void (*fn)(benchmark::State &, int), int variant,
-         benchmark::TimeUnit unit)
-{
+         benchmark::TimeUnit unit) {
     const std::string full = std::string(name) + "/" + variantName(variant);
     benchmark::RegisterBenchmark(full.c_str(),
                                  [fn, variant](benchmark::State &s) { fn(s, variant); })
@@ -256,8 +223,7 @@ void add(const char *name, void (*fn)(benchmark::State &, int), int variant,
 
 } // namespace
 
-void RegisterInteractiveBenchmarks(int variant)
-{
+void RegisterInteractiveBenchmarks(int variant) {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
     add("SelectDay", BM_SelectDay, variant, kMillisecond);

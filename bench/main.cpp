@@ -38,19 +38,16 @@ TBenchContext g_ctx;
 int g_boxes = 0;
 QString g_lastBox;
 
-int envInt(const char *name, int fallback)
-{
+int envInt(const char *name, int fallback) {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue(name, &ok);
     return ok ? v : fallback;
 }
 
 // An error box would wait for a click forever; close it at once and let the benchmark fail.
-void closeModal()
-{
+void closeModal() {
     QWidget *w = QApplication::activeModalWidget();
-    if (!w)
-        return;
+    if (!w) return;
     ++g_boxes;
     const auto *box = qobject_cast<QMessageBox *>(w);
     g_lastBox = box ? box->text() : w->windowTitle();
@@ -64,40 +61,33 @@ void closeModal()
 // The offscreen platform warns about every window size hint; that noise hides real warnings.
 QtMessageHandler g_previousHandler = nullptr;
 
-void messageFilter(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-{
-    if (msg.contains(QLatin1String("propagateSizeHints")))
-        return;
+void messageFilter(QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+    if (msg.contains(QLatin1String("propagateSizeHints"))) return;
     if (g_previousHandler)
         g_previousHandler(type, context, msg);
     else
         std::fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
-void execOn(QSqlDatabase &db, const QString &sql)
-{
+void execOn(QSqlDatabase &db, const QString &sql) {
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw TavolinError(sql + QStringLiteral(": ") + q.lastError().text());
+    if (!q.exec(sql)) throw TavolinError(sql + QStringLiteral(": ") + q.lastError().text());
 }
 
 // A copy of the calendar with the indexes a day or special-day lookup would need.
-QString buildIndexedCopy(const QString &file, double &seconds)
-{
+QString buildIndexedCopy(const QString &file, double &seconds) {
     QElapsedTimer clock;
     clock.start();
     const QFileInfo fi(file);
     const QString target = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
                            QStringLiteral("-datumindex.") + fi.suffix();
     QFile::remove(target);
-    if (!QFile::copy(file, target))
-        throw TavolinError(QStringLiteral("cannot copy to ") + target);
+    if (!QFile::copy(file, target)) throw TavolinError(QStringLiteral("cannot copy to ") + target);
     const QString connName = QStringLiteral("tavolin_bench_indexer");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
         db.setDatabaseName(target);
-        if (!db.open())
-            throw TavolinError(db.lastError().text());
+        if (!db.open()) throw TavolinError(db.lastError().text());
         execOn(db, QStringLiteral("CREATE INDEX TAGDATUM ON TAGEBUCH (DATUM, KATEGORIE);"));
         execOn(db, QStringLiteral("CREATE INDEX TAGKATEGORIE ON TAGEBUCH (KATEGORIE);"));
         db.close();
@@ -107,8 +97,7 @@ QString buildIndexedCopy(const QString &file, double &seconds)
     return target;
 }
 
-void describe(const TDiaryInfo &d, bool generated)
-{
+void describe(const TDiaryInfo &d, bool generated) {
     std::fprintf(
         stderr,
         "tavolin_bench: %s %s\n  %d entries on %d days, %s .. %s, %d special days, %.1f MB%s\n",
@@ -128,34 +117,26 @@ void describe(const TDiaryInfo &d, bool generated)
 
 } // namespace
 
-TBenchContext &BenchContext()
-{
+TBenchContext &BenchContext() {
     return g_ctx;
 }
-TtvMainForm &Form()
-{
+TtvMainForm &Form() {
     return *g_ctx.app->mainForm();
 }
-TOptionClass &Options()
-{
+TOptionClass &Options() {
     return g_ctx.app->options();
 }
-int UnexpectedBoxes()
-{
+int UnexpectedBoxes() {
     return g_boxes;
 }
-QString LastBoxText()
-{
+QString LastBoxText() {
     return g_lastBox;
 }
 
-std::string EnsureOpen(int variant)
-{
+std::string EnsureOpen(int variant) {
     const QString file = variant == kWithDatumIndex ? g_ctx.indexedFile : g_ctx.diary.file;
-    if (file.isEmpty())
-        return "variant not prepared";
-    if (g_ctx.openVariant == variant && Options().isDBOpen())
-        return {};
+    if (file.isEmpty()) return "variant not prepared";
+    if (g_ctx.openVariant == variant && Options().isDBOpen()) return {};
     const QFileInfo fi(file);
     Form().CommitPendingEdit();
     Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
@@ -171,8 +152,7 @@ std::string EnsureOpen(int variant)
     return {};
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     // settings, the single-instance socket and the generated file stay out of the user's folders
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tavolin-bench-XXXXXX"));
     if (!tmp.isValid()) {
@@ -194,8 +174,7 @@ int main(int argc, char **argv)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, &closeModal);
@@ -237,8 +216,7 @@ int main(int argc, char **argv)
         }
 
         RegisterInteractiveBenchmarks(kProgramSchema);
-        if (withIndex)
-            RegisterInteractiveBenchmarks(kWithDatumIndex);
+        if (withIndex) RegisterInteractiveBenchmarks(kWithDatumIndex);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const TavolinError &e) {
         std::fprintf(stderr, "tavolin_bench: %s\n", qPrintable(e.message()));
@@ -249,7 +227,6 @@ int main(int argc, char **argv)
     tavolin->mainForm()->CloseCalendar();
     g_ctx.app = nullptr;
     tavolin.reset();
-    if (!g_ctx.indexedFile.isEmpty())
-        QFile::remove(g_ctx.indexedFile);
+    if (!g_ctx.indexedFile.isEmpty()) QFile::remove(g_ctx.indexedFile);
     return rc;
 }

@@ -14,7 +14,6 @@
 #include "dtavolin.h"
 #include "modalanswerer.h"
 
-
 namespace {
 
 // One component on a shown host window.
@@ -23,8 +22,7 @@ struct Fixture {
     TDTavolin *dt = nullptr;
     TKalenderGrid *grid = nullptr;
 
-    Fixture()
-    {
+    Fixture() {
         host = std::make_unique<QWidget>();
         host->resize(260, 240);
         dt = new TDTavolin(host.get());
@@ -32,43 +30,38 @@ struct Fixture {
         grid = dt->findChild<TKalenderGrid *>(QStringLiteral("sgr_Kalender"));
         host->show();
     }
-    QPushButton *button(const char *name) const
-    {
+    QPushButton *button(const char *name) const {
         return dt->findChild<QPushButton *>(QString::fromLatin1(name));
     }
-    QLabel *label(const char *name) const
-    {
+    QLabel *label(const char *name) const {
         return dt->findChild<QLabel *>(QString::fromLatin1(name));
     }
-    void click(int col, int row) const
-    {
+    void click(int col, int row) const {
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, row).center());
     }
     // Column and row of a day of the shown month.
-    QPoint cellOfDay(int day) const
-    {
+    QPoint cellOfDay(int day) const {
         const int pos = dt->FirstDayCol() + day - 1;
         return QPoint(pos % 7, pos / 7 + 1);
     }
     QString selectedText() const { return dt->CellText(grid->Col(), grid->Row()); }
 };
 
-QString rowText(const TDTavolin *dt, int row)
-{
+QString rowText(const TDTavolin *dt, int row) {
     QStringList cells;
-    for (int col = 0; col < 7; ++col) cells << dt->CellText(col, row);
+    for (int col = 0; col < 7; ++col)
+        cells << dt->CellText(col, row);
     return cells.join(QLatin1Char(' '));
 }
 
-QString numbers(int from, int to)
-{
+QString numbers(int from, int to) {
     QStringList l;
-    for (int i = from; i <= to; ++i) l << QString::number(i);
+    for (int i = from; i <= to; ++i)
+        l << QString::number(i);
     return l.join(QLatin1Char(' '));
 }
 
-QString expectedDateLabel(const QDate &d)
-{
+QString expectedDateLabel(const QDate &d) {
     return QStringLiteral("%1. %2 %3")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(QLocale().monthName(d.month(), QLocale::ShortFormat))
@@ -105,8 +98,7 @@ private slots:
     void yearRangeError();
 };
 
-void TstDTavolin::defaults()
-{
+void TstDTavolin::defaults() {
     Fixture f;
     QVERIFY(f.grid);
     QCOMPARE(f.dt->KalDatum(), QDate::currentDate());
@@ -128,8 +120,7 @@ void TstDTavolin::defaults()
     QCOMPARE(f.dt->DateColor(), QColor(1, 2, 3));
 }
 
-void TstDTavolin::geometryAndAnchors()
-{
+void TstDTavolin::geometryAndAnchors() {
     Fixture f;
     QCOMPARE(f.dt->sizeHint(), QSize(214, 184));
     QCOMPARE(f.dt->minimumSize(), QSize(214, 184));
@@ -169,11 +160,10 @@ void TstDTavolin::geometryAndAnchors()
     QCOMPARE(f.grid->CellRect(6, 0).right(), 283);
 }
 
-void TstDTavolin::tabOrderAndHints()
-{
+void TstDTavolin::tabOrderAndHints() {
     Fixture f;
     const QStringList expected = {"bbt_YearPrev", "bbt_MonthPrev", "bbt_MonthNext",
-                                  "bbt_YearNext", "sgr_Kalender", "btn_Today"};
+                                  "bbt_YearNext", "sgr_Kalender",  "btn_Today"};
     QStringList chain;
     QWidget *w = f.button("bbt_YearPrev");
     for (int i = 0; i < 20 && chain.size() < expected.size(); ++i) {
@@ -200,31 +190,31 @@ void TstDTavolin::tabOrderAndHints()
     }
 }
 
-void TstDTavolin::buttonImages()
-{
+void TstDTavolin::buttonImages() {
     const QColor ring(0, 170, 212);
     QList<QImage> images;
     for (const char *name : {"pf_links", "pf_links2", "pf_rechts", "pf_rechts2"}) {
         const QImage img = TDTavolin::ArrowImage(QString::fromLatin1(name)).toImage();
         QCOMPARE(img.size(), QSize(16, 16));
         QVERIFY2(img.hasAlphaChannel(), name);
-        QCOMPARE(img.pixelColor(0, 0).alpha(), 0);        // transparent background
+        QCOMPARE(img.pixelColor(0, 0).alpha(), 0); // transparent background
         QCOMPARE(img.pixelColor(15, 15).alpha(), 0);
-        QCOMPARE(img.pixelColor(1, 8), ring);              // the ring, left
-        QCOMPARE(img.pixelColor(14, 7), ring);             // the ring, right
-        QCOMPARE(img.pixelColor(7, 1), ring);              // the ring, top
-        QCOMPARE(img.pixelColor(8, 14), ring);             // the ring, bottom
+        QCOMPARE(img.pixelColor(1, 8), ring);  // the ring, left
+        QCOMPARE(img.pixelColor(14, 7), ring); // the ring, right
+        QCOMPARE(img.pixelColor(7, 1), ring);  // the ring, top
+        QCOMPARE(img.pixelColor(8, 14), ring); // the ring, bottom
         images << img;
     }
     // A symbol inside the ring, different for each image.
-    QCOMPARE(images[0].pixelColor(6, 8), ring);   // two left triangles
-    QCOMPARE(images[1].pixelColor(5, 5), ring);   // bar, then a left triangle
+    QCOMPARE(images[0].pixelColor(6, 8), ring); // two left triangles
+    QCOMPARE(images[1].pixelColor(5, 5), ring); // bar, then a left triangle
     QCOMPARE(images[1].pixelColor(5, 10), ring);
-    QCOMPARE(images[2].pixelColor(10, 5), ring);  // right triangle, then a bar
+    QCOMPARE(images[2].pixelColor(10, 5), ring); // right triangle, then a bar
     QCOMPARE(images[2].pixelColor(10, 10), ring);
-    QCOMPARE(images[3].pixelColor(9, 8), ring);   // two right triangles
+    QCOMPARE(images[3].pixelColor(9, 8), ring); // two right triangles
     for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 4; ++j) QVERIFY(images[i] != images[j]);
+        for (int j = i + 1; j < 4; ++j)
+            QVERIFY(images[i] != images[j]);
     // pf_links and pf_rechts2 are mirror images of each other in the symbol's direction.
     QCOMPARE(images[0].pixelColor(4, 8).alpha() > 0, images[3].pixelColor(11, 8).alpha() > 0);
 }
@@ -233,8 +223,7 @@ void TstDTavolin::buttonImages()
 // starts, plus the tricky named cases. Expectations of
 // the generated rows come from QDate (day of week, addDays), independent of the
 // component's own weekday rule.
-void TstDTavolin::monthLayout_data()
-{
+void TstDTavolin::monthLayout_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<bool>("mondayFirst");
@@ -243,37 +232,37 @@ void TstDTavolin::monthLayout_data()
     QTest::addColumn<int>("prevMonthStart");
     QTest::addColumn<int>("trailRow");
     QTest::addColumn<int>("trailCol");
-    QTest::addColumn<QStringList>("rows");  // texts of rows 1..6
+    QTest::addColumn<QStringList>("rows"); // texts of rows 1..6
 
     // Named tricky cases, with hand-written expectations.
     QTest::newRow("MondayFirst, 1st on a Monday: no leading cells (Jan 2024)")
         << 2024 << 1 << true << 0 << 31 << 31 << 5 << 3
-        << QStringList{numbers(1, 7), numbers(8, 14), numbers(15, 21), numbers(22, 28),
-                       "29 30 31 1 2 3 4", "5 6 7 8 9 10 11"};
+        << QStringList{numbers(1, 7),   numbers(8, 14),     numbers(15, 21),
+                       numbers(22, 28), "29 30 31 1 2 3 4", "5 6 7 8 9 10 11"};
     QTest::newRow("28-day February in column 0, MondayFirst (Feb 2021)")
         << 2021 << 2 << true << 0 << 28 << 31 << 5 << 0
-        << QStringList{numbers(1, 7), numbers(8, 14), numbers(15, 21), numbers(22, 28),
-                       numbers(1, 7), numbers(8, 14)};
+        << QStringList{numbers(1, 7),   numbers(8, 14), numbers(15, 21),
+                       numbers(22, 28), numbers(1, 7),  numbers(8, 14)};
     QTest::newRow("28-day February in column 0, SundayFirst (Feb 2015)")
         << 2015 << 2 << false << 0 << 28 << 31 << 5 << 0
-        << QStringList{numbers(1, 7), numbers(8, 14), numbers(15, 21), numbers(22, 28),
-                       numbers(1, 7), numbers(8, 14)};
+        << QStringList{numbers(1, 7),   numbers(8, 14), numbers(15, 21),
+                       numbers(22, 28), numbers(1, 7),  numbers(8, 14)};
     QTest::newRow("31-day month starting in column 6, MondayFirst (Jan 2023)")
         << 2023 << 1 << true << 6 << 31 << 26 << 6 << 2
-        << QStringList{"26 27 28 29 30 31 1", numbers(2, 8), numbers(9, 15), numbers(16, 22),
-                       numbers(23, 29), "30 31 1 2 3 4 5"};
+        << QStringList{"26 27 28 29 30 31 1", numbers(2, 8),   numbers(9, 15),
+                       numbers(16, 22),       numbers(23, 29), "30 31 1 2 3 4 5"};
     QTest::newRow("31-day month starting in column 6, SundayFirst (Aug 2020)")
         << 2020 << 8 << false << 6 << 31 << 26 << 6 << 2
-        << QStringList{"26 27 28 29 30 31 1", numbers(2, 8), numbers(9, 15), numbers(16, 22),
-                       numbers(23, 29), "30 31 1 2 3 4 5"};
+        << QStringList{"26 27 28 29 30 31 1", numbers(2, 8),   numbers(9, 15),
+                       numbers(16, 22),       numbers(23, 29), "30 31 1 2 3 4 5"};
     QTest::newRow("January with FFirstDayCol 3 shows 29, 30, 31 of December (Jan 2026)")
         << 2026 << 1 << true << 3 << 31 << 29 << 5 << 6
-        << QStringList{"29 30 31 1 2 3 4", numbers(5, 11), numbers(12, 18), numbers(19, 25),
-                       "26 27 28 29 30 31 1", numbers(2, 8)};
+        << QStringList{"29 30 31 1 2 3 4", numbers(5, 11),        numbers(12, 18),
+                       numbers(19, 25),    "26 27 28 29 30 31 1", numbers(2, 8)};
     QTest::newRow("January SundayFirst, FFirstDayCol 4 (Jan 2026)")
         << 2026 << 1 << false << 4 << 31 << 28 << 6 << 0
-        << QStringList{"28 29 30 31 1 2 3", numbers(4, 10), numbers(11, 17), numbers(18, 24),
-                       numbers(25, 31), numbers(1, 7)};
+        << QStringList{"28 29 30 31 1 2 3", numbers(4, 10),  numbers(11, 17),
+                       numbers(18, 24),     numbers(25, 31), numbers(1, 7)};
 
     // Every first column x month length x week start.
     for (bool mondayFirst : {true, false}) {
@@ -301,15 +290,13 @@ void TstDTavolin::monthLayout_data()
                               mondayFirst ? "MondayFirst" : "SundayFirst", col, length,
                               first.year(), first.month())
                     << first.year() << first.month() << mondayFirst << col << length
-                    << (col >= 1 ? prevDays - col + 1 : prevDays) << pos / 7 + 1 << pos % 7
-                    << rows;
+                    << (col >= 1 ? prevDays - col + 1 : prevDays) << pos / 7 + 1 << pos % 7 << rows;
             }
         }
     }
 }
 
-void TstDTavolin::monthLayout()
-{
+void TstDTavolin::monthLayout() {
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(bool, mondayFirst);
@@ -332,20 +319,22 @@ void TstDTavolin::monthLayout()
         QCOMPARE(f.dt->TrailRow(), trailRow);
         QCOMPARE(f.dt->TrailCol(), trailCol);
         if (firstCol > 0) QCOMPARE(f.dt->PrevMonthStart(), prevMonthStart);
-        for (int r = 1; r <= 6; ++r) QCOMPARE(rowText(f.dt, r), rows.at(r - 1));
+        for (int r = 1; r <= 6; ++r)
+            QCOMPARE(rowText(f.dt, r), rows.at(r - 1));
 
         // Cell classes: the cells before day 1 are leading, after the last day trailing.
         for (int r = 1; r <= 6; ++r) {
             for (int c = 0; c < 7; ++c) {
                 const int pos = (r - 1) * 7 + c;
-                const auto expected = pos < firstCol                 ? TDTavolin::LeadingCell
+                const auto expected = pos < firstCol                ? TDTavolin::LeadingCell
                                       : pos >= firstCol + monthDays ? TDTavolin::TrailingCell
                                                                     : TDTavolin::DayCell;
                 QCOMPARE(f.dt->CellClassOf(c, r), expected);
                 if (expected != TDTavolin::DayCell) QCOMPARE(f.dt->CellFontColor(c, r), kSilver);
             }
         }
-        for (int c = 0; c < 7; ++c) QCOMPARE(f.dt->CellClassOf(c, 0), TDTavolin::HeaderCell);
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(f.dt->CellClassOf(c, 0), TDTavolin::HeaderCell);
         // The selection sits on the date.
         QCOMPARE(f.selectedText(), QString::number(date.day()));
         QCOMPARE(f.dt->CellClassOf(f.grid->Col(), f.grid->Row()), TDTavolin::DayCell);
@@ -353,13 +342,14 @@ void TstDTavolin::monthLayout()
     }
 }
 
-void TstDTavolin::headerTexts()
-{
+void TstDTavolin::headerTexts() {
     Fixture f;
     const QLocale loc;
     QStringList monday, sunday;
-    for (int d : {1, 2, 3, 4, 5, 6, 7}) monday << loc.dayName(d, QLocale::ShortFormat);
-    for (int d : {7, 1, 2, 3, 4, 5, 6}) sunday << loc.dayName(d, QLocale::ShortFormat);
+    for (int d : {1, 2, 3, 4, 5, 6, 7})
+        monday << loc.dayName(d, QLocale::ShortFormat);
+    for (int d : {7, 1, 2, 3, 4, 5, 6})
+        sunday << loc.dayName(d, QLocale::ShortFormat);
     QCOMPARE(rowText(f.dt, 0), monday.join(QLatin1Char(' ')));
     f.dt->setMondayFirst(false);
     QCOMPARE(rowText(f.dt, 0), sunday.join(QLatin1Char(' ')));
@@ -369,11 +359,10 @@ void TstDTavolin::headerTexts()
     QVERIFY(f.dt->IsWeekEndColumn(5) && f.dt->IsWeekEndColumn(6) && !f.dt->IsWeekEndColumn(0));
 }
 
-void TstDTavolin::clickCells()
-{
+void TstDTavolin::clickCells() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
-    f.dt->setKalDatum(QDate(2026, 1, 15));  // MondayFirst, FFirstDayCol 3
+    f.dt->setKalDatum(QDate(2026, 1, 15)); // MondayFirst, FFirstDayCol 3
     QSignalSpy spy(f.dt, &TDTavolin::OnChange);
 
     // A day cell.
@@ -414,17 +403,16 @@ void TstDTavolin::clickCells()
     QCOMPARE(f.label("lab_TNum")->text(), QStringLiteral("Tag: 1"));
 }
 
-void TstDTavolin::arrowKeys()
-{
+void TstDTavolin::arrowKeys() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
-    f.dt->setKalDatum(QDate(2026, 1, 20));  // MondayFirst, FFirstDayCol 3; 20 at (1, 4)
+    f.dt->setKalDatum(QDate(2026, 1, 20)); // MondayFirst, FFirstDayCol 3; 20 at (1, 4)
     f.grid->setFocus();
     QSignalSpy spy(f.dt, &TDTavolin::OnChange);
 
     struct Step {
         Qt::Key key;
-        int expectedDay;  // 0: refused, nothing happens
+        int expectedDay; // 0: refused, nothing happens
     };
     auto run = [&](std::initializer_list<Step> steps) {
         for (const Step &s : steps) {
@@ -447,49 +435,75 @@ void TstDTavolin::arrowKeys()
         }
     };
 
-    run({{Qt::Key_Right, 21}, {Qt::Key_Left, 20}, {Qt::Key_Down, 27}, {Qt::Key_Up, 20},
-         {Qt::Key_Up, 13}, {Qt::Key_Up, 6},
-         {Qt::Key_Up, 0},         // row 1, column 1: 30 December (leading cell)
-         {Qt::Key_Right, 7},      // row 2, column 2
-         {Qt::Key_Up, 0}});       // row 1, column 2: 31 December (leading cell)
+    run({{Qt::Key_Right, 21},
+         {Qt::Key_Left, 20},
+         {Qt::Key_Down, 27},
+         {Qt::Key_Up, 20},
+         {Qt::Key_Up, 13},
+         {Qt::Key_Up, 6},
+         {Qt::Key_Up, 0},    // row 1, column 1: 30 December (leading cell)
+         {Qt::Key_Right, 7}, // row 2, column 2
+         {Qt::Key_Up, 0}});  // row 1, column 2: 31 December (leading cell)
     // Day 1 in row 1, column 3: left is a leading cell, up is the header.
     f.click(f.cellOfDay(1).x(), f.cellOfDay(1).y());
-    run({{Qt::Key_Left, 0}, {Qt::Key_Up, 0}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3},
+    run({{Qt::Key_Left, 0},
+         {Qt::Key_Up, 0},
+         {Qt::Key_Right, 2},
+         {Qt::Key_Right, 3},
          {Qt::Key_Right, 4},
-         {Qt::Key_Right, 0},      // column 6 is the last: nothing
-         {Qt::Key_Up, 0},         // header row
-         {Qt::Key_Down, 11}, {Qt::Key_Left, 10}, {Qt::Key_Left, 9}, {Qt::Key_Left, 8},
-         {Qt::Key_Left, 7}, {Qt::Key_Left, 6}, {Qt::Key_Left, 5},
-         {Qt::Key_Left, 0}});     // column 0: nothing
+         {Qt::Key_Right, 0}, // column 6 is the last: nothing
+         {Qt::Key_Up, 0},    // header row
+         {Qt::Key_Down, 11},
+         {Qt::Key_Left, 10},
+         {Qt::Key_Left, 9},
+         {Qt::Key_Left, 8},
+         {Qt::Key_Left, 7},
+         {Qt::Key_Left, 6},
+         {Qt::Key_Left, 5},
+         {Qt::Key_Left, 0}}); // column 0: nothing
     // Day 31 in row 5, column 5: right and down are trailing cells (February).
     f.click(f.cellOfDay(31).x(), f.cellOfDay(31).y());
-    run({{Qt::Key_Right, 0}, {Qt::Key_Down, 0}, {Qt::Key_Left, 30}, {Qt::Key_Down, 0},
+    run({{Qt::Key_Right, 0},
+         {Qt::Key_Down, 0},
+         {Qt::Key_Left, 30},
+         {Qt::Key_Down, 0},
          {Qt::Key_Up, 23}});
 }
 
-void TstDTavolin::clampingButtons_data()
-{
+void TstDTavolin::clampingButtons_data() {
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QDate>("expected");
-    QTest::newRow("31 Jan 2024 + 1 month") << QDate(2024, 1, 31) << "bbt_MonthNext" << QDate(2024, 2, 29);
-    QTest::newRow("31 Jan 2023 + 1 month") << QDate(2023, 1, 31) << "bbt_MonthNext" << QDate(2023, 2, 28);
-    QTest::newRow("29 Feb 2024 + 1 year") << QDate(2024, 2, 29) << "bbt_YearNext" << QDate(2025, 2, 28);
-    QTest::newRow("29 Feb 2024 - 1 year") << QDate(2024, 2, 29) << "bbt_YearPrev" << QDate(2023, 2, 28);
-    QTest::newRow("28 Feb 2023 + 1 year") << QDate(2023, 2, 28) << "bbt_YearNext" << QDate(2024, 2, 28);
-    QTest::newRow("31 Mar 2023 + 1 month") << QDate(2023, 3, 31) << "bbt_MonthNext" << QDate(2023, 4, 30);
-    QTest::newRow("31 May 2023 - 1 month") << QDate(2023, 5, 31) << "bbt_MonthPrev" << QDate(2023, 4, 30);
-    QTest::newRow("31 Mar 2024 - 1 month") << QDate(2024, 3, 31) << "bbt_MonthPrev" << QDate(2024, 2, 29);
-    QTest::newRow("31 Jan 2023 - 1 month") << QDate(2023, 1, 31) << "bbt_MonthPrev" << QDate(2022, 12, 31);
-    QTest::newRow("15 Dec 2023 + 1 month") << QDate(2023, 12, 15) << "bbt_MonthNext" << QDate(2024, 1, 15);
-    QTest::newRow("10 Jun 2023 + 1 year") << QDate(2023, 6, 10) << "bbt_YearNext" << QDate(2024, 6, 10);
-    QTest::newRow("10 Jun 2023 - 1 year") << QDate(2023, 6, 10) << "bbt_YearPrev" << QDate(2022, 6, 10);
+    QTest::newRow("31 Jan 2024 + 1 month")
+        << QDate(2024, 1, 31) << "bbt_MonthNext" << QDate(2024, 2, 29);
+    QTest::newRow("31 Jan 2023 + 1 month")
+        << QDate(2023, 1, 31) << "bbt_MonthNext" << QDate(2023, 2, 28);
+    QTest::newRow("29 Feb 2024 + 1 year")
+        << QDate(2024, 2, 29) << "bbt_YearNext" << QDate(2025, 2, 28);
+    QTest::newRow("29 Feb 2024 - 1 year")
+        << QDate(2024, 2, 29) << "bbt_YearPrev" << QDate(2023, 2, 28);
+    QTest::newRow("28 Feb 2023 + 1 year")
+        << QDate(2023, 2, 28) << "bbt_YearNext" << QDate(2024, 2, 28);
+    QTest::newRow("31 Mar 2023 + 1 month")
+        << QDate(2023, 3, 31) << "bbt_MonthNext" << QDate(2023, 4, 30);
+    QTest::newRow("31 May 2023 - 1 month")
+        << QDate(2023, 5, 31) << "bbt_MonthPrev" << QDate(2023, 4, 30);
+    QTest::newRow("31 Mar 2024 - 1 month")
+        << QDate(2024, 3, 31) << "bbt_MonthPrev" << QDate(2024, 2, 29);
+    QTest::newRow("31 Jan 2023 - 1 month")
+        << QDate(2023, 1, 31) << "bbt_MonthPrev" << QDate(2022, 12, 31);
+    QTest::newRow("15 Dec 2023 + 1 month")
+        << QDate(2023, 12, 15) << "bbt_MonthNext" << QDate(2024, 1, 15);
+    QTest::newRow("10 Jun 2023 + 1 year")
+        << QDate(2023, 6, 10) << "bbt_YearNext" << QDate(2024, 6, 10);
+    QTest::newRow("10 Jun 2023 - 1 year")
+        << QDate(2023, 6, 10) << "bbt_YearPrev" << QDate(2022, 6, 10);
     QTest::newRow("year 1 + 1 month") << QDate(1, 12, 31) << "bbt_MonthNext" << QDate(2, 1, 31);
-    QTest::newRow("year 9999 - 1 month") << QDate(9999, 1, 31) << "bbt_MonthPrev" << QDate(9998, 12, 31);
+    QTest::newRow("year 9999 - 1 month")
+        << QDate(9999, 1, 31) << "bbt_MonthPrev" << QDate(9998, 12, 31);
 }
 
-void TstDTavolin::clampingButtons()
-{
+void TstDTavolin::clampingButtons() {
     QFETCH(QDate, start);
     QFETCH(QString, button);
     QFETCH(QDate, expected);
@@ -510,10 +524,9 @@ void TstDTavolin::clampingButtons()
     QCOMPARE(f.label("lab_AktDat")->text(), expectedDateLabel(expected));
 }
 
-void TstDTavolin::onChangeOncePerChange()
-{
+void TstDTavolin::onChangeOncePerChange() {
     Fixture f;
-    f.dt->setKalDatum(QDate(2021, 2, 10));  // February 2021 starts on a Monday
+    f.dt->setKalDatum(QDate(2021, 2, 10)); // February 2021 starts on a Monday
     QSignalSpy spy(f.dt, &TDTavolin::OnChange);
 
     // Writing the value it already holds notifies nothing.
@@ -557,12 +570,11 @@ void TstDTavolin::onChangeOncePerChange()
     QCOMPARE(spy.count(), 0);
 }
 
-void TstDTavolin::mondayFirstSwitch()
-{
+void TstDTavolin::mondayFirstSwitch() {
     Fixture f;
-    f.dt->setKalDatum(QDate(2026, 1, 10));  // a Saturday
+    f.dt->setKalDatum(QDate(2026, 1, 10)); // a Saturday
     QSignalSpy spy(f.dt, &TDTavolin::OnChange);
-    f.dt->setMondayFirst(true);  // already
+    f.dt->setMondayFirst(true); // already
     QCOMPARE(spy.count(), 0);
     QCOMPARE(QPoint(f.grid->Col(), f.grid->Row()), QPoint(5, 2));
 
@@ -583,8 +595,7 @@ void TstDTavolin::mondayFirstSwitch()
     QCOMPARE(QPoint(f.grid->Col(), f.grid->Row()), QPoint(5, 2));
 }
 
-void TstDTavolin::todayButton()
-{
+void TstDTavolin::todayButton() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
     f.dt->setKalDatum(QDate(2000, 1, 1));
@@ -598,16 +609,15 @@ void TstDTavolin::todayButton()
     QCOMPARE(spy.count(), 1);
 }
 
-void TstDTavolin::labels()
-{
+void TstDTavolin::labels() {
     Fixture f;
     struct Case {
         QDate date;
         int week;
     };
-    for (const Case &c : {Case{QDate(2016, 9, 1), 35}, Case{QDate(2021, 1, 3), 53},
-                          Case{QDate(2024, 12, 30), 1}, Case{QDate(2026, 12, 31), 53},
-                          Case{QDate(812, 5, 7), QDate(812, 5, 7).weekNumber()}}) {
+    for (const Case &c :
+         {Case{QDate(2016, 9, 1), 35}, Case{QDate(2021, 1, 3), 53}, Case{QDate(2024, 12, 30), 1},
+          Case{QDate(2026, 12, 31), 53}, Case{QDate(812, 5, 7), QDate(812, 5, 7).weekNumber()}}) {
         f.dt->setKalDatum(c.date);
         QCOMPARE(f.label("lab_AktDat")->text(), expectedDateLabel(c.date));
         QCOMPARE(f.label("lab_KW")->text(), QStringLiteral("KW: %1").arg(c.week));
@@ -618,8 +628,7 @@ void TstDTavolin::labels()
     QCOMPARE(f.label("lab_AktDat")->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
 }
 
-void TstDTavolin::cellColours()
-{
+void TstDTavolin::cellColours() {
     Fixture f;
     // The main window's colours.
     f.dt->setDateColor(QColor(250, 248, 163));
@@ -628,7 +637,7 @@ void TstDTavolin::cellColours()
     f.dt->setWeekEndFontColor(QColor(255, 0, 0));
     f.dt->setHeaderColor(QColor(180, 226, 146));
     f.dt->setHeaderFontColor(QColor(0, 0, 0));
-    f.dt->setKalDatum(QDate(2026, 1, 14));  // Wednesday, (2, 3); MondayFirst, first col 3
+    f.dt->setKalDatum(QDate(2026, 1, 14)); // Wednesday, (2, 3); MondayFirst, first col 3
 
     // Header.
     QCOMPARE(f.dt->CellBrushColor(5, 0), QColor(180, 226, 146));
@@ -642,20 +651,19 @@ void TstDTavolin::cellColours()
     QCOMPARE(f.dt->CellBrushColor(5, 3), QColor(254, 230, 218));
     QCOMPARE(f.dt->CellFontColor(5, 3), QColor(255, 0, 0));
     // Outside cells: silver text, background by column.
-    QCOMPARE(f.dt->CellBrushColor(0, 1), QColor(250, 248, 163));  // 29 Dec
+    QCOMPARE(f.dt->CellBrushColor(0, 1), QColor(250, 248, 163)); // 29 Dec
     QCOMPARE(f.dt->CellFontColor(0, 1), kSilver);
-    QCOMPARE(f.dt->CellBrushColor(6, 5), QColor(254, 230, 218));  // 1 Feb, Sunday
+    QCOMPARE(f.dt->CellBrushColor(6, 5), QColor(254, 230, 218)); // 1 Feb, Sunday
     QCOMPARE(f.dt->CellFontColor(6, 5), kSilver);
 
     // Sunday first: columns 0 and 6 are the weekend.
     f.dt->setMondayFirst(false);
-    QCOMPARE(f.dt->CellBrushColor(0, 3), QColor(254, 230, 218));  // Sunday 11 Jan
+    QCOMPARE(f.dt->CellBrushColor(0, 3), QColor(254, 230, 218)); // Sunday 11 Jan
     QCOMPARE(f.dt->CellFontColor(0, 3), QColor(255, 0, 0));
-    QCOMPARE(f.dt->CellBrushColor(5, 3), QColor(250, 248, 163));  // Friday 16 Jan
+    QCOMPARE(f.dt->CellBrushColor(5, 3), QColor(250, 248, 163)); // Friday 16 Jan
 }
 
-void TstDTavolin::selectedWeekendCellPainted()
-{
+void TstDTavolin::selectedWeekendCellPainted() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
     for (bool mondayFirst : {true, false}) {
@@ -688,8 +696,7 @@ void TstDTavolin::selectedWeekendCellPainted()
     }
 }
 
-void TstDTavolin::yearRangeError_data()
-{
+void TstDTavolin::yearRangeError_data() {
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
@@ -703,8 +710,7 @@ void TstDTavolin::yearRangeError_data()
                                      << "0-12-31 is not a valid date specification";
 }
 
-void TstDTavolin::yearRangeError()
-{
+void TstDTavolin::yearRangeError() {
     QFETCH(QDate, start);
     QFETCH(QString, button);
     QFETCH(QString, message);
@@ -715,7 +721,7 @@ void TstDTavolin::yearRangeError()
     QSignalSpy spy(f.dt, &TDTavolin::OnChange);
 
     ModalAnswerer answer;
-    answer.answerBox(QMessageBox::Ok);  // queued before the click that opens the box
+    answer.answerBox(QMessageBox::Ok); // queued before the click that opens the box
     QTest::mouseClick(f.dt->findChild<QPushButton *>(button), Qt::LeftButton);
     QVERIFY(answer.waitDone());
     QCOMPARE(answer.seen().size(), 1);

@@ -35,25 +35,25 @@ const QColor kCream(255, 251, 240);
 const QColor kModified(248, 253, 185);
 
 const QStringList kCategories = {
-    QStringLiteral("Arbeit"),        QStringLiteral("Arzt"),
-    QStringLiteral("Auto"),          QStringLiteral("Ämter"),
-    QStringLiteral("Bank"),          QStringLiteral("Bekannte/Verwandte"),
+    QStringLiteral("Arbeit"),         QStringLiteral("Arzt"),
+    QStringLiteral("Auto"),           QStringLiteral("Ämter"),
+    QStringLiteral("Bank"),           QStringLiteral("Bekannte/Verwandte"),
     QStringLiteral("Dienstleistung"), QStringLiteral("Eigenheim"),
-    QStringLiteral("Handel"),        QStringLiteral("Hardware"),
-    QStringLiteral("Software"),      QStringLiteral("Krankheit"),
-    QStringLiteral("Leben"),         QStringLiteral("Liebe"),
-    QStringLiteral("Scheidung"),     QStringLiteral("Garten/Wetter"),
-    QStringLiteral("Urlaub"),        QStringLiteral("Versicherung/Krankenkasse"),
-    QStringLiteral("Wohnung"),       QStringLiteral("Zeitungen/RF/Tel."),
-    QStringLiteral("Freunde"),       QStringLiteral("Besondere Tage"),
+    QStringLiteral("Handel"),         QStringLiteral("Hardware"),
+    QStringLiteral("Software"),       QStringLiteral("Krankheit"),
+    QStringLiteral("Leben"),          QStringLiteral("Liebe"),
+    QStringLiteral("Scheidung"),      QStringLiteral("Garten/Wetter"),
+    QStringLiteral("Urlaub"),         QStringLiteral("Versicherung/Krankenkasse"),
+    QStringLiteral("Wohnung"),        QStringLiteral("Zeitungen/RF/Tel."),
+    QStringLiteral("Freunde"),        QStringLiteral("Besondere Tage"),
 };
 
 // Controls that only work with an open calendar.
 const char *const kEntryWidgets[] = {"chb_Kategorie", "mem_Tageseintrag", "bbt_AddEntry",
                                      "bbt_NextEntry", "bbt_PrevEntry",    "bbt_SaveEntry",
                                      "bbt_DelEntry"};
-const char *const kCalendarActions[] = {"acliCloseDB",   "acliExportDB", "acliImportDB",
-                                        "acliFindDB",    "acliFeiertage", "acliKontakte",
+const char *const kCalendarActions[] = {"acliCloseDB",       "acliExportDB",  "acliImportDB",
+                                        "acliFindDB",        "acliFeiertage", "acliKontakte",
                                         "mms_ExportKontakte"};
 const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "acliHilfe",
                                       "acliInfo"};
@@ -62,8 +62,7 @@ const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "ac
 
 int g_connection = 0;
 
-QList<QVariantList> sqlRows(const QString &file, const QString &sql)
-{
+QList<QVariantList> sqlRows(const QString &file, const QString &sql) {
     const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
     QList<QVariantList> rows;
     {
@@ -90,8 +89,7 @@ QList<QVariantList> sqlRows(const QString &file, const QString &sql)
     return rows;
 }
 
-bool sqlExec(const QString &file, const QStringList &statements)
-{
+bool sqlExec(const QString &file, const QStringList &statements) {
     const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
     bool ok = true;
     {
@@ -100,11 +98,9 @@ bool sqlExec(const QString &file, const QStringList &statements)
         ok = db.open();
         QSqlQuery q(db);
         for (const QString &sql : statements) {
-            if (!ok)
-                break;
+            if (!ok) break;
             ok = q.exec(sql);
-            if (!ok)
-                qWarning() << "direct statement failed:" << sql << q.lastError().text();
+            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
         }
         q.finish();
         db.close();
@@ -113,22 +109,18 @@ bool sqlExec(const QString &file, const QStringList &statements)
     return ok;
 }
 
-QVariant sqlValue(const QString &file, const QString &sql)
-{
+QVariant sqlValue(const QString &file, const QString &sql) {
     const QList<QVariantList> rows = sqlRows(file, sql);
     return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
 }
 
-QByteArray fileBytes(const QString &path)
-{
+QByteArray fileBytes(const QString &path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
 }
 
-QString insertRow(int index, const QDate &date, int category, const QString &storedText)
-{
+QString insertRow(int index, const QDate &date, int category, const QString &storedText) {
     QString text = storedText;
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
@@ -142,8 +134,7 @@ QString insertRow(int index, const QDate &date, int category, const QString &sto
 // test instead of hanging it.
 class ModalGuard : public QObject {
 public:
-    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers)
-    {
+    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
         m_timer.setInterval(100);
         connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
         m_timer.start();
@@ -151,8 +142,7 @@ public:
     QStringList unexpected;
 
 private:
-    void poll()
-    {
+    void poll() {
         QWidget *w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || m_answers.pending() > 0) {
             m_widget = nullptr;
@@ -163,11 +153,9 @@ private:
             m_widget = w;
             m_ticks = 0;
         }
-        if (++m_ticks < 30)
-            return;
+        if (++m_ticks < 30) return;
         QString text = w->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(w))
-            text += QStringLiteral(": ") + box->text();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
         unexpected << text;
         m_widget = nullptr;
         m_ticks = 0;
@@ -190,12 +178,12 @@ struct Env {
     std::unique_ptr<ModalAnswerer> answers;
     std::unique_ptr<ModalGuard> guard;
 
-    Env()
-    {
+    Env() {
         QDir(tmp.path()).mkpath(QStringLiteral("config"));
         QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ExeOwner);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
         answers = std::make_unique<ModalAnswerer>();
@@ -203,8 +191,7 @@ struct Env {
         app = std::make_unique<TTavolinApp>();
         win()->show();
     }
-    ~Env()
-    {
+    ~Env() {
         app.reset();
         guard.reset();
         answers.reset();
@@ -216,9 +203,7 @@ struct Env {
     TOptionClass &opt() const { return app->options(); }
     QString path(const QString &name) const { return tmp.filePath(name); }
 
-    template <typename T>
-    T *w(const char *name) const
-    {
+    template <typename T> T *w(const char *name) const {
         return win()->findChild<T *>(QString::fromLatin1(name));
     }
     QAction *action(const char *name) const { return w<QAction>(name); }
@@ -231,29 +216,23 @@ struct Env {
     TDTavolin *cal() const { return win()->dtval; }
 
     // Boxes and dialogs answered so far (file dialogs carry no text).
-    QStringList boxTexts() const
-    {
+    QStringList boxTexts() const {
         QStringList l;
         for (const ModalAnswerer::Seen &s : answers->seen())
-            if (!s.text.isEmpty())
-                l << s.text;
+            if (!s.text.isEmpty()) l << s.text;
         return l;
     }
-    bool noStrayBoxes() const
-    {
-        if (!guard->unexpected.isEmpty())
-            qWarning() << "unanswered windows:" << guard->unexpected;
+    bool noStrayBoxes() const {
+        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
         return guard->unexpected.isEmpty() && answers->pending() == 0;
     }
 
-    bool newCalendar(const QString &file)
-    {
+    bool newCalendar(const QString &file) {
         answers->answerFile(file);
         action("acliNewDB")->trigger();
         return answers->waitDone() && opt().isDBOpen();
     }
-    bool openCalendar(const QString &file)
-    {
+    bool openCalendar(const QString &file) {
         answers->answerFile(file);
         action("acliOpenDB")->trigger();
         return answers->waitDone() && opt().isDBOpen();
@@ -261,36 +240,27 @@ struct Env {
     void closeCalendar() { action("acliCloseDB")->trigger(); }
 
     // A calendar made by the program, filled with rows while it was closed, then opened.
-    bool calendarWith(const QString &file, const QStringList &inserts)
-    {
-        if (!newCalendar(file))
-            return false;
+    bool calendarWith(const QString &file, const QStringList &inserts) {
+        if (!newCalendar(file)) return false;
         closeCalendar();
-        if (!inserts.isEmpty() && !sqlExec(file, inserts))
-            return false;
+        if (!inserts.isEmpty() && !sqlExec(file, inserts)) return false;
         return openCalendar(file);
     }
 
     // Selects a day; the calendar reports only real changes, so step aside first if needed.
-    void selectDay(const QDate &d)
-    {
-        if (cal()->KalDatum() == d)
-            cal()->setKalDatum(d.addDays(1));
+    void selectDay(const QDate &d) {
+        if (cal()->KalDatum() == d) cal()->setKalDatum(d.addDays(1));
         cal()->setKalDatum(d);
     }
 
     // The offscreen platform hands the activation back to no one after a modal window
     // closes; a window manager would give it back to the main window.
-    bool activate()
-    {
-        if (QApplication::activeWindow() != win())
-            win()->activateWindow();
+    bool activate() {
+        if (QApplication::activeWindow() != win()) win()->activateWindow();
         return QTest::qWaitForWindowActive(win());
     }
-    bool focusMemo()
-    {
-        if (!activate())
-            return false;
+    bool focusMemo() {
+        if (!activate()) return false;
         memo()->setFocus(Qt::MouseFocusReason);
         return QTest::qWaitFor([this] { return memo()->hasFocus(); }, 2000);
     }
@@ -299,8 +269,7 @@ struct Env {
 };
 
 // Types like a keyboard; QTest::keyClicks only knows ASCII.
-void typeText(QWidget *w, const QString &text)
-{
+void typeText(QWidget *w, const QString &text) {
     for (const QChar ch : text) {
         if (ch.unicode() < 128)
             QTest::keyClick(w, ch.toLatin1());
@@ -310,13 +279,11 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
-QString statusLine(const QString &name, int count)
-{
+QString statusLine(const QString &name, int count) {
     return QStringLiteral("Kalender: %1, %2 Einträge.").arg(name).arg(count);
 }
 
-QString entryLine(int no, int count, int index)
-{
+QString entryLine(int no, int count, int index) {
     return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
 }
 
@@ -369,8 +336,7 @@ private slots:
     void specialDayEnteredInWindow();
 };
 
-void TestMainWindow::initTestCase()
-{
+void TestMainWindow::initTestCase() {
     // Several windows close during the run; the test program itself must keep going.
     QApplication::setQuitOnLastWindowClosed(false);
     // languages as at the program's start, so Qt's own dialogs speak German too
@@ -379,8 +345,7 @@ void TestMainWindow::initTestCase()
 
 // --- no calendar open ---
 
-void TestMainWindow::closedWindowState()
-{
+void TestMainWindow::closedWindowState() {
     Env env;
     QVERIFY(env.ready());
     QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
@@ -403,34 +368,45 @@ void TestMainWindow::closedWindowState()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::commandTable_data()
-{
+void TestMainWindow::commandTable_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("calendarOnly");
 
-    QTest::newRow("acliOpenDB") << "acliOpenDB" << "Öffnen" << QKeySequence("Ctrl+O") << false;
-    QTest::newRow("acliCloseDB") << "acliCloseDB" << "Schließen" << QKeySequence("Ctrl+S") << true;
-    QTest::newRow("acliNewDB") << "acliNewDB" << "Neu" << QKeySequence("Ctrl+N") << false;
-    QTest::newRow("acliExportDB") << "acliExportDB" << "Export" << QKeySequence("Ctrl+E") << true;
-    QTest::newRow("acliImportDB") << "acliImportDB" << "Import" << QKeySequence("Ctrl+M") << true;
-    QTest::newRow("acliExit") << "acliExit" << "Beenden" << QKeySequence("Ctrl+Q") << false;
-    QTest::newRow("acliFindDB") << "acliFindDB" << "Suchen" << QKeySequence("Ctrl+F") << true;
-    QTest::newRow("acliFeiertage") << "acliFeiertage" << "Feiertage" << QKeySequence("Ctrl+T") << true;
-    QTest::newRow("acliKontakte") << "acliKontakte" << "Kontakte" << QKeySequence("Ctrl+K") << true;
-    QTest::newRow("acliHilfe") << "acliHilfe" << "Hilfe" << QKeySequence("F1") << false;
-    QTest::newRow("acliInfo") << "acliInfo" << "Info" << QKeySequence("Ctrl+I") << false;
-    QTest::newRow("mms_ExportKontakte")
-        << "mms_ExportKontakte" << "Export Kontakte/Feiertage" << QKeySequence() << true;
-    QTest::newRow("pum_Kopieren") << "pum_Kopieren" << "Text kopieren" << QKeySequence("Ctrl+C") << false;
-    QTest::newRow("pum_Ausschneiden")
-        << "pum_Ausschneiden" << "Text ausschneiden" << QKeySequence("Ctrl+X") << false;
-    QTest::newRow("pum_Einfuegen") << "pum_Einfuegen" << "Text einfügen" << QKeySequence("Ctrl+V") << false;
+    QTest::newRow("acliOpenDB") << "acliOpenDB"
+                                << "Öffnen" << QKeySequence("Ctrl+O") << false;
+    QTest::newRow("acliCloseDB") << "acliCloseDB"
+                                 << "Schließen" << QKeySequence("Ctrl+S") << true;
+    QTest::newRow("acliNewDB") << "acliNewDB"
+                               << "Neu" << QKeySequence("Ctrl+N") << false;
+    QTest::newRow("acliExportDB") << "acliExportDB"
+                                  << "Export" << QKeySequence("Ctrl+E") << true;
+    QTest::newRow("acliImportDB") << "acliImportDB"
+                                  << "Import" << QKeySequence("Ctrl+M") << true;
+    QTest::newRow("acliExit") << "acliExit"
+                              << "Beenden" << QKeySequence("Ctrl+Q") << false;
+    QTest::newRow("acliFindDB") << "acliFindDB"
+                                << "Suchen" << QKeySequence("Ctrl+F") << true;
+    QTest::newRow("acliFeiertage") << "acliFeiertage"
+                                   << "Feiertage" << QKeySequence("Ctrl+T") << true;
+    QTest::newRow("acliKontakte") << "acliKontakte"
+                                  << "Kontakte" << QKeySequence("Ctrl+K") << true;
+    QTest::newRow("acliHilfe") << "acliHilfe"
+                               << "Hilfe" << QKeySequence("F1") << false;
+    QTest::newRow("acliInfo") << "acliInfo"
+                              << "Info" << QKeySequence("Ctrl+I") << false;
+    QTest::newRow("mms_ExportKontakte") << "mms_ExportKontakte"
+                                        << "Export Kontakte/Feiertage" << QKeySequence() << true;
+    QTest::newRow("pum_Kopieren") << "pum_Kopieren"
+                                  << "Text kopieren" << QKeySequence("Ctrl+C") << false;
+    QTest::newRow("pum_Ausschneiden") << "pum_Ausschneiden"
+                                      << "Text ausschneiden" << QKeySequence("Ctrl+X") << false;
+    QTest::newRow("pum_Einfuegen") << "pum_Einfuegen"
+                                   << "Text einfügen" << QKeySequence("Ctrl+V") << false;
 }
 
-void TestMainWindow::commandTable()
-{
+void TestMainWindow::commandTable() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
@@ -452,8 +428,7 @@ void TestMainWindow::commandTable()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::shortcutsWithoutCalendar_data()
-{
+void TestMainWindow::shortcutsWithoutCalendar_data() {
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("actionName");
     QTest::addColumn<bool>("works");
@@ -472,8 +447,7 @@ void TestMainWindow::shortcutsWithoutCalendar_data()
     QTest::newRow("Ctrl+Q") << QKeySequence("Ctrl+Q") << "acliExit" << true << false;
 }
 
-void TestMainWindow::shortcutsWithoutCalendar()
-{
+void TestMainWindow::shortcutsWithoutCalendar() {
     QFETCH(QKeySequence, keys);
     QFETCH(QString, actionName);
     QFETCH(bool, works);
@@ -484,8 +458,7 @@ void TestMainWindow::shortcutsWithoutCalendar()
     QAction *a = env.action(actionName.toLatin1().constData());
     QVERIFY(a);
     QSignalSpy spy(a, &QAction::triggered);
-    if (opensWindow)
-        env.answers->cancel();
+    if (opensWindow) env.answers->cancel();
     QTest::keySequence(env.win(), keys);
     QVERIFY(env.answers->waitDone());
     QCOMPARE(spy.count(), works ? 1 : 0);
@@ -495,8 +468,7 @@ void TestMainWindow::shortcutsWithoutCalendar()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::menuOrder()
-{
+void TestMainWindow::menuOrder() {
     Env env;
     QVERIFY(env.ready());
     auto *bar = env.w<QMenuBar>("mm_MainMenu");
@@ -514,20 +486,28 @@ void TestMainWindow::menuOrder()
         Items items;
     };
     const Expected menus[] = {
-        {"mm_Datenbank", "&Datenbank",
-         {{"mmd_Open", "acliOpenDB"}, {"mmd_Close", "acliCloseDB"}, {"mmd_Neu", "acliNewDB"},
-          {"mmd_Trenner1", "-"}, {"mmd_Export", "acliExportDB"}, {"mmd_Import", "acliImportDB"},
-          {"mmd_Trenner2", "-"}, {"mmd_Exit", "acliExit"}}},
-        {"mm_Eintrag", "&Eintrag",
-         {{"mms_Suchen", "acliFindDB"}, {"mms_Feiertage", "acliFeiertage"},
-          {"mms_Kontakte", "acliKontakte"}, {"mms_Trenner1", "-"},
+        {"mm_Datenbank",
+         "&Datenbank",
+         {{"mmd_Open", "acliOpenDB"},
+          {"mmd_Close", "acliCloseDB"},
+          {"mmd_Neu", "acliNewDB"},
+          {"mmd_Trenner1", "-"},
+          {"mmd_Export", "acliExportDB"},
+          {"mmd_Import", "acliImportDB"},
+          {"mmd_Trenner2", "-"},
+          {"mmd_Exit", "acliExit"}}},
+        {"mm_Eintrag",
+         "&Eintrag",
+         {{"mms_Suchen", "acliFindDB"},
+          {"mms_Feiertage", "acliFeiertage"},
+          {"mms_Kontakte", "acliKontakte"},
+          {"mms_Trenner1", "-"},
           {"mms_ExportKontakte", "mms_ExportKontakte"}}},
         {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
     };
     QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
     for (bool open : {true, false}) {
-        if (!open)
-            env.closeCalendar();
+        if (!open) env.closeCalendar();
         for (const Expected &m : menus) {
             auto *menu = env.w<QMenu>(m.menu);
             QVERIFY2(menu, m.menu);
@@ -565,8 +545,7 @@ void TestMainWindow::menuOrder()
 
 // --- creating and closing ---
 
-void TestMainWindow::newCalendarDefaults()
-{
+void TestMainWindow::newCalendarDefaults() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("tagebuch.db"));
@@ -597,17 +576,18 @@ void TestMainWindow::newCalendarDefaults()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::newCalendarKeepsTypedName_data()
-{
+void TestMainWindow::newCalendarKeepsTypedName_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("notCreated");
-    QTest::newRow("without extension") << "tagebuch" << "tagebuch.db";
-    QTest::newRow("with extension") << "tagebuch.db" << "tagebuch.db.db";
-    QTest::newRow("other extension") << "tagebuch.sqlite" << "tagebuch.sqlite.db";
+    QTest::newRow("without extension") << "tagebuch"
+                                       << "tagebuch.db";
+    QTest::newRow("with extension") << "tagebuch.db"
+                                    << "tagebuch.db.db";
+    QTest::newRow("other extension") << "tagebuch.sqlite"
+                                     << "tagebuch.sqlite.db";
 }
 
-void TestMainWindow::newCalendarKeepsTypedName()
-{
+void TestMainWindow::newCalendarKeepsTypedName() {
     QFETCH(QString, typed);
     QFETCH(QString, notCreated);
     Env env;
@@ -621,13 +601,13 @@ void TestMainWindow::newCalendarKeepsTypedName()
              233706332LL);
 }
 
-void TestMainWindow::newCalendarOverExistingFile()
-{
+void TestMainWindow::newCalendarOverExistingFile() {
     Env env;
     QVERIFY(env.ready());
     const QString first = env.path(QStringLiteral("erster.db"));
     const QString other = env.path(QStringLiteral("vorhanden.db"));
-    QVERIFY(env.calendarWith(first, {insertRow(1, QDate(2024, 5, 17), 1, QStringLiteral("Eintrag A"))}));
+    QVERIFY(env.calendarWith(first,
+                             {insertRow(1, QDate(2024, 5, 17), 1, QStringLiteral("Eintrag A"))}));
     {
         QFile f(other);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -656,12 +636,12 @@ void TestMainWindow::newCalendarOverExistingFile()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::closeCommand()
-{
+void TestMainWindow::closeCommand() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
-    QVERIFY(env.calendarWith(file, {insertRow(1, QDate(2024, 5, 17), 3, QStringLiteral("Auto gewaschen"))}));
+    QVERIFY(env.calendarWith(
+        file, {insertRow(1, QDate(2024, 5, 17), 3, QStringLiteral("Auto gewaschen"))}));
     env.selectDay(QDate(2024, 5, 17));
     QCOMPARE(env.combo()->currentText(), QStringLiteral("Auto"));
 
@@ -681,8 +661,7 @@ void TestMainWindow::closeCommand()
 
 // --- the entries of a day ---
 
-void TestMainWindow::threeEntriesBrowse()
-{
+void TestMainWindow::threeEntriesBrowse() {
     Env env;
     QVERIFY(env.ready());
     const QDate day(2024, 5, 17);
@@ -711,7 +690,7 @@ void TestMainWindow::threeEntriesBrowse()
     const Step steps[] = {
         {"Auto", "Auto", 2, 3},
         {"Bank", "Bank", 3, 1},
-        {"Bank", "Bank", 3, 1},  // no wrap-around past the last entry
+        {"Bank", "Bank", 3, 1}, // no wrap-around past the last entry
     };
     for (const Step &s : steps) {
         env.click("bbt_NextEntry");
@@ -728,8 +707,7 @@ void TestMainWindow::threeEntriesBrowse()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::saveQuotesAndLines()
-{
+void TestMainWindow::saveQuotesAndLines() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -747,7 +725,8 @@ void TestMainWindow::saveQuotesAndLines()
     QCOMPARE(env.memo()->toPlainText(), typed);
 
     env.click("bbt_SaveEntry");
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1"))
+                 .toString(),
              QStringLiteral("Peter's Geburtstag\\nGrüße an 'alle'\\nEnde"));
     QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 1);
     QCOMPARE(env.memo()->toPlainText(), typed);
@@ -762,8 +741,7 @@ void TestMainWindow::saveQuotesAndLines()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::categoryChangeMovesEntry()
-{
+void TestMainWindow::categoryChangeMovesEntry() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -774,10 +752,13 @@ void TestMainWindow::categoryChangeMovesEntry()
     QCOMPARE(env.memo()->toPlainText(), QStringLiteral("wandert"));
     QCOMPARE(env.entryLine(), entryLine(1, 2, 1));
 
-    env.combo()->setCurrentIndex(4);  // Bank, category 5
+    env.combo()->setCurrentIndex(4); // Bank, category 5
     env.click("bbt_SaveEntry");
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(), 5);
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+    QCOMPARE(
+        sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(),
+        5);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1"))
+                 .toString(),
              QStringLiteral("wandert"));
     // shown again, now behind the category-3 entry
     QCOMPARE(env.memo()->toPlainText(), QStringLiteral("wandert"));
@@ -789,8 +770,7 @@ void TestMainWindow::categoryChangeMovesEntry()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::emptyDayKeepsIndex()
-{
+void TestMainWindow::emptyDayKeepsIndex() {
     Env env;
     QVERIFY(env.ready());
     const QDate day(2024, 5, 17);
@@ -820,8 +800,7 @@ void TestMainWindow::emptyDayKeepsIndex()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::addEntry()
-{
+void TestMainWindow::addEntry() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -851,8 +830,9 @@ void TestMainWindow::addEntry()
     QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Kalendereintrag"));
     QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 2));
     QCOMPARE(env.entryLine(), entryLine(1, 1, 2));
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT DATUM FROM TAGEBUCH WHERE TAGINDEX = 2")).toString(),
-             QStringLiteral("2023-01-02"));
+    QCOMPARE(
+        sqlValue(file, QStringLiteral("SELECT DATUM FROM TAGEBUCH WHERE TAGINDEX = 2")).toString(),
+        QStringLiteral("2023-01-02"));
     QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 2);
 
     // a second entry on the same day joins it
@@ -863,8 +843,7 @@ void TestMainWindow::addEntry()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::deleteEntry_data()
-{
+void TestMainWindow::deleteEntry_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<QString>("line");
@@ -874,8 +853,7 @@ void TestMainWindow::deleteEntry_data()
     QTest::newRow("Yes") << int(QMessageBox::Yes) << "Erster" << entryLine(1, 2, 1) << 2;
 }
 
-void TestMainWindow::deleteEntry()
-{
+void TestMainWindow::deleteEntry() {
     QFETCH(int, answer);
     QFETCH(QString, shownText);
     QFETCH(QString, line);
@@ -902,13 +880,13 @@ void TestMainWindow::deleteEntry()
     QCOMPARE(env.entryLine(), line);
     QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), rowsLeft));
     QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), rowsLeft);
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE TAGINDEX = 2")).toInt(),
-             rowsLeft == 3 ? 1 : 0);
+    QCOMPARE(
+        sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE TAGINDEX = 2")).toInt(),
+        rowsLeft == 3 ? 1 : 0);
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::indicesAfterDelete()
-{
+void TestMainWindow::indicesAfterDelete() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -950,22 +928,21 @@ void TestMainWindow::indicesAfterDelete()
 
 // --- opening ---
 
-void TestMainWindow::openRefused_data()
-{
+void TestMainWindow::openRefused_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("expectedText");  // whole text, or first line when it ends with '\n'
+    QTest::addColumn<QString>("expectedText"); // whole text, or first line when it ends with '\n'
 
     const QString head = QStringLiteral("Fehler beim Öffnen des Kalenders:\n");
     QTest::newRow("foreign SQLite") << "foreign" << head + "Der Kalender stammt nicht von Tavolin.";
-    QTest::newRow("only application id") << "appid" << head + "Der Kalender stammt nicht von Tavolin.";
-    QTest::newRow("only user version") << "userversion"
-                                       << head + "Der Kalender stammt nicht von Tavolin.";
+    QTest::newRow("only application id")
+        << "appid" << head + "Der Kalender stammt nicht von Tavolin.";
+    QTest::newRow("only user version")
+        << "userversion" << head + "Der Kalender stammt nicht von Tavolin.";
     QTest::newRow("empty file") << "empty" << head + "Der Kalender stammt nicht von Tavolin.";
     QTest::newRow("text file") << "text" << head;
 }
 
-void TestMainWindow::openRefused()
-{
+void TestMainWindow::openRefused() {
     QFETCH(QString, kind);
     QFETCH(QString, expectedText);
 
@@ -997,7 +974,8 @@ void TestMainWindow::openRefused()
     QCOMPARE(boxes.size(), 1);
     if (expectedText.endsWith(QLatin1Char('\n'))) {
         QVERIFY2(boxes.first().startsWith(expectedText), qPrintable(boxes.first()));
-        QVERIFY2(boxes.first().size() > expectedText.size(), "the database's own message is missing");
+        QVERIFY2(boxes.first().size() > expectedText.size(),
+                 "the database's own message is missing");
     } else {
         QCOMPARE(boxes.first(), expectedText);
     }
@@ -1019,8 +997,7 @@ void TestMainWindow::openRefused()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::openMissingFile()
-{
+void TestMainWindow::openMissingFile() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("gibtsnicht.db"));
@@ -1034,7 +1011,8 @@ void TestMainWindow::openMissingFile()
     QCOMPARE(env.boxTexts().size(), 1);
     const QString text = env.boxTexts().first();
     QVERIFY2(text.contains(QStringLiteral("gibtsnicht.db")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("nicht gefunden")), qPrintable(text));  // German, as at start
+    QVERIFY2(text.contains(QStringLiteral("nicht gefunden")),
+             qPrintable(text)); // German, as at start
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".db")));
     QVERIFY(!env.opt().isDBOpen());
@@ -1043,8 +1021,7 @@ void TestMainWindow::openMissingFile()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::openLockedFile()
-{
+void TestMainWindow::openLockedFile() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -1091,12 +1068,12 @@ void TestMainWindow::openLockedFile()
     QVERIFY(env.noStrayBoxes());
 
     // the program's own words for a calendar in use, not the database layer's English
-    QCOMPARE(boxes.first(), QStringLiteral("Fehler beim Öffnen des Kalenders:\n"
-                                           "Der Kalender wird von einem anderen Programm benutzt."));
+    QCOMPARE(boxes.first(),
+             QStringLiteral("Fehler beim Öffnen des Kalenders:\n"
+                            "Der Kalender wird von einem anderen Programm benutzt."));
 }
 
-void TestMainWindow::openSameFileTwice()
-{
+void TestMainWindow::openSameFileTwice() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -1120,8 +1097,7 @@ void TestMainWindow::openSameFileTwice()
 
 // --- typed text is never lost ---
 
-void TestMainWindow::typedTextSurvives_data()
-{
+void TestMainWindow::typedTextSurvives_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("endsProgram");
 
@@ -1135,8 +1111,7 @@ void TestMainWindow::typedTextSurvives_data()
     QTest::newRow("window closed") << "close" << true;
 }
 
-void TestMainWindow::typedTextSurvives()
-{
+void TestMainWindow::typedTextSurvives() {
     QFETCH(QString, how);
     QFETCH(bool, endsProgram);
 
@@ -1174,7 +1149,8 @@ void TestMainWindow::typedTextSurvives()
         env.win()->close();
     }
 
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1"))
+                 .toString(),
              QStringLiteral("vorher und nachher"));
     QVERIFY(!env.win()->MemoModified());
     if (endsProgram) {
@@ -1193,8 +1169,7 @@ void TestMainWindow::typedTextSurvives()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::memoColours()
-{
+void TestMainWindow::memoColours() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -1214,7 +1189,8 @@ void TestMainWindow::memoColours()
     env.click("bbt_NextEntry");
     QCOMPARE(env.memoColour(), kCream);
     QVERIFY(!env.win()->MemoModified());
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1"))
+                 .toString(),
              QStringLiteral("xeins"));
     QCOMPARE(env.memo()->toPlainText(), QStringLiteral("zwei"));
 
@@ -1225,25 +1201,27 @@ void TestMainWindow::memoColours()
     QCOMPARE(env.memoColour(), kModified);
     env.click("bbt_SaveEntry");
     QCOMPARE(env.memoColour(), kCream);
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 2")).toString(),
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 2"))
+                 .toString(),
              QStringLiteral("zwe"));
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::clipboardTracking_data()
-{
+void TestMainWindow::clipboardTracking_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("edits");
     QTest::addColumn<QString>("textAfter");
     QTest::addColumn<QString>("clipboardAfter");
 
-    QTest::newRow("copy") << "pum_Kopieren" << false << "Brief an Anna" << "Brief";
-    QTest::newRow("cut") << "pum_Ausschneiden" << true << " an Anna" << "Brief";
-    QTest::newRow("paste") << "pum_Einfuegen" << true << "Notiz an Anna" << "Notiz";
+    QTest::newRow("copy") << "pum_Kopieren" << false << "Brief an Anna"
+                          << "Brief";
+    QTest::newRow("cut") << "pum_Ausschneiden" << true << " an Anna"
+                         << "Brief";
+    QTest::newRow("paste") << "pum_Einfuegen" << true << "Notiz an Anna"
+                           << "Notiz";
 }
 
-void TestMainWindow::clipboardTracking()
-{
+void TestMainWindow::clipboardTracking() {
     QFETCH(QString, item);
     QFETCH(bool, edits);
     QFETCH(QString, textAfter);
@@ -1260,7 +1238,7 @@ void TestMainWindow::clipboardTracking()
     QVERIFY(env.focusMemo());
     QTextCursor c = env.memo()->textCursor();
     c.setPosition(0);
-    c.setPosition(5, QTextCursor::KeepAnchor);  // "Brief"
+    c.setPosition(5, QTextCursor::KeepAnchor); // "Brief"
     env.memo()->setTextCursor(c);
     QAction *a = env.action(item.toLatin1().constData());
     QVERIFY(a);
@@ -1277,15 +1255,15 @@ void TestMainWindow::clipboardTracking()
     QVERIFY(env.win()->MemoModified());
     QCOMPARE(env.memoColour(), kModified);
     env.click("bbt_SaveEntry");
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1")).toString(),
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1"))
+                 .toString(),
              textAfter + QStringLiteral("!"));
     QVERIFY(env.noStrayBoxes());
 }
 
 // --- holiday note and special days ---
 
-void TestMainWindow::holidayNote_data()
-{
+void TestMainWindow::holidayNote_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("note");
 
@@ -1296,8 +1274,7 @@ void TestMainWindow::holidayNote_data()
     QTest::newRow("plain day") << QDate(2024, 5, 17) << "";
 }
 
-void TestMainWindow::holidayNote()
-{
+void TestMainWindow::holidayNote() {
     QFETCH(QDate, date);
     QFETCH(QString, note);
 
@@ -1312,17 +1289,16 @@ void TestMainWindow::holidayNote()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::specialDays_data()
-{
+void TestMainWindow::specialDays_data() {
     QTest::addColumn<QStringList>("inserts");
     QTest::addColumn<QDate>("shown");
     QTest::addColumn<QString>("note");
 
     const QString hochzeit = insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit"));
-    QTest::newRow("text kept whole") << QStringList{hochzeit} << QDate(2024, 5, 17)
-                                     << "Hochzeit (1990).";
-    QTest::newRow("other year, same day") << QStringList{hochzeit} << QDate(2031, 5, 17)
-                                          << "Hochzeit (1990).";
+    QTest::newRow("text kept whole")
+        << QStringList{hochzeit} << QDate(2024, 5, 17) << "Hochzeit (1990).";
+    QTest::newRow("other year, same day")
+        << QStringList{hochzeit} << QDate(2031, 5, 17) << "Hochzeit (1990).";
     QTest::newRow("other day") << QStringList{hochzeit} << QDate(2024, 5, 18) << "";
     QTest::newRow("old line end cut")
         << QStringList{insertRow(1, QDate(2001, 6, 9), 22, QStringLiteral("Jahrestag\\n"))}
@@ -1331,9 +1307,10 @@ void TestMainWindow::specialDays_data()
         << QStringList{insertRow(1, QDate(1990, 5, 17), 21, QStringLiteral("Hochzeit"))}
         << QDate(2024, 5, 17) << "";
 
-    const QString leap = insertRow(1, QDate(1992, 2, 29), 22, QStringLiteral("Schalttag-Geburtstag"));
-    QTest::newRow("29.02. in a leap year") << QStringList{leap} << QDate(2024, 2, 29)
-                                           << "Schalttag-Geburtstag (1992).";
+    const QString leap =
+        insertRow(1, QDate(1992, 2, 29), 22, QStringLiteral("Schalttag-Geburtstag"));
+    QTest::newRow("29.02. in a leap year")
+        << QStringList{leap} << QDate(2024, 2, 29) << "Schalttag-Geburtstag (1992).";
     QTest::newRow("28.02. without leap day") << QStringList{leap} << QDate(2025, 2, 28) << "";
     QTest::newRow("01.03. without leap day") << QStringList{leap} << QDate(2025, 3, 1) << "";
 
@@ -1349,13 +1326,12 @@ void TestMainWindow::specialDays_data()
         << QStringList{insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit")),
                        insertRow(2, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit"))}
         << QDate(2024, 5, 17) << "Hochzeit (1990).";
-    QTest::newRow("quote")
-        << QStringList{insertRow(1, QDate(1985, 9, 1), 22, QStringLiteral("Peter's Tag"))}
-        << QDate(2024, 9, 1) << "Peter's Tag (1985).";
+    QTest::newRow("quote") << QStringList{insertRow(1, QDate(1985, 9, 1), 22,
+                                                    QStringLiteral("Peter's Tag"))}
+                           << QDate(2024, 9, 1) << "Peter's Tag (1985).";
 }
 
-void TestMainWindow::specialDays()
-{
+void TestMainWindow::specialDays() {
     QFETCH(QStringList, inserts);
     QFETCH(QDate, shown);
     QFETCH(QString, note);
@@ -1373,8 +1349,7 @@ void TestMainWindow::specialDays()
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindow::specialDayEnteredInWindow()
-{
+void TestMainWindow::specialDayEnteredInWindow() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
@@ -1382,13 +1357,15 @@ void TestMainWindow::specialDayEnteredInWindow()
     const QDate day(1992, 2, 29);
     env.selectDay(day);
     env.click("bbt_AddEntry");
-    env.combo()->setCurrentIndex(21);  // Besondere Tage
+    env.combo()->setCurrentIndex(21); // Besondere Tage
     QVERIFY(env.focusMemo());
     QTest::keyClick(env.memo(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(env.memo(), QStringLiteral("Hochzeit"));
     QTest::keyClick(env.memo(), Qt::Key_Return);
     env.click("bbt_SaveEntry");
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(), 22);
+    QCOMPARE(
+        sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(),
+        22);
 
     // the list is read when the calendar opens
     env.closeCalendar();

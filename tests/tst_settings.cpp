@@ -18,8 +18,7 @@ private:
     QString m_config;
 
 private slots:
-    void init()
-    {
+    void init() {
         QVERIFY(m_tmp.isValid());
         m_config = m_tmp.path() + QStringLiteral("/Konfig mit Ümlaut");
         QDir().mkpath(m_config);
@@ -28,8 +27,7 @@ private slots:
     }
     void cleanup() { QDir(m_config).removeRecursively(); }
 
-    void splitEscapedLines_data()
-    {
+    void splitEscapedLines_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("two lines") << "a\\nb" << QStringList{"a", "b"};
@@ -39,41 +37,43 @@ private slots:
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("umlauts and quote") << "Grüße\\nPeter's" << QStringList{"Grüße", "Peter's"};
     }
-    void splitEscapedLines()
-    {
+    void splitEscapedLines() {
         QFETCH(QString, stored);
         QFETCH(QStringList, lines);
         QCOMPARE(TOptionClass::SplitEscapedLines(stored), lines);
     }
 
-    void escapeLineBreaks_data()
-    {
+    void escapeLineBreaks_data() {
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("trailing breaks cut first") << "a\nb\n\n" << "a\\nb";
-        QTest::newRow("blanks and tabs cut") << "text \t \r\n" << "text";
-        QTest::newRow("inner CR kept") << "a\r\nb" << "a\r\\nb";
-        QTest::newRow("typed backslash n unchanged") << "a\\nb" << "a\\nb";
-        QTest::newRow("only whitespace") << " \n\t" << "";
-        QTest::newRow("leading blanks kept") << "  x" << "  x";
+        QTest::newRow("trailing breaks cut first") << "a\nb\n\n"
+                                                   << "a\\nb";
+        QTest::newRow("blanks and tabs cut") << "text \t \r\n"
+                                             << "text";
+        QTest::newRow("inner CR kept") << "a\r\nb"
+                                       << "a\r\\nb";
+        QTest::newRow("typed backslash n unchanged") << "a\\nb"
+                                                     << "a\\nb";
+        QTest::newRow("only whitespace") << " \n\t"
+                                         << "";
+        QTest::newRow("leading blanks kept") << "  x"
+                                             << "  x";
     }
-    void escapeLineBreaks()
-    {
+    void escapeLineBreaks() {
         QFETCH(QString, memo);
         QFETCH(QString, stored);
         QCOMPARE(TOptionClass::EscapeLineBreaks(memo), stored);
     }
 
-    void textToDatum()
-    {
+    void textToDatum() {
         QCOMPARE(TOptionClass::TextToDatum("05.03.2021"), QDate(2021, 3, 5));
         QCOMPARE(TOptionClass::TextToDatum("29.02.2024"), QDate(2024, 2, 29));
         for (const char *bad : {"5.3.2021", "29.02.2023", "aa.bb.cccc", ""})
-            QVERIFY_THROWS_EXCEPTION(TavolinError, TOptionClass::TextToDatum(QString::fromUtf8(bad)));
+            QVERIFY_THROWS_EXCEPTION(TavolinError,
+                                     TOptionClass::TextToDatum(QString::fromUtf8(bad)));
     }
 
-    void formatAndQuoting()
-    {
+    void formatAndQuoting() {
         QCOMPARE(TOptionClass::Format("%.4d-%.2d-%.2d", {7, 3, 9}), QStringLiteral("0007-03-09"));
         QCOMPARE(TOptionClass::Format("Kalender: %s, %d Einträge.", {"a.db", 12}),
                  QStringLiteral("Kalender: a.db, 12 Einträge."));
@@ -85,12 +85,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TavolinError, TOptionClass::Format("%s %s", {"one"}));
     }
 
-    void initialValuesAndVocabulary()
-    {
+    void initialValuesAndVocabulary() {
         TOptionClass o;
         QCOMPARE(o.sqlitelib(), QStringLiteral("/lib64/libsqlite3.so.0.8.6"));
         QCOMPARE(o.KatMaxIndex(), 22);
-        QVERIFY(o.DatenbankName().isEmpty() && o.DatenbankVerz().isEmpty() && o.ExportVerz().isEmpty());
+        QVERIFY(o.DatenbankName().isEmpty() && o.DatenbankVerz().isEmpty() &&
+                o.ExportVerz().isEmpty());
         QCOMPARE(o.NutzerPragma(), QStringLiteral("PRAGMA user_version = 233706332;"));
         QCOMPARE(o.ProgramPragma(), QStringLiteral("PRAGMA application_id = 233706320;"));
         QCOMPARE(o.ProgVersion(), QStringLiteral(" vom 21.07.2022"));
@@ -99,31 +99,31 @@ private slots:
         QCOMPARE(inserts.size(), 22);
         QCOMPARE(inserts.first(), QStringLiteral("INSERT INTO \"CATEGORY\" VALUES(1,'Arbeit');"));
         QCOMPARE(inserts.at(3), QStringLiteral("INSERT INTO \"CATEGORY\" VALUES(4,'Ämter');"));
-        QCOMPARE(inserts.last(), QStringLiteral("INSERT INTO \"CATEGORY\" VALUES(22,'Besondere Tage');"));
+        QCOMPARE(inserts.last(),
+                 QStringLiteral("INSERT INTO \"CATEGORY\" VALUES(22,'Besondere Tage');"));
         inserts.clear();
-        QCOMPARE(&o.SQLKatInsert(), &inserts);  // the same owned list, refilled
+        QCOMPARE(&o.SQLKatInsert(), &inserts); // the same owned list, refilled
         QCOMPARE(inserts.size(), 22);
-        QVERIFY(o.SQLKonCreate().startsWith("CREATE TABLE KONTAKTE(KONINDEX INTEGER NOT NULL PRIMARY KEY,KNAME "));
+        QVERIFY(o.SQLKonCreate().startsWith(
+            "CREATE TABLE KONTAKTE(KONINDEX INTEGER NOT NULL PRIMARY KEY,KNAME "));
         QVERIFY(o.SQLKonCreate().endsWith(",KSTRASSE VARCHAR(100) DEFAULT NULL);"));
         QCOMPARE(o.SQLKonCreate().count(QLatin1Char(',')), 14);
     }
 
-    void sortedSpecialDays()
-    {
+    void sortedSpecialDays() {
         TOptionClass o;
-        o.setFTageSorted({"2024-05-17: b (1990).", "2024-01-02: a (1980).", "2024-05-17: B (1990)."});
+        o.setFTageSorted(
+            {"2024-05-17: b (1990).", "2024-01-02: a (1980).", "2024-05-17: B (1990)."});
         QCOMPARE(o.FTageSorted(), (QStringList{"2024-01-02: a (1980).", "2024-05-17: b (1990)."}));
     }
 
-    void messageBoxes_data()
-    {
+    void messageBoxes_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("result");
         QTest::newRow("yes") << int(QMessageBox::Yes) << 6;
         QTest::newRow("no") << int(QMessageBox::No) << 7;
     }
-    void messageBoxes()
-    {
+    void messageBoxes() {
         QFETCH(int, button);
         QFETCH(int, result);
         ModalAnswerer answers;
@@ -137,16 +137,14 @@ private slots:
         QCOMPARE(answers.seen().at(1).text, QStringLiteral("kaputt"));
     }
 
-    void appRoamingFirstStart()
-    {
+    void appRoamingFirstStart() {
         TOptionClass o;
         const QString folder = o.AppRoaming();
         QCOMPARE(folder, m_config + QStringLiteral("/orvex/Tavolin"));
         QVERIFY(QDir(folder).exists());
     }
 
-    void appRoamingCannotCreate()
-    {
+    void appRoamingCannotCreate() {
         const QString blocked = m_config + QStringLiteral("/file");
         QFile f(blocked);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -156,23 +154,25 @@ private slots:
         answers.answerBox(QMessageBox::Ok);
         TOptionClass o;
         QCOMPARE(o.AppRoaming(), QString());
-        QCOMPARE(answers.seen().value(0).text, QStringLiteral("Fehler beim Erzeugen des Config-Verzeichnisses."));
+        QCOMPARE(answers.seen().value(0).text,
+                 QStringLiteral("Fehler beim Erzeugen des Config-Verzeichnisses."));
     }
 
     // Values survive a close and a new start, blanks and umlauts included.
-    void roundTripThroughMainWindow()
-    {
+    void roundTripThroughMainWindow() {
         const QString dir = m_tmp.path() + QStringLiteral("/Mein Tagebuch Ä/");
         {
             TTavolinApp app;
-            QCOMPARE(app.options().PrgConfFile(), m_config + QStringLiteral("/orvex/Tavolin/Tavolin.xml"));
+            QCOMPARE(app.options().PrgConfFile(),
+                     m_config + QStringLiteral("/orvex/Tavolin/Tavolin.xml"));
             app.options().setDatenbankVerz(dir);
             app.options().setDatenbankName(QStringLiteral("Grüße 2024.db"));
             app.options().setExportVerz(QStringLiteral("/tmp/Dümp/"));
             app.mainForm()->setGeometry(60, 70, 900, 600);
             app.mainForm()->close();
         }
-        TXMLPropStorage raw(QStringLiteral("Kalender"), m_config + QStringLiteral("/orvex/Tavolin/Tavolin.xml"));
+        TXMLPropStorage raw(QStringLiteral("Kalender"),
+                            m_config + QStringLiteral("/orvex/Tavolin/Tavolin.xml"));
         raw.Restore();
         QCOMPARE(raw.ReadString("libSqlite"), QStringLiteral("/lib64/libsqlite3.so.0.8.6"));
         QCOMPARE(raw.ReadString("kalDirname"), dir);
@@ -186,8 +186,7 @@ private slots:
         }
     }
 
-    void otherNodesAndEmptyLibKept()
-    {
+    void otherNodesAndEmptyLibKept() {
         const QString file = m_config + QStringLiteral("/orvex/Tavolin/Tavolin.xml");
         QDir().mkpath(QFileInfo(file).path());
         TXMLPropStorage other(QStringLiteral("Suchen"), file);
@@ -208,8 +207,7 @@ private slots:
     }
 
     // An unreadable file gives one box, the defaults stand, and the file is kept beside.
-    void corruptFileKeptAside()
-    {
+    void corruptFileKeptAside() {
         const QString file = m_config + QStringLiteral("/orvex/Tavolin/Tavolin.xml");
         QDir().mkpath(QFileInfo(file).path());
         const QByteArray junk = "<?xml version=\"1.0\"?><CONFIG><Kalender><Value Name=\"kalDat";
@@ -223,7 +221,8 @@ private slots:
         {
             TTavolinApp app;
             QVERIFY(answers.waitDone());
-            QVERIFY(answers.seen().value(0).text.startsWith("Fehler beim Laden der Einstellungen:\n"));
+            QVERIFY(
+                answers.seen().value(0).text.startsWith("Fehler beim Laden der Einstellungen:\n"));
             QVERIFY(app.options().DatenbankName().isEmpty());
             QCOMPARE(app.mainForm()->size(), QSize(1221, 744));
             app.mainForm()->close();
@@ -232,7 +231,7 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), junk);
         TXMLPropStorage fresh(QStringLiteral("Kalender"), file);
-        fresh.Restore();  // the new file is readable
+        fresh.Restore(); // the new file is readable
         QCOMPARE(fresh.ReadString("Width"), QStringLiteral("1221"));
     }
 };

@@ -18,7 +18,7 @@ namespace {
 struct TsMessage {
     QString context;
     QString source;
-    QString comment;  // the resource identifier; may be empty
+    QString comment; // the resource identifier; may be empty
     QString translation;
     bool finished = false;
 };
@@ -37,8 +37,7 @@ QList<TsMessage> ReadTs(const QString &path, QString *error) {
     bool live = false;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (!xml.isStartElement())
-            continue;
+        if (!xml.isStartElement()) continue;
         const auto name = xml.name();
         if (name == QLatin1String("name")) {
             context = xml.readElementText();
@@ -54,12 +53,10 @@ QList<TsMessage> ReadTs(const QString &path, QString *error) {
             live = type != QLatin1String("vanished") && type != QLatin1String("obsolete");
             msg.finished = type.isEmpty();
             msg.translation = xml.readElementText();
-            if (live)
-                result.append(msg);
+            if (live) result.append(msg);
         }
     }
-    if (xml.hasError())
-        *error = xml.errorString();
+    if (xml.hasError()) *error = xml.errorString();
     return result;
 }
 
@@ -98,14 +95,15 @@ private:
     }
     void RemoveCopies() {
         for (const char *folder : {"languages", "locale"})
-            QFile::remove(m_appDir + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/tavolin_en.qm"));
+            QFile::remove(m_appDir + QLatin1Char('/') + QLatin1String(folder) +
+                          QStringLiteral("/tavolin_en.qm"));
     }
-    // Puts the built English file into `folder` beside the test binary, as it lies beside the program.
+    // Puts the built English file into `folder` beside the test binary, as it lies beside the
+    // program.
     bool PlaceQm(const QString &folder) {
         const QString dir = m_appDir + QLatin1Char('/') + folder;
         if (!QFileInfo::exists(dir)) {
-            if (!QDir().mkpath(dir))
-                return false;
+            if (!QDir().mkpath(dir)) return false;
             m_madeDirs.append(dir);
         }
         return QFile::copy(m_builtQm, dir + QStringLiteral("/tavolin_en.qm"));
@@ -127,8 +125,9 @@ private slots:
 void TstTranslation::initTestCase() {
     m_appDir = QCoreApplication::applicationDirPath();
     m_builtQm = QDir::cleanPath(m_appDir + QStringLiteral("/../languages/tavolin_en.qm"));
-    QVERIFY2(QFileInfo::exists(m_builtQm),
-             qPrintable(QStringLiteral("%1 is missing: build the tavolin target first").arg(m_builtQm)));
+    QVERIFY2(
+        QFileInfo::exists(m_builtQm),
+        qPrintable(QStringLiteral("%1 is missing: build the tavolin target first").arg(m_builtQm)));
     m_tsDir = QDir::cleanPath(QStringLiteral(TAVOLIN_FIXTURES "/../../resources/translations"));
     m_hadLang = qEnvironmentVariableIsSet("LANG");
     m_savedLang = qgetenv("LANG");
@@ -157,9 +156,9 @@ void TstTranslation::cleanupTestCase() {
 }
 
 void TstTranslation::languageLookup_data() {
-    QTest::addColumn<QString>("folder");  // where beside the program the .qm lies
+    QTest::addColumn<QString>("folder"); // where beside the program the .qm lies
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("lang");    // LANG; a null string unsets it
+    QTest::addColumn<QString>("lang"); // LANG; a null string unsets it
     QTest::addColumn<bool>("english");
 
     const QString languages = QStringLiteral("languages");
@@ -240,8 +239,10 @@ void TstTranslation::translationFilesComplete() {
 
     static const QRegularExpression datePrefix(QStringLiteral("^\\d\\d-\\d\\d, "));
     for (const TsMessage &m : messages) {
-        const QString where = m.context + QStringLiteral(" / ") + (m.comment.isEmpty() ? m.source : m.comment);
-        QVERIFY2(m.finished && !m.translation.isEmpty(), qPrintable(where + QStringLiteral(": not translated")));
+        const QString where =
+            m.context + QStringLiteral(" / ") + (m.comment.isEmpty() ? m.source : m.comment);
+        QVERIFY2(m.finished && !m.translation.isEmpty(),
+                 qPrintable(where + QStringLiteral(": not translated")));
         QVERIFY2(Placeholders(m.translation) == Placeholders(m.source),
                  qPrintable(where + QStringLiteral(": placeholders differ")));
         QVERIFY2(m.translation.count(QLatin1Char('\n')) == m.source.count(QLatin1Char('\n')),
@@ -264,13 +265,15 @@ void TstTranslation::translatedFixedHolidaysKeepTheirDates() {
 
     QVERIFY(PlaceQm(QStringLiteral("languages")));
     InstallTranslator({QStringLiteral("tavolin"), QStringLiteral("-l"), QStringLiteral("en")});
-    QVERIFY(TDatumClass::FixedHolidayText(TFeiertag::TSilvester) != QStringLiteral("12-31, Silvester"));
+    QVERIFY(TDatumClass::FixedHolidayText(TFeiertag::TSilvester) !=
+            QStringLiteral("12-31, Silvester"));
     for (int f = TDatumClass::FixedFirst; f <= TDatumClass::FixedLast; ++f) {
         QDate date;
         try {
             date = TDatumClass::HolidayDate(2024, f);
         } catch (const std::exception &e) {
-            QFAIL(qPrintable(QStringLiteral("holiday %1: %2").arg(f).arg(QString::fromUtf8(e.what()))));
+            QFAIL(qPrintable(
+                QStringLiteral("holiday %1: %2").arg(f).arg(QString::fromUtf8(e.what()))));
         }
         QCOMPARE(date, german.at(f));
     }

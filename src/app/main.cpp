@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QLocale>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    if (IsAlreadyRunning(QStringLiteral("SoloServer"), QStringLiteral("Nur einmal starten möglich!")))
+    if (IsAlreadyRunning(QStringLiteral("SoloServer"),
+                         QStringLiteral("Nur einmal starten möglich!")))
         return 0;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     // a German program: without a locale of its own the day and month names are German too

@@ -12,27 +12,23 @@
 #include <QTranslator>
 
 TTavolinApp::TTavolinApp()
-    : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>())
-{
+    : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
     m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
     // the dialogs join here, in their order, as they arrive
     m_kdmod = std::make_unique<Tkdmod>();
     m_mainForm->setDataModule(m_kdmod.get());
 }
 
-TTavolinApp::~TTavolinApp()
-{
+TTavolinApp::~TTavolinApp() {
     // windows first: they may still close the calendar through the data module
     m_mainForm.reset();
     m_kdmod.reset();
 }
 
-bool IsAlreadyRunning(const QString &serverId, const QString &message)
-{
+bool IsAlreadyRunning(const QString &serverId, const QString &message) {
     QLocalSocket client;
     client.connectToServer(TtvMainForm::SoloServerName(serverId));
-    if (!client.waitForConnected(500))
-        return false;
+    if (!client.waitForConnected(500)) return false;
     client.write(message.toUtf8());
     client.flush();
     client.waitForBytesWritten(500);
@@ -40,8 +36,7 @@ bool IsAlreadyRunning(const QString &serverId, const QString &message)
     return true;
 }
 
-void InstallTranslator(const QStringList &arguments)
-{
+void InstallTranslator(const QStringList &arguments) {
     QString lang;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
@@ -50,24 +45,24 @@ void InstallTranslator(const QStringList &arguments)
         else if (a.startsWith(QLatin1String("--lang=")))
             lang = a.mid(7);
     }
-    if (lang.isEmpty())
-        lang = qEnvironmentVariable("LANG");
+    if (lang.isEmpty()) lang = qEnvironmentVariable("LANG");
     // de_DE.UTF-8 -> de_DE, then de
     lang = lang.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
     // Qt's own dialog and button texts follow the language; German when none is set
     const QString qtLang =
-        (lang.isEmpty() || lang == QLatin1String("C") || lang == QLatin1String("POSIX")) ? QStringLiteral("de")
-                                                                                        : lang;
+        (lang.isEmpty() || lang == QLatin1String("C") || lang == QLatin1String("POSIX"))
+            ? QStringLiteral("de")
+            : lang;
     auto *qtTranslator = new QTranslator(QCoreApplication::instance());
     if (qtTranslator->load(QStringLiteral("qtbase_") + qtLang,
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTranslator);
     else
         delete qtTranslator;
-    if (lang.isEmpty())
-        return;
+    if (lang.isEmpty()) return;
     const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList folders = {appDir + QStringLiteral("/languages"), appDir + QStringLiteral("/locale"),
+    const QStringList folders = {appDir + QStringLiteral("/languages"),
+                                 appDir + QStringLiteral("/locale"),
                                  QStringLiteral(TAVOLIN_DATADIR "/languages")};
     const QStringList names = {lang, lang.section(QLatin1Char('_'), 0, 0)};
     for (const QString &name : names) {

@@ -36,15 +36,14 @@ const char *const kOwnHint = "tavolinOwnHint";
 } // namespace
 
 TtvMainForm::TtvMainForm(TOptionClass &options, TDatumClass &datum, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TtvMainForm>()), m_options(options), m_datum(datum)
-{
+    : QMainWindow(parent), ui(std::make_unique<Ui::TtvMainForm>()), m_options(options),
+      m_datum(datum) {
     FormCreate();
 }
 
 TtvMainForm::~TtvMainForm() = default;
 
-void TtvMainForm::FormCreate()
-{
+void TtvMainForm::FormCreate() {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -127,7 +126,7 @@ void TtvMainForm::FormCreate()
         auto *mi = new QAction(action->icon(), action->text(), menu);
         mi->setObjectName(QLatin1String(name));
         mi->setShortcut(action->shortcut());
-        mi->setShortcutContext(Qt::WidgetShortcut);  // the window's action owns the shortcut
+        mi->setShortcutContext(Qt::WidgetShortcut); // the window's action owns the shortcut
         mi->setToolTip(action->toolTip());
         mi->setStatusTip(action->statusTip());
         const auto follow = [mi, action] {
@@ -198,9 +197,8 @@ void TtvMainForm::FormCreate()
     pu_PopUpMenu = new QMenu(this);
     pu_PopUpMenu->setObjectName(QStringLiteral("pu_PopUpMenu"));
     pu_PopUpMenu->addActions({ui->pum_Kopieren, ui->pum_Ausschneiden, ui->pum_Einfuegen});
-    connect(ui->mem_Tageseintrag, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        pu_PopUpMenu->exec(ui->mem_Tageseintrag->mapToGlobal(p));
-    });
+    connect(ui->mem_Tageseintrag, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pu_PopUpMenu->exec(ui->mem_Tageseintrag->mapToGlobal(p)); });
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
@@ -211,8 +209,7 @@ void TtvMainForm::FormCreate()
 
     // 8. settings start-up
     QString folder = m_options.AppRoaming();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     m_options.setPrgConfFile(folder + m_options.ProgKonfigName());
     xmlMainForm.setFileName(m_options.PrgConfFile());
     try {
@@ -245,49 +242,41 @@ void TtvMainForm::FormCreate()
     ShowStatus(false);
 }
 
-QString TtvMainForm::SoloServerName(const QString &serverId)
-{
+QString TtvMainForm::SoloServerName(const QString &serverId) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime + QStringLiteral("/Tavolin.") + serverId;
     return QDir::tempPath() + QStringLiteral("/Tavolin.%1-%2").arg(serverId).arg(::getuid());
 }
 
-void TtvMainForm::StartSoloServer()
-{
-    if (SoloServer->isListening())
-        return;
+void TtvMainForm::StartSoloServer() {
+    if (SoloServer->isListening()) return;
     const QString name = SoloServerName();
     if (!SoloServer->listen(name)) {
         // a socket left by a crashed copy: remove it only when nobody answers on it
         QLocalSocket probe;
         probe.connectToServer(name);
-        if (probe.waitForConnected(200))
-            return;
+        if (probe.waitForConnected(200)) return;
         QLocalServer::removeServer(name);
         SoloServer->listen(name);
     }
 }
 
-void TtvMainForm::SoloServerMessage()
-{
-    if (isMinimized())
-        showNormal();
+void TtvMainForm::SoloServerMessage() {
+    if (isMinimized()) showNormal();
     raise();
     activateWindow();
 }
 
-void TtvMainForm::showEvent(QShowEvent *event)
-{
+void TtvMainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     FormShow();
 }
 
-void TtvMainForm::FormShow()
-{
+void TtvMainForm::FormShow() {
     m_options.setAktJahr(dtval->KalDatum().year());
     StartSoloServer();
-    ui->acliExit->setText(tr("Beenden", "rsbeenden"));  // the button and mmd_Exit follow
+    ui->acliExit->setText(tr("Beenden", "rsbeenden")); // the button and mmd_Exit follow
     ShowStatus(m_options.isDBOpen());
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -296,8 +285,7 @@ void TtvMainForm::FormShow()
     }
 }
 
-void TtvMainForm::closeEvent(QCloseEvent *event)
-{
+void TtvMainForm::closeEvent(QCloseEvent *event) {
     try {
         CommitPendingEdit();
         CloseCalendar();
@@ -318,8 +306,7 @@ void TtvMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TtvMainForm::LoadOptions()
-{
+void TtvMainForm::LoadOptions() {
     const QString dir = xmlMainForm.ReadString(QStringLiteral("kalDirname"));
     const QString name = xmlMainForm.ReadString(QStringLiteral("kalDatname"));
     const QString dump = xmlMainForm.ReadString(QStringLiteral("dmpDirName"));
@@ -327,12 +314,10 @@ void TtvMainForm::LoadOptions()
     m_options.setDatenbankVerz(dir);
     m_options.setDatenbankName(name);
     m_options.setExportVerz(dump);
-    if (!lib.isEmpty())
-        m_options.setsqlitelib(lib);
+    if (!lib.isEmpty()) m_options.setsqlitelib(lib);
 }
 
-void TtvMainForm::SaveOptions()
-{
+void TtvMainForm::SaveOptions() {
     xmlMainForm.WriteString(QStringLiteral("libSqlite"), m_options.sqlitelib());
     xmlMainForm.WriteString(QStringLiteral("kalDirname"), m_options.DatenbankVerz());
     xmlMainForm.WriteString(QStringLiteral("kalDatname"), m_options.DatenbankName());
@@ -341,8 +326,7 @@ void TtvMainForm::SaveOptions()
 
 // --- handler plumbing ---
 
-void TtvMainForm::Guard(const std::function<void()> &body)
-{
+void TtvMainForm::Guard(const std::function<void()> &body) {
     try {
         body();
     } catch (const TavolinError &e) {
@@ -352,14 +336,12 @@ void TtvMainForm::Guard(const std::function<void()> &body)
     }
 }
 
-void TtvMainForm::Command(const std::function<void()> &body)
-{
+void TtvMainForm::Command(const std::function<void()> &body) {
     Guard(body);
     ShowStatus(m_options.isDBOpen());
 }
 
-void TtvMainForm::ShowStatus(bool open)
-{
+void TtvMainForm::ShowStatus(bool open) {
     QString name = tr("nicht geöffnet", "rsnichtgeffnet");
     int index = 0;
     int count = 0;
@@ -372,14 +354,15 @@ void TtvMainForm::ShowStatus(bool open)
     }
     ui->lab_CalName->setText(
         TOptionClass::Format(tr("Kalender: %s, %d Einträge.", "rskalendereint"), {name, count}));
-    ui->lab_AktKalEintrag->setText(TOptionClass::Format(
-        tr("Eintrag %d von %d, Index: %d", "rseintragvonin"), {m_DayEntryNo, m_DayEntryCount, index}));
+    ui->lab_AktKalEintrag->setText(
+        TOptionClass::Format(tr("Eintrag %d von %d, Index: %d", "rseintragvonin"),
+                             {m_DayEntryNo, m_DayEntryCount, index}));
 
-    for (QWidget *w : {static_cast<QWidget *>(ui->chb_Kategorie),
-                       static_cast<QWidget *>(ui->mem_Tageseintrag),
-                       static_cast<QWidget *>(ui->bbt_AddEntry), static_cast<QWidget *>(ui->bbt_NextEntry),
-                       static_cast<QWidget *>(ui->bbt_PrevEntry), static_cast<QWidget *>(ui->bbt_SaveEntry),
-                       static_cast<QWidget *>(ui->bbt_DelEntry)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->chb_Kategorie), static_cast<QWidget *>(ui->mem_Tageseintrag),
+          static_cast<QWidget *>(ui->bbt_AddEntry), static_cast<QWidget *>(ui->bbt_NextEntry),
+          static_cast<QWidget *>(ui->bbt_PrevEntry), static_cast<QWidget *>(ui->bbt_SaveEntry),
+          static_cast<QWidget *>(ui->bbt_DelEntry)})
         w->setEnabled(open);
     for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliFindDB,
                        ui->acliFeiertage, ui->acliKontakte, ui->mms_ExportKontakte})
@@ -388,22 +371,19 @@ void TtvMainForm::ShowStatus(bool open)
         a->setEnabled(true);
     for (QToolButton *b : findChildren<QToolButton *>()) {
         const QVariant own = b->property(kOwnHint);
-        if (own.isValid())
-            b->setToolTip(own.toString());
+        if (own.isValid()) b->setToolTip(own.toString());
     }
 }
 
 // --- memo protocol ---
 
-void TtvMainForm::SetMemoColor(const QColor &color)
-{
+void TtvMainForm::SetMemoColor(const QColor &color) {
     QPalette pal = ui->mem_Tageseintrag->palette();
     pal.setColor(QPalette::Base, color);
     ui->mem_Tageseintrag->setPalette(pal);
 }
 
-void TtvMainForm::SetMemoText(const QString &text)
-{
+void TtvMainForm::SetMemoText(const QString &text) {
     // Program changes are not user edits; the flag never outlives the change, so the
     // user's next keystroke always counts.
     m_MemoLoading = true;
@@ -411,30 +391,23 @@ void TtvMainForm::SetMemoText(const QString &text)
     m_MemoLoading = false;
 }
 
-void TtvMainForm::mem_TageseintragChange()
-{
-    if (m_MemoLoading)
-        return;
+void TtvMainForm::mem_TageseintragChange() {
+    if (m_MemoLoading) return;
     m_MemoModified = true;
     SetMemoColor(kModified);
 }
 
-void TtvMainForm::mem_TageseintragExit()
-{
-    if (m_MemoModified)
-        bbt_SaveEntryClick();
+void TtvMainForm::mem_TageseintragExit() {
+    if (m_MemoModified) bbt_SaveEntryClick();
     m_MemoModified = false;
     SetMemoColor(kCream);
 }
 
-void TtvMainForm::CommitPendingEdit()
-{
-    if (m_MemoModified)
-        mem_TageseintragExit();
+void TtvMainForm::CommitPendingEdit() {
+    if (m_MemoModified) mem_TageseintragExit();
 }
 
-bool TtvMainForm::eventFilter(QObject *watched, QEvent *event)
-{
+bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->mem_Tageseintrag && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // a popup (context menu) or another application taking the focus is not leaving the memo
@@ -444,20 +417,22 @@ bool TtvMainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TtvMainForm::pum_KopierenClick()
-{
+void TtvMainForm::pum_KopierenClick() {
     // copying changes nothing, so the modification tracking stays as it is
     ui->mem_Tageseintrag->copy();
 }
 
-void TtvMainForm::pum_AusschneidenClick() { ui->mem_Tageseintrag->cut(); }
+void TtvMainForm::pum_AusschneidenClick() {
+    ui->mem_Tageseintrag->cut();
+}
 
-void TtvMainForm::pum_EinfuegenClick() { ui->mem_Tageseintrag->paste(); }
+void TtvMainForm::pum_EinfuegenClick() {
+    ui->mem_Tageseintrag->paste();
+}
 
 // --- day selection and entry buttons ---
 
-void TtvMainForm::dtvalChange()
-{
+void TtvMainForm::dtvalChange() {
     Command([this] {
         // a pending edit belongs to the entry still shown; save it before the day changes
         CommitPendingEdit();
@@ -467,8 +442,7 @@ void TtvMainForm::dtvalChange()
     });
 }
 
-void TtvMainForm::ShowRow(std::size_t row)
-{
+void TtvMainForm::ShowRow(std::size_t row) {
     m_current = row;
     const TDayEntry &e = m_rows.at(row);
     SetMemoText(TOptionClass::SplitEscapedLines(e.Ereignis).join(QLatin1Char('\n')));
@@ -477,24 +451,19 @@ void TtvMainForm::ShowRow(std::size_t row)
     m_DayEntryNo = static_cast<int>(row) + 1;
 }
 
-void TtvMainForm::bbt_PrevEntryClick()
-{
+void TtvMainForm::bbt_PrevEntryClick() {
     Command([this] {
-        if (!m_rows.empty() && m_current > 0)
-            ShowRow(m_current - 1);
+        if (!m_rows.empty() && m_current > 0) ShowRow(m_current - 1);
     });
 }
 
-void TtvMainForm::bbt_NextEntryClick()
-{
+void TtvMainForm::bbt_NextEntryClick() {
     Command([this] {
-        if (!m_rows.empty() && m_current + 1 < m_rows.size())
-            ShowRow(m_current + 1);
+        if (!m_rows.empty() && m_current + 1 < m_rows.size()) ShowRow(m_current + 1);
     });
 }
 
-void TtvMainForm::bbt_SaveEntryClick()
-{
+void TtvMainForm::bbt_SaveEntryClick() {
     Command([this] {
         m_options.setTagAktIndex(UpdateEntry());
         m_options.setTagLoaded(LoadDayEntries(m_options.TagAktIndex()));
@@ -503,28 +472,23 @@ void TtvMainForm::bbt_SaveEntryClick()
     });
 }
 
-void TtvMainForm::bbt_AddEntryClick()
-{
+void TtvMainForm::bbt_AddEntryClick() {
     Command([this] {
         CommitPendingEdit();
         const int index = InsertEntry();
         m_options.setMaxIndexLoaded(LoadMaxIndex());
-        if (index == 0)
-            return;
+        if (index == 0) return;
         m_options.setTagAktIndex(index);
         m_options.setTagLoaded(LoadDayEntries(index));
     });
 }
 
-void TtvMainForm::bbt_DelEntryClick()
-{
+void TtvMainForm::bbt_DelEntryClick() {
     Command([this] {
-        if (m_rows.empty())
-            return;
+        if (m_rows.empty()) return;
         if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
             return;
-        if (!DeleteEntry())
-            return;
+        if (!DeleteEntry()) return;
         m_MemoModified = false;
         SetMemoColor(kCream);
         m_options.setMaxIndexLoaded(LoadMaxIndex());
@@ -535,14 +499,14 @@ void TtvMainForm::bbt_DelEntryClick()
 
 // --- commands whose windows come with their own modules ---
 
-void TtvMainForm::acliExitExecute() { close(); }
+void TtvMainForm::acliExitExecute() {
+    close();
+}
 
 // Hands a command to the window that serves it; the calendar is left in a clean state first.
-void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst)
-{
+void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst) {
     const auto run = [this, request, commitFirst] {
-        if (commitFirst)
-            CommitPendingEdit();
+        if (commitFirst) CommitPendingEdit();
         if (isSignalConnected(QMetaMethod::fromSignal(request)))
             emit(this->*request)();
         else
@@ -554,11 +518,27 @@ void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst)
         Guard(run);
 }
 
-void TtvMainForm::acliExportDBExecute() { Delegate(&TtvMainForm::exportRequested, true); }
-void TtvMainForm::acliImportDBExecute() { Delegate(&TtvMainForm::importRequested, true); }
-void TtvMainForm::mms_ExportKontakteClick() { Delegate(&TtvMainForm::exportKontakteRequested, true); }
-void TtvMainForm::acliFindDBExecute() { Delegate(&TtvMainForm::findRequested, true); }
-void TtvMainForm::acliFeiertageExecute() { Delegate(&TtvMainForm::feiertageRequested, true); }
-void TtvMainForm::acliKontakteExecute() { Delegate(&TtvMainForm::kontakteRequested, true); }
-void TtvMainForm::acliHilfeExecute() { Delegate(&TtvMainForm::hilfeRequested, false); }
-void TtvMainForm::acliInfoExecute() { Delegate(&TtvMainForm::infoRequested, false); }
+void TtvMainForm::acliExportDBExecute() {
+    Delegate(&TtvMainForm::exportRequested, true);
+}
+void TtvMainForm::acliImportDBExecute() {
+    Delegate(&TtvMainForm::importRequested, true);
+}
+void TtvMainForm::mms_ExportKontakteClick() {
+    Delegate(&TtvMainForm::exportKontakteRequested, true);
+}
+void TtvMainForm::acliFindDBExecute() {
+    Delegate(&TtvMainForm::findRequested, true);
+}
+void TtvMainForm::acliFeiertageExecute() {
+    Delegate(&TtvMainForm::feiertageRequested, true);
+}
+void TtvMainForm::acliKontakteExecute() {
+    Delegate(&TtvMainForm::kontakteRequested, true);
+}
+void TtvMainForm::acliHilfeExecute() {
+    Delegate(&TtvMainForm::hilfeRequested, false);
+}
+void TtvMainForm::acliInfoExecute() {
+    Delegate(&TtvMainForm::infoRequested, false);
+}

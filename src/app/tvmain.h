@@ -26,7 +26,7 @@ class TtvMainForm;
 // One diary row of the selected day, as read from TAGEBUCH.
 struct TDayEntry {
     int TagIndex = 0;
-    QString Datum;  // dd.MM.yyyy
+    QString Datum; // dd.MM.yyyy
     int Kategorie = 0;
     QString Ereignis;
 };
@@ -143,8 +143,8 @@ private:
     QPointer<Tkdmod> m_kdmod;
     QMenu *pu_PopUpMenu = nullptr;
 
-    std::vector<TDayEntry> m_rows;  // the day's entries, ordered by category
-    std::size_t m_current = 0;      // current row while m_rows is not empty
+    std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
+    std::size_t m_current = 0;     // current row while m_rows is not empty
 
     int m_DayEntryNo = 0;
     int m_DayEntryCount = 0;

@@ -14,20 +14,16 @@
 #include <QSqlQuery>
 
 namespace {
-QString dbMessage(const QSqlQuery &q)
-{
+QString dbMessage(const QSqlQuery &q) {
     const QSqlError e = q.lastError();
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-void run(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec(sql))
-        throw TavolinError(dbMessage(q));
+void run(QSqlQuery &q, const QString &sql) {
+    if (!q.exec(sql)) throw TavolinError(dbMessage(q));
 }
 
-QStringList nameFilters(const QString &filter)
-{
+QStringList nameFilters(const QString &filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (int i = 0; i + 1 < parts.size(); i += 2)
@@ -35,26 +31,21 @@ QStringList nameFilters(const QString &filter)
     return result;
 }
 
-QString withSeparator(QString dir)
-{
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
+QString withSeparator(QString dir) {
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return dir;
 }
 } // namespace
 
-QString TtvMainForm::DateKey() const
-{
+QString TtvMainForm::DateKey() const {
     return TOptionClass::SqlDate(dtval->KalDatum());
 }
 
 // --- calendar lifecycle ---
 
-bool TtvMainForm::OpenCalendar()
-{
+bool TtvMainForm::OpenCalendar() {
     bool result = false;
-    if (m_options.isDBOpen())
-        CloseCalendar();
+    if (m_options.isDBOpen()) CloseCalendar();
     QSqlDatabase db = m_kdmod->kalConn();
     try {
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
@@ -68,7 +59,8 @@ bool TtvMainForm::OpenCalendar()
             const qint64 appId = q.next() ? q.value(0).toLongLong() : -1;
             q.finish();
             if (appId != m_options.ProgrammID() || userVersion != m_options.NutzerID())
-                throw TavolinError(tr("Der Kalender stammt nicht von Tavolin.", "err_wrong_dbversion"));
+                throw TavolinError(
+                    tr("Der Kalender stammt nicht von Tavolin.", "err_wrong_dbversion"));
             // Every change is written at once; a calendar we cannot write to would lose work.
             if (!QFileInfo(db.databaseName()).isWritable())
                 throw TavolinError(tr("Die Datei ist schreibgeschützt."));
@@ -84,30 +76,27 @@ bool TtvMainForm::OpenCalendar()
             message = tr("Der Kalender wird von einem anderen Programm benutzt.");
         TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + message);
-        if (db.isOpen())
-            CloseCalendar();
+        if (db.isOpen()) CloseCalendar();
         result = false;
     }
     return result;
 }
 
-bool TtvMainForm::CreateCalendar()
-{
+bool TtvMainForm::CreateCalendar() {
     bool result = false;
     QSqlDatabase db = m_kdmod->kalConn();
     try {
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), true);
         QSqlQuery q(db);
-        QStringList statements = {m_options.NutzerPragma(), m_options.ProgramPragma(),
-                                  m_options.SQLTagDrop(),   m_options.SQLKatDrop(),
-                                  m_options.SQLKonDrop(),   m_options.SQLTagCreate(),
-                                  m_options.SQLKatCreate(), m_options.SQLKonCreate(),
-                                  m_options.SQLTagIndex(),  m_options.SQLKatIndex(),
-                                  m_options.SQLKonIndex()};
+        QStringList statements = {
+            m_options.NutzerPragma(), m_options.ProgramPragma(), m_options.SQLTagDrop(),
+            m_options.SQLKatDrop(),   m_options.SQLKonDrop(),    m_options.SQLTagCreate(),
+            m_options.SQLKatCreate(), m_options.SQLKonCreate(),  m_options.SQLTagIndex(),
+            m_options.SQLKatIndex(),  m_options.SQLKonIndex()};
         statements += m_options.SQLKatInsert();
         statements += m_options.SQLTagLookupIndexes();
         for (const QString &sql : statements)
-            run(q, sql);  // autocommit: each statement is committed at once
+            run(q, sql); // autocommit: each statement is committed at once
         result = true;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
@@ -118,12 +107,10 @@ bool TtvMainForm::CreateCalendar()
     return result;
 }
 
-void TtvMainForm::CloseCalendar()
-{
+void TtvMainForm::CloseCalendar() {
     m_rows.clear();
     m_current = 0;
-    if (m_kdmod)
-        Tkdmod::Disconnect(m_kdmod->kalConn());
+    if (m_kdmod) Tkdmod::Disconnect(m_kdmod->kalConn());
     m_options.setisDBOpen(false);
     m_options.setTagLoaded(false);
     m_options.setTagSaetze(0);
@@ -136,10 +123,8 @@ void TtvMainForm::CloseCalendar()
     m_DayEntryCount = 0;
 }
 
-bool TtvMainForm::LoadCategories()
-{
-    if (!m_options.isDBOpen())
-        return false;
+bool TtvMainForm::LoadCategories() {
+    if (!m_options.isDBOpen()) return false;
     try {
         QSqlQuery q(m_kdmod->kalConn());
         q.setForwardOnly(true);
@@ -160,15 +145,14 @@ bool TtvMainForm::LoadCategories()
     }
 }
 
-bool TtvMainForm::LoadMaxIndex()
-{
-    if (!m_options.isDBOpen())
-        return false;
+bool TtvMainForm::LoadMaxIndex() {
+    if (!m_options.isDBOpen()) return false;
     try {
         QSqlQuery q(m_kdmod->kalConn());
         q.setForwardOnly(true);
         run(q, m_options.SQLTagMaxIdx());
-        const QString maxText = q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
+        const QString maxText =
+            q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
         m_options.setTagMaxIndex(maxText.isEmpty() ? 0 : maxText.toInt());
         q.finish();
         // counted in SQL: a large diary must not be fetched row by row
@@ -183,12 +167,10 @@ bool TtvMainForm::LoadMaxIndex()
     }
 }
 
-void TtvMainForm::OpenSequence(int index, bool withSpecialDays)
-{
+void TtvMainForm::OpenSequence(int index, bool withSpecialDays) {
     m_options.setKatLoaded(LoadCategories());
     m_options.setMaxIndexLoaded(LoadMaxIndex());
-    if (withSpecialDays)
-        m_options.setFTageLoaded(LoadSpecialDays());
+    if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
     m_options.setTagAktIndex(index);
     m_options.setTagLoaded(LoadDayEntries(index));
     ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
@@ -196,8 +178,7 @@ void TtvMainForm::OpenSequence(int index, bool withSpecialDays)
 
 // --- commands ---
 
-void TtvMainForm::acliOpenDBExecute()
-{
+void TtvMainForm::acliOpenDBExecute() {
     Command([this] {
         CommitPendingEdit();
         QFileDialog dlg(this);
@@ -208,12 +189,9 @@ void TtvMainForm::acliOpenDBExecute()
         dlg.setWindowTitle(m_options.ProgShrtName() + tr(" öffnen", "do_open_datei"));
         dlg.setNameFilters(nameFilters(m_options.DatenbankFilter()));
         dlg.setDefaultSuffix(QStringLiteral("db"));
-        if (!m_options.DatenbankVerz().isEmpty())
-            dlg.setDirectory(m_options.DatenbankVerz());
-        if (!m_options.DatenbankName().isEmpty())
-            dlg.selectFile(m_options.DatenbankName());
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return;
+        if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
+        if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
@@ -222,8 +200,7 @@ void TtvMainForm::acliOpenDBExecute()
     });
 }
 
-void TtvMainForm::acliNewDBExecute()
-{
+void TtvMainForm::acliNewDBExecute() {
     Command([this] {
         CommitPendingEdit();
         QFileDialog dlg(this);
@@ -233,10 +210,8 @@ void TtvMainForm::acliNewDBExecute()
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setWindowTitle(m_options.ProgShrtName() + tr(" neu anlegen", "do_neu_datei"));
         dlg.setNameFilters(nameFilters(m_options.DatenbankFilter()));
-        if (!m_options.DatenbankVerz().isEmpty())
-            dlg.setDirectory(m_options.DatenbankVerz());
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return;
+        if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
         if (chosen.exists())
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
@@ -248,8 +223,7 @@ void TtvMainForm::acliNewDBExecute()
     });
 }
 
-void TtvMainForm::acliCloseDBExecute()
-{
+void TtvMainForm::acliCloseDBExecute() {
     Command([this] {
         CommitPendingEdit();
         try {
@@ -266,8 +240,7 @@ void TtvMainForm::acliCloseDBExecute()
 
 // --- day-entry store ---
 
-bool TtvMainForm::LoadDayEntries(int index)
-{
+bool TtvMainForm::LoadDayEntries(int index) {
     ui->mem_Tageseintrag->setReadOnly(true);
     SetMemoText(QString());
     ui->chb_Kategorie->setCurrentIndex(0);
@@ -275,8 +248,7 @@ bool TtvMainForm::LoadDayEntries(int index)
     m_rows.clear();
     m_current = 0;
     m_DayEntryCount = 0;
-    if (!m_options.isDBOpen())
-        return false;
+    if (!m_options.isDBOpen()) return false;
     try {
         QSqlQuery q(m_kdmod->kalConn());
         q.setForwardOnly(true);
@@ -312,10 +284,8 @@ bool TtvMainForm::LoadDayEntries(int index)
     }
 }
 
-int TtvMainForm::UpdateEntry()
-{
-    if (!m_options.isDBOpen())
-        return 0;
+int TtvMainForm::UpdateEntry() {
+    if (!m_options.isDBOpen()) return 0;
     try {
         const QString category =
             TOptionClass::QuotedStr(QString::number(ui->chb_Kategorie->currentIndex() + 1));
@@ -333,8 +303,7 @@ int TtvMainForm::UpdateEntry()
     }
 }
 
-int TtvMainForm::InsertEntry()
-{
+int TtvMainForm::InsertEntry() {
     try {
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
@@ -346,14 +315,14 @@ int TtvMainForm::InsertEntry()
         m_options.setTagMaxIndex(index);
         return index;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        TOptionClass::ShowError(
+            tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
+            QLatin1Char('\n') + e.message());
         return 0;
     }
 }
 
-bool TtvMainForm::DeleteEntry()
-{
+bool TtvMainForm::DeleteEntry() {
     try {
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
@@ -371,11 +340,9 @@ bool TtvMainForm::DeleteEntry()
 
 // --- special days and the holiday note ---
 
-bool TtvMainForm::LoadSpecialDays()
-{
+bool TtvMainForm::LoadSpecialDays() {
     m_options.setFTageSorted({});
-    if (!m_options.isDBOpen())
-        return false;
+    if (!m_options.isDBOpen()) return false;
     QStringList lines;
     bool result = false;
     try {
@@ -408,23 +375,19 @@ bool TtvMainForm::LoadSpecialDays()
     return result;
 }
 
-QString TtvMainForm::HolidayNote(const QDate &date) const
-{
+QString TtvMainForm::HolidayNote(const QDate &date) const {
     QStringList note;
     const int y = date.year();
     for (int h = 16; h <= 35; ++h)
-        if (m_datum.HolidayDate(y, h) == date)
-            note << m_datum.MovableHolidayText(h);
+        if (m_datum.HolidayDate(y, h) == date) note << m_datum.MovableHolidayText(h);
     for (int h = 0; h <= 15; ++h)
-        if (m_datum.HolidayDate(y, h) == date)
-            note << m_datum.FixedHolidayText(h).mid(7);
+        if (m_datum.HolidayDate(y, h) == date) note << m_datum.FixedHolidayText(h).mid(7);
     if (m_options.FTageLoaded()) {
         const QString key =
             TOptionClass::Format(QStringLiteral("%.4d-%.2d-%.2d"), {y, date.month(), date.day()});
         for (const QString &line : m_options.FTageSorted()) {
             const QString lineKey = QString::number(y) + line.mid(4, 6);
-            if (lineKey == key)
-                note << line.mid(12);
+            if (lineKey == key) note << line.mid(12);
         }
     }
     return note.join(QLatin1Char('\n'));

@@ -7,42 +7,42 @@
 #include <QSqlQuery>
 
 namespace {
-QString uniqueName(const Tkdmod *m, const char *set)
-{
+QString uniqueName(const Tkdmod *m, const char *set) {
     // unique per instance, so tests can create several modules side by side
     return QStringLiteral("%1_%2").arg(QLatin1String(set)).arg(quintptr(m), 0, 16);
 }
 } // namespace
 
 Tkdmod::Tkdmod(QObject *parent)
-    : QObject(parent), m_kalName(uniqueName(this, "kalConn")), m_konName(uniqueName(this, "konConn")),
-      m_suchName(uniqueName(this, "suchConn"))
-{
+    : QObject(parent), m_kalName(uniqueName(this, "kalConn")),
+      m_konName(uniqueName(this, "konConn")), m_suchName(uniqueName(this, "suchConn")) {
     setObjectName(QStringLiteral("kdmod"));
     for (const QString &name : {m_kalName, m_konName, m_suchName})
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 }
 
-Tkdmod::~Tkdmod()
-{
+Tkdmod::~Tkdmod() {
     for (const QString &name : {m_kalName, m_konName, m_suchName}) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isOpen())
-                db.close();
+            if (db.isOpen()) db.close();
         }
         QSqlDatabase::removeDatabase(name);
     }
 }
 
-QSqlDatabase Tkdmod::kalConn() const { return QSqlDatabase::database(m_kalName, false); }
-QSqlDatabase Tkdmod::konConn() const { return QSqlDatabase::database(m_konName, false); }
-QSqlDatabase Tkdmod::suchConn() const { return QSqlDatabase::database(m_suchName, false); }
+QSqlDatabase Tkdmod::kalConn() const {
+    return QSqlDatabase::database(m_kalName, false);
+}
+QSqlDatabase Tkdmod::konConn() const {
+    return QSqlDatabase::database(m_konName, false);
+}
+QSqlDatabase Tkdmod::suchConn() const {
+    return QSqlDatabase::database(m_suchName, false);
+}
 
-void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate)
-{
-    if (db.isOpen())
-        db.close();
+void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {
+    if (db.isOpen()) db.close();
     db.setDatabaseName(fileName);
     // Opening must never create an empty file where the user meant an existing calendar.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
@@ -51,12 +51,9 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate)
             throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName));
     }
     db.setConnectOptions(options);
-    if (!db.open())
-        throw TavolinError(db.lastError().text());
+    if (!db.open()) throw TavolinError(db.lastError().text());
 }
 
-void Tkdmod::Disconnect(QSqlDatabase db)
-{
-    if (db.isOpen())
-        db.close();
+void Tkdmod::Disconnect(QSqlDatabase db) {
+    if (db.isOpen()) db.close();
 }

@@ -68,8 +68,9 @@ QDate TDatumClass::EncodeDate(int year, int month, int day) {
     // into a valid but wrong date.
     const QDate date = (year >= 1 && year <= 9999) ? QDate(year, month, day) : QDate();
     if (!date.isValid())
-        throw TavolinError(tr("%1-%2-%3 is not a valid date specification")
-                               .arg(QString::number(year), QString::number(month), QString::number(day)));
+        throw TavolinError(
+            tr("%1-%2-%3 is not a valid date specification")
+                .arg(QString::number(year), QString::number(month), QString::number(day)));
     return date;
 }
 

@@ -11,39 +11,34 @@ TOptionClass::TOptionClass() : m_sqlitelib(QStringLiteral("/lib64/libsqlite3.so.
 
 TOptionClass::~TOptionClass() = default;
 
-QString TOptionClass::ProgErstellt() const
-{
+QString TOptionClass::ProgErstellt() const {
     return QStringLiteral("Erstellt mit %1, 64-Bit").arg(QStringLiteral(TAVOLIN_COMPILER));
 }
 
-QString TOptionClass::ProgHilfe1() const
-{
-    return QStringLiteral("Entwickelt mit Qt %1 und CMake, 64-Bit").arg(QStringLiteral(TAVOLIN_QT_VERSION));
+QString TOptionClass::ProgHilfe1() const {
+    return QStringLiteral("Entwickelt mit Qt %1 und CMake, 64-Bit")
+        .arg(QStringLiteral(TAVOLIN_QT_VERSION));
 }
 
-QString TOptionClass::ProgDesc() const
-{
-    return tr("Ein Kalender als Tagebuch\nmit eigener Kalenderkomponente\nund umfangreichen Suchfunktionen.",
+QString TOptionClass::ProgDesc() const {
+    return tr("Ein Kalender als Tagebuch\nmit eigener Kalenderkomponente\nund umfangreichen "
+              "Suchfunktionen.",
               "prog_desc");
 }
 
-QString TOptionClass::NotYetProgrammed() const
-{
+QString TOptionClass::NotYetProgrammed() const {
     return tr("Noch nicht programmiert.", "error_not_progr");
 }
 
-QString TOptionClass::ErrMaxIdx() const
-{
+QString TOptionClass::ErrMaxIdx() const {
     return tr("Fehler beim Laden des höchsten Index:", "error_max_index");
 }
 
-QString TOptionClass::AppRoaming() const
-{
+QString TOptionClass::AppRoaming() const {
     QString result;
     try {
         QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.config");
+        if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
         QString path = base + QLatin1Char('/') + QStringLiteral("Tavolin") + QLatin1Char('/');
         const int p = path.indexOf(QStringLiteral("Tavolin"));
         if (p >= 0) {
@@ -52,7 +47,8 @@ QString TOptionClass::AppRoaming() const
             path += QStringLiteral("/orvex/Tavolin");
         }
         if (!QDir(path).exists() && !QDir().mkpath(path))
-            throw TavolinError(tr("Fehler beim Erzeugen des Config-Verzeichnisses.", "error_create_loc"));
+            throw TavolinError(
+                tr("Fehler beim Erzeugen des Config-Verzeichnisses.", "error_create_loc"));
         result = path;
     } catch (const TavolinError &e) {
         ShowError(e.message());
@@ -64,8 +60,7 @@ QString TOptionClass::AppRoaming() const
     return result;
 }
 
-void TOptionClass::setFTageSorted(const QStringList &v)
-{
+void TOptionClass::setFTageSorted(const QStringList &v) {
     // sorted ignoring case; a line equal to one already there (ignoring case) is dropped
     m_FTageSorted.clear();
     for (const QString &line : v) {
@@ -73,96 +68,93 @@ void TOptionClass::setFTageSorted(const QStringList &v)
                                           [](const QString &a, const QString &b) {
                                               return a.compare(b, Qt::CaseInsensitive) < 0;
                                           });
-        if (pos != m_FTageSorted.end() && pos->compare(line, Qt::CaseInsensitive) == 0)
-            continue;
+        if (pos != m_FTageSorted.end() && pos->compare(line, Qt::CaseInsensitive) == 0) continue;
         m_FTageSorted.insert(pos, line);
     }
 }
 
 // --- vocabulary ---
 
-QString TOptionClass::NutzerPragma() const
-{
+QString TOptionClass::NutzerPragma() const {
     return Format(QStringLiteral("PRAGMA user_version = %d;"), {NutzerID()});
 }
 
-QString TOptionClass::ProgramPragma() const
-{
+QString TOptionClass::ProgramPragma() const {
     return Format(QStringLiteral("PRAGMA application_id = %d;"), {ProgrammID()});
 }
 
-QString TOptionClass::SQLTagDrop() const { return QStringLiteral("DROP TABLE IF EXISTS \"TAGEBUCH\";"); }
-
-QString TOptionClass::SQLTagCreate() const
-{
-    return QStringLiteral("CREATE TABLE TAGEBUCH(TAGINDEX INTEGER NOT NULL PRIMARY KEY,DATUM DATE NOT "
-                          "NULL,KATEGORIE INT NOT NULL,EREIGNIS VARCHAR(10000) NOT NULL);");
+QString TOptionClass::SQLTagDrop() const {
+    return QStringLiteral("DROP TABLE IF EXISTS \"TAGEBUCH\";");
 }
 
-QString TOptionClass::SQLTagIndex() const
-{
+QString TOptionClass::SQLTagCreate() const {
+    return QStringLiteral(
+        "CREATE TABLE TAGEBUCH(TAGINDEX INTEGER NOT NULL PRIMARY KEY,DATUM DATE NOT "
+        "NULL,KATEGORIE INT NOT NULL,EREIGNIS VARCHAR(10000) NOT NULL);");
+}
+
+QString TOptionClass::SQLTagIndex() const {
     return QStringLiteral("CREATE UNIQUE INDEX \"TAGINDEX\" ON \"TAGEBUCH\" (\"TAGINDEX\" ASC);");
 }
 
-QString TOptionClass::SQLTagInsert() const
-{
+QString TOptionClass::SQLTagInsert() const {
     return QStringLiteral("INSERT INTO \"TAGEBUCH\" VALUES(%s,%s,%s,%s);");
 }
 
-QString TOptionClass::SQLTagMaxIdx() const
-{
+QString TOptionClass::SQLTagMaxIdx() const {
     return QStringLiteral("SELECT MAX(TAGINDEX) AS maxIndex FROM TAGEBUCH");
 }
 
-QString TOptionClass::SQLTagEntries() const
-{
+QString TOptionClass::SQLTagEntries() const {
     return QStringLiteral("SELECT * FROM \"TAGEBUCH\" WHERE DATUM = %s ORDER BY KATEGORIE;");
 }
 
-QString TOptionClass::SQLTagFeiertage() const
-{
+QString TOptionClass::SQLTagFeiertage() const {
     return QStringLiteral("SELECT * FROM \"TAGEBUCH\" WHERE KATEGORIE = %d;");
 }
 
-QString TOptionClass::SQLTagUpdate() const
-{
+QString TOptionClass::SQLTagUpdate() const {
     return QStringLiteral(
         "UPDATE \"TAGEBUCH\" SET KATEGORIE = %s, EREIGNIS = %s WHERE TAGINDEX = %s;");
 }
 
-QString TOptionClass::SQLTagDelete() const
-{
+QString TOptionClass::SQLTagDelete() const {
     return QStringLiteral("DELETE FROM \"TAGEBUCH\" WHERE TAGINDEX = %s;");
 }
 
-QStringList TOptionClass::SQLTagLookupIndexes() const
-{
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGDATUM\" ON \"TAGEBUCH\" (\"DATUM\", \"KATEGORIE\");"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGKATEGORIE\" ON \"TAGEBUCH\" (\"KATEGORIE\");")};
+QStringList TOptionClass::SQLTagLookupIndexes() const {
+    return {
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"TAGDATUM\" ON \"TAGEBUCH\" (\"DATUM\", \"KATEGORIE\");"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"TAGKATEGORIE\" ON \"TAGEBUCH\" (\"KATEGORIE\");")};
 }
 
-QString TOptionClass::SQLKatDrop() const { return QStringLiteral("DROP TABLE IF EXISTS \"CATEGORY\";"); }
-
-QString TOptionClass::SQLKatCreate() const
-{
-    return QStringLiteral(
-        "CREATE TABLE CATEGORY(CATINDEX INTEGER NOT NULL PRIMARY KEY,KATEGORIE VARCHAR(50) NOT NULL);");
+QString TOptionClass::SQLKatDrop() const {
+    return QStringLiteral("DROP TABLE IF EXISTS \"CATEGORY\";");
 }
 
-QString TOptionClass::SQLKatIndex() const
-{
+QString TOptionClass::SQLKatCreate() const {
+    return QStringLiteral("CREATE TABLE CATEGORY(CATINDEX INTEGER NOT NULL PRIMARY KEY,KATEGORIE "
+                          "VARCHAR(50) NOT NULL);");
+}
+
+QString TOptionClass::SQLKatIndex() const {
     return QStringLiteral("CREATE UNIQUE INDEX \"CATINDEX\" ON \"CATEGORY\" (\"CATINDEX\" ASC);");
 }
 
-QStringList &TOptionClass::SQLKatInsert()
-{
-    static const char *const names[] = {
-        "Arbeit",          "Arzt",        "Auto",          "Ämter",
-        "Bank",            "Bekannte/Verwandte", "Dienstleistung", "Eigenheim",
-        "Handel",          "Hardware",    "Software",      "Krankheit",
-        "Leben",           "Liebe",       "Scheidung",     "Garten/Wetter",
-        "Urlaub",          "Versicherung/Krankenkasse", "Wohnung", "Zeitungen/RF/Tel.",
-        "Freunde",         "Besondere Tage"};
+QStringList &TOptionClass::SQLKatInsert() {
+    static const char *const names[] = {"Arbeit",         "Arzt",
+                                        "Auto",           "Ämter",
+                                        "Bank",           "Bekannte/Verwandte",
+                                        "Dienstleistung", "Eigenheim",
+                                        "Handel",         "Hardware",
+                                        "Software",       "Krankheit",
+                                        "Leben",          "Liebe",
+                                        "Scheidung",      "Garten/Wetter",
+                                        "Urlaub",         "Versicherung/Krankenkasse",
+                                        "Wohnung",        "Zeitungen/RF/Tel.",
+                                        "Freunde",        "Besondere Tage"};
     m_KatInsert.clear();
     int i = 1;
     for (const char *name : names) {
@@ -173,54 +165,53 @@ QStringList &TOptionClass::SQLKatInsert()
     return m_KatInsert;
 }
 
-QString TOptionClass::SQLKonDrop() const { return QStringLiteral("DROP TABLE IF EXISTS \"KONTAKTE\";"); }
+QString TOptionClass::SQLKonDrop() const {
+    return QStringLiteral("DROP TABLE IF EXISTS \"KONTAKTE\";");
+}
 
-QString TOptionClass::SQLKonCreate() const
-{
+QString TOptionClass::SQLKonCreate() const {
     return QStringLiteral(
         "CREATE TABLE KONTAKTE(KONINDEX INTEGER NOT NULL PRIMARY KEY,KNAME VARCHAR(100) NOT NULL,"
         "KVORN VARCHAR(100) DEFAULT NULL,KKATEG INT NOT NULL,KGEB DATE DEFAULT NULL,"
-        "KNOTIZ VARCHAR(5000) DEFAULT NULL,KFEMME INTEGER DEFAULT NULL,KPRIVAT INTEGER DEFAULT NULL,"
-        "KTEL VARCHAR(100) DEFAULT NULL,KFUNK VARCHAR(100) DEFAULT NULL,KMAIL VARCHAR(100) DEFAULT NULL,"
-        "KWEB VARCHAR(100) DEFAULT NULL,KPLZ VARCHAR(50) DEFAULT NULL,KORT VARCHAR(100) DEFAULT NULL,"
+        "KNOTIZ VARCHAR(5000) DEFAULT NULL,KFEMME INTEGER DEFAULT NULL,KPRIVAT INTEGER DEFAULT "
+        "NULL,"
+        "KTEL VARCHAR(100) DEFAULT NULL,KFUNK VARCHAR(100) DEFAULT NULL,KMAIL VARCHAR(100) DEFAULT "
+        "NULL,"
+        "KWEB VARCHAR(100) DEFAULT NULL,KPLZ VARCHAR(50) DEFAULT NULL,KORT VARCHAR(100) DEFAULT "
+        "NULL,"
         "KSTRASSE VARCHAR(100) DEFAULT NULL);");
 }
 
-QString TOptionClass::SQLKonIndex() const
-{
+QString TOptionClass::SQLKonIndex() const {
     return QStringLiteral("CREATE UNIQUE INDEX \"KONINDEX\" ON \"KONTAKTE\" (\"KONINDEX\" ASC);");
 }
 
-QString TOptionClass::SQLKonMaxIdx() const
-{
+QString TOptionClass::SQLKonMaxIdx() const {
     return QStringLiteral("SELECT MAX(KONINDEX) AS maxIndex FROM KONTAKTE");
 }
 
-QString TOptionClass::SQLKonEntries() const
-{
+QString TOptionClass::SQLKonEntries() const {
     return QStringLiteral("SELECT * FROM KONTAKTE ORDER BY KNAME, KVORN");
 }
 
-QString TOptionClass::SQLKonInsert() const
-{
-    return QStringLiteral("INSERT INTO \"KONTAKTE\" "
-                          "VALUES(%d,%s,NULL,%d,NULL,NULL,0,0,NULL,NULL,NULL,NULL,NULL,NULL,NULL);");
+QString TOptionClass::SQLKonInsert() const {
+    return QStringLiteral(
+        "INSERT INTO \"KONTAKTE\" "
+        "VALUES(%d,%s,NULL,%d,NULL,NULL,0,0,NULL,NULL,NULL,NULL,NULL,NULL,NULL);");
 }
 
-QString TOptionClass::SQLKonUpdate() const
-{
-    return QStringLiteral("UPDATE \"KONTAKTE\" SET KNAME = %s, KVORN = %s, KKATEG = %d, KGEB = %s, "
-                          "KNOTIZ = %s, KFEMME = %d, KPRIVAT = %d, KTEL = %s, KFUNK = %s, KMAIL = %s, "
-                          "KWEB = %s, KPLZ = %s, KORT = %s, KSTRASSE = %s");
+QString TOptionClass::SQLKonUpdate() const {
+    return QStringLiteral(
+        "UPDATE \"KONTAKTE\" SET KNAME = %s, KVORN = %s, KKATEG = %d, KGEB = %s, "
+        "KNOTIZ = %s, KFEMME = %d, KPRIVAT = %d, KTEL = %s, KFUNK = %s, KMAIL = %s, "
+        "KWEB = %s, KPLZ = %s, KORT = %s, KSTRASSE = %s");
 }
 
-QString TOptionClass::SQLKonDelete() const
-{
+QString TOptionClass::SQLKonDelete() const {
     return QStringLiteral("DELETE FROM \"KONTAKTE\" WHERE KONINDEX = %d;");
 }
 
-QString TOptionClass::SQLKonExport() const
-{
+QString TOptionClass::SQLKonExport() const {
     return QStringLiteral(
         "INSERT INTO \"KONTAKTE\" VALUES(%d,%s,%s,%d,%s,%s,%d,%d,%s,%s,%s,%s,%s,%s,%s);");
 }
@@ -228,26 +219,22 @@ QString TOptionClass::SQLKonExport() const
 // --- message boxes ---
 
 static int showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                   QMessageBox::StandardButtons buttons)
-{
+                   QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("tavolinMessageBox"));
     return box.exec();
 }
 
-void TOptionClass::ShowInfo(const QString &text)
-{
+void TOptionClass::ShowInfo(const QString &text) {
     showBox(QMessageBox::Information, QStringLiteral("Tavolin"), text, QMessageBox::Ok);
 }
 
-void TOptionClass::ShowError(const QString &text)
-{
+void TOptionClass::ShowError(const QString &text) {
     showBox(QMessageBox::Critical, QStringLiteral("Tavolin") + QStringLiteral(" — Fehler"), text,
             QMessageBox::Ok);
 }
 
-int TOptionClass::ShowQuestion(const QString &text)
-{
+int TOptionClass::ShowQuestion(const QString &text) {
     const int r = showBox(QMessageBox::Question, QStringLiteral("Tavolin"), text,
                           QMessageBox::Yes | QMessageBox::No);
     return r == QMessageBox::Yes ? 6 : 7;
@@ -255,25 +242,21 @@ int TOptionClass::ShowQuestion(const QString &text)
 
 // --- text conversions ---
 
-QStringList TOptionClass::SplitEscapedLines(const QString &text)
-{
+QStringList TOptionClass::SplitEscapedLines(const QString &text) {
     QStringList lines;
     const QString sep = QStringLiteral("\\n");
     qsizetype start = 0;
     for (;;) {
         const qsizetype p = text.indexOf(sep, start);
-        if (p < 0)
-            break;
+        if (p < 0) break;
         lines << text.mid(start, p - start);
         start = p + sep.size();
     }
-    if (start < text.size())
-        lines << text.mid(start);
+    if (start < text.size()) lines << text.mid(start);
     return lines;
 }
 
-QString TOptionClass::EscapeLineBreaks(const QString &text)
-{
+QString TOptionClass::EscapeLineBreaks(const QString &text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).unicode() < 33)
         --end;
@@ -282,8 +265,7 @@ QString TOptionClass::EscapeLineBreaks(const QString &text)
     return result;
 }
 
-QDate TOptionClass::TextToDatum(const QString &text)
-{
+QDate TOptionClass::TextToDatum(const QString &text) {
     bool okD = false, okM = false, okY = false;
     const int d = text.mid(0, 2).trimmed().toInt(&okD);
     const int m = text.mid(3, 2).trimmed().toInt(&okM);
@@ -296,8 +278,7 @@ QDate TOptionClass::TextToDatum(const QString &text)
 
 // --- helpers ---
 
-QString TOptionClass::Format(const QString &fmt, std::initializer_list<QVariant> args)
-{
+QString TOptionClass::Format(const QString &fmt, std::initializer_list<QVariant> args) {
     QString out;
     out.reserve(fmt.size() + 32);
     auto arg = args.begin();
@@ -342,26 +323,23 @@ QString TOptionClass::Format(const QString &fmt, std::initializer_list<QVariant>
     return out;
 }
 
-QString TOptionClass::QuotedStr(const QString &text)
-{
+QString TOptionClass::QuotedStr(const QString &text) {
     QString s = text;
     s.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
-QString TOptionClass::SqlDate(const QDate &date)
-{
-    return QuotedStr(Format(QStringLiteral("%.4d-%.2d-%.2d"), {date.year(), date.month(), date.day()}));
+QString TOptionClass::SqlDate(const QDate &date) {
+    return QuotedStr(
+        Format(QStringLiteral("%.4d-%.2d-%.2d"), {date.year(), date.month(), date.day()}));
 }
 
 static const qint64 kSerialEpochJd = QDate(1899, 12, 30).toJulianDay();
 
-double TOptionClass::DateToSerial(const QDate &date)
-{
+double TOptionClass::DateToSerial(const QDate &date) {
     return static_cast<double>(date.toJulianDay() - kSerialEpochJd);
 }
 
-QDate TOptionClass::SerialToDate(double serial)
-{
+QDate TOptionClass::SerialToDate(double serial) {
     return QDate::fromJulianDay(kSerialEpochJd + static_cast<qint64>(std::floor(serial)));
 }

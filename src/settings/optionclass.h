@@ -38,7 +38,9 @@ public:
 
     // --- persistent settings ---
     QString sqlitelib() const { return m_sqlitelib; }
-    void setsqlitelib(const QString &v) { if (m_sqlitelib != v) m_sqlitelib = v; }
+    void setsqlitelib(const QString &v) {
+        if (m_sqlitelib != v) m_sqlitelib = v;
+    }
     QString DatenbankName() const { return m_DatenbankName; }
     void setDatenbankName(const QString &v) { m_DatenbankName = v; }
     QString DatenbankVerz() const { return m_DatenbankVerz; }
@@ -46,7 +48,9 @@ public:
     QString ExportVerz() const { return m_ExportVerz; }
     void setExportVerz(const QString &v) { m_ExportVerz = v; }
     QString PrgConfFile() const { return m_PrgConfFile; }
-    void setPrgConfFile(const QString &v) { if (m_PrgConfFile != v) m_PrgConfFile = v; }
+    void setPrgConfFile(const QString &v) {
+        if (m_PrgConfFile != v) m_PrgConfFile = v;
+    }
 
     // --- state of the open calendar and the dialogs (never stored) ---
     bool isDBOpen() const { return m_isDBOpen; }
@@ -79,7 +83,7 @@ public:
     void setSuchIndex(qint32 v) { m_SuchIndex = v; }
     double SuchDatum() const { return m_SuchDatum; }
     void setSuchDatum(double v) { m_SuchDatum = v; }
-    qint32 aktSrchRecord = 0;  // plain field
+    qint32 aktSrchRecord = 0; // plain field
     qint32 KonMaxIndex() const { return m_KonMaxIndex; }
     void setKonMaxIndex(qint32 v) { m_KonMaxIndex = v; }
     qint32 KonAnzSatz() const { return m_KonAnzSatz; }

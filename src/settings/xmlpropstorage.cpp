@@ -14,8 +14,7 @@ namespace {
 const QString kTopElement = QStringLiteral("CONFIG");
 const QString kValueElement = QStringLiteral("Value");
 
-QString setAside(const QString &fileName)
-{
+QString setAside(const QString &fileName) {
     QString target = fileName + QStringLiteral(".unlesbar");
     if (QFileInfo::exists(target))
         target += QLatin1Char('-') +
@@ -25,24 +24,19 @@ QString setAside(const QString &fileName)
 } // namespace
 
 TXMLPropStorage::TXMLPropStorage(const QString &rootNodePath, const QString &fileName)
-    : m_root(rootNodePath), m_fileName(fileName)
-{
-}
+    : m_root(rootNodePath), m_fileName(fileName) {}
 
-TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName, bool *exists)
-{
+TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName, bool *exists) {
     Document doc;
     QFile f(fileName);
-    if (exists)
-        *exists = f.exists();
-    if (!f.exists())
-        return doc;
-    if (!f.open(QIODevice::ReadOnly))
-        throw TavolinError(f.errorString());
+    if (exists) *exists = f.exists();
+    if (!f.exists()) return doc;
+    if (!f.open(QIODevice::ReadOnly)) throw TavolinError(f.errorString());
     QXmlStreamReader xml(&f);
     if (!xml.readNextStartElement() || xml.name() != kTopElement)
-        throw TavolinError(xml.hasError() ? xml.errorString()
-                                          : tr("Die Datei ist keine Einstellungsdatei von Tavolin."));
+        throw TavolinError(xml.hasError()
+                               ? xml.errorString()
+                               : tr("Die Datei ist keine Einstellungsdatei von Tavolin."));
     while (xml.readNextStartElement()) {
         Node &node = doc[xml.name().toString()];
         while (xml.readNextStartElement()) {
@@ -59,8 +53,7 @@ TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName,
     return doc;
 }
 
-void TXMLPropStorage::Restore()
-{
+void TXMLPropStorage::Restore() {
     Document doc;
     try {
         doc = ReadDocument(m_fileName);
@@ -75,8 +68,7 @@ void TXMLPropStorage::Restore()
     m_values = doc.value(m_root);
 }
 
-void TXMLPropStorage::Save()
-{
+void TXMLPropStorage::Save() {
     Document doc;
     try {
         doc = ReadDocument(m_fileName);
@@ -87,8 +79,7 @@ void TXMLPropStorage::Save()
     doc[m_root] = m_values;
 
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw TavolinError(f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) throw TavolinError(f.errorString());
     QXmlStreamWriter xml(&f);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -105,45 +96,37 @@ void TXMLPropStorage::Save()
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !f.commit())
-        throw TavolinError(f.errorString());
+    if (xml.hasError() || !f.commit()) throw TavolinError(f.errorString());
 }
 
-QString TXMLPropStorage::ReadString(const QString &name, const QString &def) const
-{
+QString TXMLPropStorage::ReadString(const QString &name, const QString &def) const {
     return m_values.value(name, def);
 }
 
-int TXMLPropStorage::ReadInteger(const QString &name, int def) const
-{
+int TXMLPropStorage::ReadInteger(const QString &name, int def) const {
     bool ok = false;
     const int v = m_values.value(name).toInt(&ok);
     return ok ? v : def;
 }
 
-void TXMLPropStorage::WriteString(const QString &name, const QString &value)
-{
+void TXMLPropStorage::WriteString(const QString &name, const QString &value) {
     m_values.insert(name, value);
 }
 
-void TXMLPropStorage::WriteInteger(const QString &name, int value)
-{
+void TXMLPropStorage::WriteInteger(const QString &name, int value) {
     m_values.insert(name, QString::number(value));
 }
 
-void TXMLPropStorage::RestoreGeometry(QWidget *w) const
-{
+void TXMLPropStorage::RestoreGeometry(QWidget *w) const {
     const int left = ReadInteger(QStringLiteral("Left"), w->x());
     const int top = ReadInteger(QStringLiteral("Top"), w->y());
     const int width = ReadInteger(QStringLiteral("Width"), w->width());
     const int height = ReadInteger(QStringLiteral("Height"), w->height());
     w->move(left, top);
-    if (width > 0 && height > 0)
-        w->resize(width, height);
+    if (width > 0 && height > 0) w->resize(width, height);
 }
 
-void TXMLPropStorage::StoreGeometry(const QWidget *w)
-{
+void TXMLPropStorage::StoreGeometry(const QWidget *w) {
     WriteInteger(QStringLiteral("Height"), w->height());
     WriteInteger(QStringLiteral("Width"), w->width());
     WriteInteger(QStringLiteral("Left"), w->x());

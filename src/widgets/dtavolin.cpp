@@ -16,8 +16,7 @@
 namespace {
 
 // A toolkit colour value written $BBGGRR (blue in the high byte) as QColor.
-QColor fromBGR(quint32 bgr)
-{
+QColor fromBGR(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
@@ -28,28 +27,24 @@ const QColor kWhite = fromBGR(0xFFFFFF);
 
 // ===================================================================== TKalenderGrid
 
-TKalenderGrid::TKalenderGrid(QWidget *parent) : QWidget(parent)
-{
+TKalenderGrid::TKalenderGrid(QWidget *parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TKalenderGrid::setDefaultColWidth(int w)
-{
+void TKalenderGrid::setDefaultColWidth(int w) {
     if (m_defColWidth == w) return;
     m_defColWidth = w;
     update();
 }
 
-void TKalenderGrid::setDefaultRowHeight(int h)
-{
+void TKalenderGrid::setDefaultRowHeight(int h) {
     if (m_defRowHeight == h) return;
     m_defRowHeight = h;
     update();
 }
 
-QRect TKalenderGrid::CellRect(int col, int row) const
-{
+QRect TKalenderGrid::CellRect(int col, int row) const {
     // Columns stretch over the whole width: column c spans [c*W/7, (c+1)*W/7).
     const int w = qMax(width(), m_defColWidth * ColCount());
     const int x0 = col * w / ColCount();
@@ -57,8 +52,7 @@ QRect TKalenderGrid::CellRect(int col, int row) const
     return QRect(x0, row * m_defRowHeight, x1 - x0, m_defRowHeight);
 }
 
-bool TKalenderGrid::MouseToCell(const QPoint &pos, int &col, int &row) const
-{
+bool TKalenderGrid::MouseToCell(const QPoint &pos, int &col, int &row) const {
     for (int r = 0; r < RowCount(); ++r) {
         for (int c = 0; c < ColCount(); ++c) {
             if (CellRect(c, r).contains(pos)) {
@@ -71,14 +65,12 @@ bool TKalenderGrid::MouseToCell(const QPoint &pos, int &col, int &row) const
     return false;
 }
 
-bool TKalenderGrid::canSelect(int col, int row) const
-{
+bool TKalenderGrid::canSelect(int col, int row) const {
     if (col < 0 || col >= ColCount() || row < FixedRows() || row >= RowCount()) return false;
     return !OnSelectCell || OnSelectCell(col, row);
 }
 
-bool TKalenderGrid::MoveSelection(int col, int row)
-{
+bool TKalenderGrid::MoveSelection(int col, int row) {
     if (col == m_col && row == m_row) return false;
     if (!canSelect(col, row)) return false;
     m_col = col;
@@ -88,8 +80,7 @@ bool TKalenderGrid::MoveSelection(int col, int row)
     return true;
 }
 
-bool TKalenderGrid::SetSelectionQuiet(int col, int row)
-{
+bool TKalenderGrid::SetSelectionQuiet(int col, int row) {
     if (col == m_col && row == m_row) return false;
     if (!canSelect(col, row)) return false;
     m_col = col;
@@ -98,8 +89,7 @@ bool TKalenderGrid::SetSelectionQuiet(int col, int row)
     return true;
 }
 
-void TKalenderGrid::paintEvent(QPaintEvent *)
-{
+void TKalenderGrid::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     for (int r = 0; r < RowCount(); ++r) {
@@ -119,8 +109,7 @@ void TKalenderGrid::paintEvent(QPaintEvent *)
     }
 }
 
-void TKalenderGrid::mousePressEvent(QMouseEvent *event)
-{
+void TKalenderGrid::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -131,8 +120,7 @@ void TKalenderGrid::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void TKalenderGrid::keyPressEvent(QKeyEvent *event)
-{
+void TKalenderGrid::keyPressEvent(QKeyEvent *event) {
     int col = m_col;
     int row = m_row;
     switch (event->key()) {
@@ -157,8 +145,7 @@ void TKalenderGrid::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void TKalenderGrid::resizeEvent(QResizeEvent *event)
-{
+void TKalenderGrid::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     emit Resized();
 }
@@ -168,8 +155,7 @@ void TKalenderGrid::resizeEvent(QResizeEvent *event)
 TDTavolin::TDTavolin(QWidget *owner)
     : QFrame(owner), m_HeaderColor(fromBGR(0xF0C89F)), m_HeaderFontColor(fromBGR(0x000000)),
       m_DateColor(fromBGR(0xFFFFFF)), m_DateFontColor(fromBGR(0x800000)),
-      m_WeekEndColor(fromBGR(0xFCFEDA)), m_WeekEndFontColor(fromBGR(0x0000FF))
-{
+      m_WeekEndColor(fromBGR(0xFCFEDA)), m_WeekEndFontColor(fromBGR(0x0000FF)) {
     // The panel: white background, single sunken border, default and minimum size.
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(1);
@@ -191,11 +177,12 @@ TDTavolin::TDTavolin(QWidget *owner)
     };
 
     // Children in creation order.
-    bbt_YearPrev = makeImageButton("bbt_YearPrev", "pf_links", tr("ein Jahr zurück", "rsoneyearback"));
+    bbt_YearPrev =
+        makeImageButton("bbt_YearPrev", "pf_links", tr("ein Jahr zurück", "rsoneyearback"));
     addAnchored(bbt_YearPrev, QRect(8, 8, 23, 22), true, true, false, false);
 
-    bbt_MonthPrev = makeImageButton("bbt_MonthPrev", "pf_links2",
-                                    tr("einen Monat zurück", "rsonemonthback"));
+    bbt_MonthPrev =
+        makeImageButton("bbt_MonthPrev", "pf_links2", tr("einen Monat zurück", "rsonemonthback"));
     addAnchored(bbt_MonthPrev, QRect(32, 8, 23, 22), true, true, false, false);
 
     lab_AktDat = new QLabel(QStringLiteral("01. Sep 2016"), this);
@@ -208,11 +195,12 @@ TDTavolin::TDTavolin(QWidget *owner)
     }
     addAnchored(lab_AktDat, QRect(56, 7, 102, 22), true, true, true, false);
 
-    bbt_MonthNext = makeImageButton("bbt_MonthNext", "pf_rechts",
-                                    tr("einen Monat weiter", "rsonemonthahead"));
+    bbt_MonthNext =
+        makeImageButton("bbt_MonthNext", "pf_rechts", tr("einen Monat weiter", "rsonemonthahead"));
     addAnchored(bbt_MonthNext, QRect(159, 8, 23, 22), false, true, true, false);
 
-    bbt_YearNext = makeImageButton("bbt_YearNext", "pf_rechts2", tr("ein Jahr weiter", "rsoneyearahead"));
+    bbt_YearNext =
+        makeImageButton("bbt_YearNext", "pf_rechts2", tr("ein Jahr weiter", "rsoneyearahead"));
     addAnchored(bbt_YearNext, QRect(183, 8, 23, 22), false, true, true, false);
 
     sgr_Kalender = new TKalenderGrid(this);
@@ -277,64 +265,56 @@ TDTavolin::~TDTavolin() = default;
 
 // ------------------------------------------------------------------------ properties
 
-void TDTavolin::setMondayFirst(bool value)
-{
+void TDTavolin::setMondayFirst(bool value) {
     if (m_MondayFirst == value) return;
     m_MondayFirst = value;
     UpdateMonth();
     emit OnChange(m_KalDatum);
 }
 
-void TDTavolin::setHeaderColor(const QColor &value)
-{
+void TDTavolin::setHeaderColor(const QColor &value) {
     if (m_HeaderColor == value) return;
     m_HeaderColor = value;
     update();
     sgr_Kalender->update();
 }
 
-void TDTavolin::setHeaderFontColor(const QColor &value)
-{
+void TDTavolin::setHeaderFontColor(const QColor &value) {
     if (m_HeaderFontColor == value) return;
     m_HeaderFontColor = value;
     update();
     sgr_Kalender->update();
 }
 
-void TDTavolin::setDateColor(const QColor &value)
-{
+void TDTavolin::setDateColor(const QColor &value) {
     if (m_DateColor == value) return;
     m_DateColor = value;
     update();
     sgr_Kalender->update();
 }
 
-void TDTavolin::setDateFontColor(const QColor &value)
-{
+void TDTavolin::setDateFontColor(const QColor &value) {
     if (m_DateFontColor == value) return;
     m_DateFontColor = value;
     update();
     sgr_Kalender->update();
 }
 
-void TDTavolin::setWeekEndColor(const QColor &value)
-{
+void TDTavolin::setWeekEndColor(const QColor &value) {
     if (m_WeekEndColor == value) return;
     m_WeekEndColor = value;
     update();
     sgr_Kalender->update();
 }
 
-void TDTavolin::setWeekEndFontColor(const QColor &value)
-{
+void TDTavolin::setWeekEndFontColor(const QColor &value) {
     if (m_WeekEndFontColor == value) return;
     m_WeekEndFontColor = value;
     update();
     sgr_Kalender->update();
 }
 
-void TDTavolin::setKalDatum(const QDate &value)
-{
+void TDTavolin::setKalDatum(const QDate &value) {
     if (!value.isValid() || value.year() < 1 || value.year() > 9999) return;
     if (m_KalDatum == value) return;
     m_KalDatum = value;
@@ -346,23 +326,20 @@ void TDTavolin::setKalDatum(const QDate &value)
 
 // --------------------------------------------------------------------- date helpers
 
-int TDTavolin::WeekdayOfDay(int y, int d)
-{
+int TDTavolin::WeekdayOfDay(int y, int d) {
     const int c = (y - 1) / 100;
     const int r = (y - 1) % 100;
     return (r / 4 + c / 4 + d + r + 5 * c + 28) % 7;
 }
 
-int TDTavolin::DaysOfMonth(int y, int m)
-{
+int TDTavolin::DaysOfMonth(int y, int m) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m < 1 || m > 12) return 0;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     return days[m - 1] + ((m == 2 && leap) ? 1 : 0);
 }
 
-int TDTavolin::ColumnOfWeekday(int weekday) const
-{
+int TDTavolin::ColumnOfWeekday(int weekday) const {
     if (m_MondayFirst) {
         const int col = weekday - 1;
         return col < 0 ? 6 : col;
@@ -372,8 +349,7 @@ int TDTavolin::ColumnOfWeekday(int weekday) const
 
 // -------------------------------------------------------------------- month layout
 
-void TDTavolin::UpdateMonth()
-{
+void TDTavolin::UpdateMonth() {
     const int y = m_KalDatum.year();
     const int m = m_KalDatum.month();
     const int d = m_KalDatum.day();
@@ -382,7 +358,8 @@ void TDTavolin::UpdateMonth()
     const int prevDays = (m == 1) ? 31 : DaysOfMonth(y, m - 1);
 
     int dayNumberOfFirst = 1;
-    for (int i = 1; i < m; ++i) dayNumberOfFirst += DaysOfMonth(y, i);
+    for (int i = 1; i < m; ++i)
+        dayNumberOfFirst += DaysOfMonth(y, i);
     FFirstDayCol = ColumnOfWeekday(WeekdayOfDay(y, dayNumberOfFirst));
 
     FPrevMonthStart = (FFirstDayCol >= 1) ? prevDays - FFirstDayCol + 1 : prevDays;
@@ -404,8 +381,7 @@ void TDTavolin::UpdateMonth()
     UpdateLabels();
 }
 
-void TDTavolin::UpdateLabels()
-{
+void TDTavolin::UpdateLabels() {
     const QLocale locale;
     lab_AktDat->setText(locale.toString(m_KalDatum, tr("dd. MMM yyyy", "rsfmtourdate")));
     lab_KW->setText(tr("KW: %1", "rsfmtweeknumber").arg(m_KalDatum.weekNumber()));
@@ -414,27 +390,24 @@ void TDTavolin::UpdateLabels()
 
 // ----------------------------------------------------------------------- cell rules
 
-TDTavolin::CellClass TDTavolin::CellClassOf(int col, int row) const
-{
+TDTavolin::CellClass TDTavolin::CellClassOf(int col, int row) const {
     if (row == 0) return HeaderCell;
     if (row == 1 && col < FFirstDayCol) return LeadingCell;
     if ((row == FTrailRow && col >= FTrailCol) || row > FTrailRow) return TrailingCell;
     return DayCell;
 }
 
-bool TDTavolin::IsWeekEndColumn(int col) const
-{
+bool TDTavolin::IsWeekEndColumn(int col) const {
     return m_MondayFirst ? (col == 5 || col == 6) : (col == 0 || col == 6);
 }
 
-QString TDTavolin::CellText(int col, int row) const
-{
+QString TDTavolin::CellText(int col, int row) const {
     switch (CellClassOf(col, row)) {
     case HeaderCell: {
         // Index into the Sunday-based list of weekday names.
         int index = m_MondayFirst ? col + 1 : col;
         if (index == 7) index = 0;
-        const int qtDay = index == 0 ? 7 : index;  // Qt: 1 = Monday .. 7 = Sunday
+        const int qtDay = index == 0 ? 7 : index; // Qt: 1 = Monday .. 7 = Sunday
         return QLocale().dayName(qtDay, QLocale::ShortFormat);
     }
     case LeadingCell:
@@ -448,15 +421,13 @@ QString TDTavolin::CellText(int col, int row) const
     return QString();
 }
 
-QColor TDTavolin::CellBrushColor(int col, int row) const
-{
+QColor TDTavolin::CellBrushColor(int col, int row) const {
     QColor brush, font;
     sgr_KalenderPrepareCanvas(col, row, brush, font);
     return brush;
 }
 
-QColor TDTavolin::CellFontColor(int col, int row) const
-{
+QColor TDTavolin::CellFontColor(int col, int row) const {
     QColor brush, font;
     sgr_KalenderPrepareCanvas(col, row, brush, font);
     return font;
@@ -464,8 +435,7 @@ QColor TDTavolin::CellFontColor(int col, int row) const
 
 // --------------------------------------------------------------------- grid handlers
 
-void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColor &font) const
-{
+void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColor &font) const {
     const bool weekEnd = IsWeekEndColumn(col);
     switch (CellClassOf(col, row)) {
     case HeaderCell:
@@ -494,30 +464,26 @@ void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColo
 }
 
 void TDTavolin::sgr_KalenderDrawCell(QPainter &painter, int col, int row, const QRect &rect,
-                                     const QColor &font) const
-{
+                                     const QColor &font) const {
     painter.setFont(QApplication::font());
     painter.setPen(font);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, CellText(col, row));
 }
 
-bool TDTavolin::sgr_KalenderSelectCell(int col, int row) const
-{
+bool TDTavolin::sgr_KalenderSelectCell(int col, int row) const {
     return CellClassOf(col, row) == DayCell;
 }
 
-void TDTavolin::sgr_KalenderSelection(int col, int row)
-{
+void TDTavolin::sgr_KalenderSelection(int col, int row) {
     const int day = (row - 1) * 7 + col + 1 - FFirstDayCol;
     const QDate date(m_KalDatum.year(), m_KalDatum.month(), day);
     if (!date.isValid() || date == m_KalDatum) return;
-    m_KalDatum = date;  // directly: no new layout
+    m_KalDatum = date; // directly: no new layout
     UpdateLabels();
     emit OnChange(m_KalDatum);
 }
 
-void TDTavolin::sgr_KalenderResize()
-{
+void TDTavolin::sgr_KalenderResize() {
     if (sgr_Kalender->ColCount() > 0)
         sgr_Kalender->setDefaultColWidth(sgr_Kalender->width() / sgr_Kalender->ColCount());
     if (sgr_Kalender->RowCount() > 0)
@@ -526,27 +492,21 @@ void TDTavolin::sgr_KalenderResize()
 
 // ---------------------------------------------------------------------------- buttons
 
-void TDTavolin::GoToDate(int y, int m, int d)
-{
+void TDTavolin::GoToDate(int y, int m, int d) {
     d = qMin(d, DaysOfMonth(y, m));
     if (y < 1 || y > 9999) {
         TOptionClass::ShowError(
-            tr("%1-%2-%3 is not a valid date specification", "rsinvaliddate")
-                .arg(y)
-                .arg(m)
-                .arg(d));
+            tr("%1-%2-%3 is not a valid date specification", "rsinvaliddate").arg(y).arg(m).arg(d));
         return;
     }
     setKalDatum(QDate(y, m, d));
 }
 
-void TDTavolin::bbt_YearPrevClick()
-{
+void TDTavolin::bbt_YearPrevClick() {
     GoToDate(m_KalDatum.year() - 1, m_KalDatum.month(), m_KalDatum.day());
 }
 
-void TDTavolin::bbt_MonthPrevClick()
-{
+void TDTavolin::bbt_MonthPrevClick() {
     int y = m_KalDatum.year();
     int m = m_KalDatum.month() - 1;
     if (m == 0) {
@@ -556,8 +516,7 @@ void TDTavolin::bbt_MonthPrevClick()
     GoToDate(y, m, m_KalDatum.day());
 }
 
-void TDTavolin::bbt_MonthNextClick()
-{
+void TDTavolin::bbt_MonthNextClick() {
     int y = m_KalDatum.year();
     int m = m_KalDatum.month() + 1;
     if (m == 13) {
@@ -567,27 +526,23 @@ void TDTavolin::bbt_MonthNextClick()
     GoToDate(y, m, m_KalDatum.day());
 }
 
-void TDTavolin::bbt_YearNextClick()
-{
+void TDTavolin::bbt_YearNextClick() {
     GoToDate(m_KalDatum.year() + 1, m_KalDatum.month(), m_KalDatum.day());
 }
 
-void TDTavolin::btn_TodayClick()
-{
+void TDTavolin::btn_TodayClick() {
     setKalDatum(QDate::currentDate());
 }
 
 // ---------------------------------------------------------------------------- layout
 
 void TDTavolin::addAnchored(QWidget *w, const QRect &bounds, bool left, bool top, bool right,
-                            bool bottom)
-{
+                            bool bottom) {
     m_anchored.append(Anchored{w, bounds, left, top, right, bottom});
     w->setGeometry(bounds);
 }
 
-void TDTavolin::placeChildren()
-{
+void TDTavolin::placeChildren() {
     const int dw = width() - 214;
     const int dh = height() - 184;
     for (const Anchored &a : m_anchored) {
@@ -608,16 +563,14 @@ void TDTavolin::placeChildren()
     }
 }
 
-void TDTavolin::resizeEvent(QResizeEvent *event)
-{
+void TDTavolin::resizeEvent(QResizeEvent *event) {
     QFrame::resizeEvent(event);
     placeChildren();
 }
 
 // ------------------------------------------------------------------------ the images
 
-QPixmap TDTavolin::ArrowImage(const QString &name)
-{
+QPixmap TDTavolin::ArrowImage(const QString &name) {
     QPixmap pix(16, 16);
     pix.fill(Qt::transparent);
     const QColor ring(0, 170, 212);

@@ -50,8 +50,7 @@ public:
     // Hooks the owner sets (the grid handlers of TDTavolin).
     std::function<bool(int col, int row)> OnSelectCell;
     std::function<void(int col, int row, QColor &brush, QColor &font)> OnPrepareCanvas;
-    std::function<void(QPainter &painter, int col, int row, const QRect &rect,
-                       const QColor &font)>
+    std::function<void(QPainter &painter, int col, int row, const QRect &rect, const QColor &font)>
         OnDrawCell;
 
 signals:
@@ -173,11 +172,10 @@ private:
 
     struct Anchored {
         QWidget *widget;
-        QRect bounds;  // at the default size 214 x 184
+        QRect bounds; // at the default size 214 x 184
         bool left, top, right, bottom;
     };
-    void addAnchored(QWidget *w, const QRect &bounds, bool left, bool top, bool right,
-                     bool bottom);
+    void addAnchored(QWidget *w, const QRect &bounds, bool left, bool top, bool right, bool bottom);
     void placeChildren();
 
     QPushButton *bbt_YearPrev = nullptr;

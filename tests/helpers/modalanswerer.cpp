@@ -8,8 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-ModalAnswerer::ModalAnswerer()
-{
+ModalAnswerer::ModalAnswerer() {
     m_timer.setInterval(20);
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     m_timer.start();
@@ -17,25 +16,22 @@ ModalAnswerer::ModalAnswerer()
 
 ModalAnswerer::~ModalAnswerer() = default;
 
-void ModalAnswerer::answerBox(int standardButton)
-{
+void ModalAnswerer::answerBox(int standardButton) {
     m_queue.push_back([standardButton](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box)
-            return;
-        if (QAbstractButton *b = box->button(static_cast<QMessageBox::StandardButton>(standardButton)))
+        if (!box) return;
+        if (QAbstractButton *b =
+                box->button(static_cast<QMessageBox::StandardButton>(standardButton)))
             b->click();
         else
             box->reject();
     });
 }
 
-void ModalAnswerer::answerFile(const QString &path)
-{
+void ModalAnswerer::answerFile(const QString &path) {
     m_queue.push_back([path](QWidget *w) {
         auto *dlg = qobject_cast<QFileDialog *>(w);
-        if (!dlg)
-            return;
+        if (!dlg) return;
         auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (edit)
             edit->setText(path);
@@ -45,29 +41,23 @@ void ModalAnswerer::answerFile(const QString &path)
     });
 }
 
-void ModalAnswerer::cancel()
-{
+void ModalAnswerer::cancel() {
     m_queue.push_back([](QWidget *w) {
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
+        if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
     });
 }
 
-void ModalAnswerer::answerWith(std::function<void(QWidget *)> handler)
-{
+void ModalAnswerer::answerWith(std::function<void(QWidget *)> handler) {
     m_queue.push_back(std::move(handler));
 }
 
-void ModalAnswerer::poll()
-{
+void ModalAnswerer::poll() {
     QWidget *w = QApplication::activeModalWidget();
-    if (!w || w == m_last || !w->isVisible() || m_queue.empty())
-        return;
+    if (!w || w == m_last || !w->isVisible() || m_queue.empty()) return;
     m_last = w;
     Seen s;
     s.title = w->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(w))
-        s.text = box->text();
+    if (auto *box = qobject_cast<QMessageBox *>(w)) s.text = box->text();
     m_seen << s;
     auto handler = std::move(m_queue.front());
     m_queue.pop_front();
@@ -76,7 +66,6 @@ void ModalAnswerer::poll()
     QTimer::singleShot(50, this, [this] { m_last = nullptr; });
 }
 
-bool ModalAnswerer::waitDone(int timeoutMs)
-{
+bool ModalAnswerer::waitDone(int timeoutMs) {
     return QTest::qWaitFor([this] { return m_queue.empty(); }, timeoutMs);
 }
