@@ -428,5 +428,233 @@ and extensive search functions.</translation>
         <comment>rskeineintrag</comment>
         <translation>No entry on this day. Use &quot;neu&quot; to create one.</translation>
     </message>
+    <message>
+        <source>Tavolin</source>
+        <translation>Tavolin</translation>
+    </message>
+    <message>
+        <source>Kalender-Navigation</source>
+        <translation>Calendar navigation</translation>
+    </message>
+    <message>
+        <source>Tageseinträge</source>
+        <translation>Day entries</translation>
+    </message>
+    <message>
+        <source>Eine Kategorie auswählen</source>
+        <translation>Choose a category</translation>
+    </message>
+    <message>
+        <source>voriger</source>
+        <translation>previous</translation>
+    </message>
+    <message>
+        <source>... Tageseintrag</source>
+        <translation>... day entry</translation>
+    </message>
+    <message>
+        <source>nächster</source>
+        <translation>next</translation>
+    </message>
+    <message>
+        <source>neu</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>... erstellen Tageseintrag</source>
+        <translation>... create a day entry</translation>
+    </message>
+    <message>
+        <source>speichern</source>
+        <translation>save</translation>
+    </message>
+    <message>
+        <source>... dieses Tageseintrages</source>
+        <translation>... this day entry</translation>
+    </message>
+    <message>
+        <source>löschen</source>
+        <translation>delete</translation>
+    </message>
+    <message>
+        <source>&amp;Datenbank</source>
+        <translation>&amp;Database</translation>
+    </message>
+    <message>
+        <source>&amp;Eintrag</source>
+        <translation>&amp;Entry</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>... eines Kalenders</source>
+        <translation>... a calendar</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>... des Kalenders</source>
+        <translation>... the calendar</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>... anlegen eines Kalenders</source>
+        <translation>... create a calendar</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>... Kalender als SQL-Dump</source>
+        <translation>... calendar as SQL dump</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>... des Programms</source>
+        <translation>... the program</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Suchen</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>... im Kalender</source>
+        <translation>... in the calendar</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Feiertage</source>
+        <translation>Holidays</translation>
+    </message>
+    <message>
+        <source>... berechnen und anzeigen</source>
+        <translation>... compute and show</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>Kontakte</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>... anzeigen</source>
+        <translation>... show</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Export Kontakte/Feiertage</source>
+        <translation>Export contacts/special days</translation>
+    </message>
+    <message>
+        <source>Kontakte und Feiertage exportieren</source>
+        <translation>Export contacts and special days</translation>
+    </message>
+    <message>
+        <source>Text kopieren</source>
+        <translation>Copy text</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Text ausschneiden</source>
+        <translation>Cut text</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Text einfügen</source>
+        <translation>Paste text</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>... dieses Kalenders</source>
+        <translation>... this calendar</translation>
+    </message>
+    <message>
+        <source>... dieses Kalenders als SQL-Dump</source>
+        <translation>... this calendar as SQL dump</translation>
+    </message>
+    <message>
+        <source>... eines Kalenders als SQL-Dump</source>
+        <translation>... a calendar from an SQL dump</translation>
+    </message>
+    <message>
+        <source>... in diesem Kalender</source>
+        <translation>... in this calendar</translation>
+    </message>
 </context>
 </TS>

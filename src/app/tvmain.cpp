@@ -161,13 +161,13 @@ void TtvMainForm::FormCreate() {
     };
     const Bound bound[] = {
         {ui->bbt_DBOpen, ui->acliOpenDB, nullptr},
-        {ui->bbt_DBClose, ui->acliCloseDB, "... dieses Kalenders"},
+        {ui->bbt_DBClose, ui->acliCloseDB, QT_TR_NOOP("... dieses Kalenders")},
         {ui->bbt_DBNeu, ui->acliNewDB, nullptr},
-        {ui->bbt_DBExport, ui->acliExportDB, "... dieses Kalenders als SQL-Dump"},
-        {ui->bbt_DBImport, ui->acliImportDB, "... eines Kalenders als SQL-Dump"},
+        {ui->bbt_DBExport, ui->acliExportDB, QT_TR_NOOP("... dieses Kalenders als SQL-Dump")},
+        {ui->bbt_DBImport, ui->acliImportDB, QT_TR_NOOP("... eines Kalenders als SQL-Dump")},
         {ui->bbt_Exit, ui->acliExit, nullptr},
         {ui->bbt_Feiertag, ui->acliFeiertage, nullptr},
-        {ui->bbt_Suchen, ui->acliFindDB, "... in diesem Kalender"},
+        {ui->bbt_Suchen, ui->acliFindDB, QT_TR_NOOP("... in diesem Kalender")},
         {ui->bbt_Kontakte, ui->acliKontakte, nullptr},
     };
     for (const Bound &b : bound) {
