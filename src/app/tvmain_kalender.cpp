@@ -386,7 +386,8 @@ QString TtvMainForm::HolidayNote(const QDate &date) const {
         const QString key =
             TOptionClass::Format(QStringLiteral("%.4d-%.2d-%.2d"), {y, date.month(), date.day()});
         for (const QString &line : m_options.FTageSorted()) {
-            const QString lineKey = QString::number(y) + line.mid(4, 6);
+            // the line's year is that of loading; compare month and day in the shown year
+            const QString lineKey = TOptionClass::Format(QStringLiteral("%.4d"), {y}) + line.mid(4, 6);
             if (lineKey == key) note << line.mid(12);
         }
     }
