@@ -87,7 +87,7 @@ private:
     bool m_hadLang = false;
 
     void RemoveTranslators() {
-        const auto translators = qApp->findChildren<QTranslator *>();
+        const auto translators = QCoreApplication::instance()->findChildren<QTranslator *>();
         for (QTranslator *t : translators) {
             QCoreApplication::removeTranslator(t);
             delete t;
@@ -233,7 +233,7 @@ void TstTranslation::translationFilesComplete() {
     // The built file of this language, loaded the way the program loads it.
     const QString qm = QFileInfo(m_builtQm).absolutePath() + QLatin1Char('/') +
                        QFileInfo(tsFile).completeBaseName() + QStringLiteral(".qm");
-    auto *translator = new QTranslator(qApp);
+    auto *translator = new QTranslator(QCoreApplication::instance());
     QVERIFY2(translator->load(qm), qPrintable(qm));
     QVERIFY(QCoreApplication::installTranslator(translator));
 
