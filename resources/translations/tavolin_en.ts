@@ -424,7 +424,7 @@ and extensive search functions.</translation>
         <translation>Error loading the holidays</translation>
     </message>
     <message>
-        <source>Kein Eintrag an diesem Tag. Mit &quot;neu&quot; wird einer angelegt.</source>
+        <source>Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.</source>
         <comment>rskeineintrag</comment>
         <translation>No entry on this day. Use &quot;neu&quot; to create one.</translation>
     </message>

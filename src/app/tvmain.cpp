@@ -71,7 +71,7 @@ void TtvMainForm::FormCreate() {
     SetMemoColor(kCream);
     ui->mem_Tageseintrag->setReadOnly(true);
     ui->mem_Tageseintrag->setPlaceholderText(
-        tr("Kein Eintrag an diesem Tag. Mit \"neu\" wird einer angelegt.", "rskeineintrag"));
+        tr("Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.", "rskeineintrag"));
     QPalette comboPal = ui->chb_Kategorie->palette();
     comboPal.setColor(QPalette::Base, kCream);
     comboPal.setColor(QPalette::Button, kCream);
