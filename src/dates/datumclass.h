@@ -67,8 +67,7 @@ enum class TWochentag : int {
 //
 // Errors are thrown as TavolinError: "Unbekannter Feiertag." for a holiday ordinal outside
 // 0-35, "<y>-<m>-<d> is not a valid date specification" when a date cannot be built (a year
-// outside 1-9999; year, month and day are taken as 16-bit unsigned values, as the date
-// constructor receives them), and "\"<text>\" is an invalid integer" when a translated fixed
+// outside 1-9999), and "\"<text>\" is an invalid integer" when a translated fixed
 // holiday text does not start with a numeric MM-DD prefix.
 class TDatumClass {
     Q_DECLARE_TR_FUNCTIONS(TDatumClass)
