@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QProcess>
 #include <QtTest>
+#include <unistd.h>
 #include <memory>
 
 #include "dtavolin.h"
@@ -321,6 +323,7 @@ private slots:
     void openRefused();
     void openMissingFile();
     void openLockedFile();
+    void openReadOnlyFile();
     void openSameFileTwice();
 
     void typedTextSurvives_data();
@@ -1071,6 +1074,43 @@ void TestMainWindow::openLockedFile() {
     QCOMPARE(boxes.first(),
              QStringLiteral("Fehler beim Öffnen des Kalenders:\n"
                             "Der Kalender wird von einem anderen Programm benutzt."));
+}
+
+// A calendar the program cannot write to would lose every change: it is refused.
+void TestMainWindow::openReadOnlyFile() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, {insertRow(1, QDate(2024, 5, 17), 1, QStringLiteral("da"))}));
+    env.closeCalendar();
+    const QByteArray before = fileBytes(file);
+
+    // root writes through file modes; the immutable flag stops it too
+    const bool root = ::geteuid() == 0;
+    const auto protect = [&](bool on) {
+        if (root)
+            return QProcess::execute(QStringLiteral("chattr"),
+                                     {on ? QStringLiteral("+i") : QStringLiteral("-i"), file}) == 0;
+        return QFile::setPermissions(file, on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+    };
+    if (!protect(true))
+        QSKIP("cannot make the file read-only here");
+    auto unprotect = qScopeGuard([&] { protect(false); });
+
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Fehler beim Öffnen des Kalenders:\n"
+                                                        "Die Datei ist schreibgeschützt.")});
+    QVERIFY(!env.opt().isDBOpen());
+    QVERIFY(!env.memo()->isEnabled());
+    QCOMPARE(fileBytes(file), before);
+
+    QVERIFY(protect(false));
+    unprotect.dismiss();
+    QVERIFY(env.openCalendar(file));
+    QVERIFY(env.noStrayBoxes());
 }
 
 void TestMainWindow::openSameFileTwice() {
