@@ -156,6 +156,17 @@ private slots:
         QCOMPARE(o.AppRoaming(), QString());
         QCOMPARE(answers.seen().value(0).text,
                  QStringLiteral("Fehler beim Erzeugen des Config-Verzeichnisses."));
+
+        // the program still starts and closes, and writes no settings into the root folder
+        answers.answerBox(QMessageBox::Ok);
+        {
+            TTavolinApp app;
+            QVERIFY(answers.waitDone());
+            QCOMPARE(app.options().PrgConfFile(), QStringLiteral("/Tavolin.xml"));
+            app.mainForm()->close();
+        }
+        QCOMPARE(answers.seen().size(), 2);
+        QVERIFY(!QFile::exists(QStringLiteral("/Tavolin.xml")));
     }
 
     // Values survive a close and a new start, blanks and umlauts included.

@@ -208,10 +208,12 @@ void TtvMainForm::FormCreate() {
     m_DayEntryCount = 0;
 
     // 8. settings start-up
-    QString folder = m_options.AppRoaming();
+    const QString roaming = m_options.AppRoaming();
+    QString folder = roaming;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     m_options.setPrgConfFile(folder + m_options.ProgKonfigName());
-    xmlMainForm.setFileName(m_options.PrgConfFile());
+    // Without a settings folder nothing is read or written (never into the root folder).
+    xmlMainForm.setFileName(roaming.isEmpty() ? QString() : m_options.PrgConfFile());
     try {
         xmlMainForm.Restore();
         xmlMainForm.RestoreGeometry(this);

@@ -54,6 +54,7 @@ TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName,
 }
 
 void TXMLPropStorage::Restore() {
+    if (m_fileName.isEmpty()) return;
     Document doc;
     try {
         doc = ReadDocument(m_fileName);
@@ -69,6 +70,7 @@ void TXMLPropStorage::Restore() {
 }
 
 void TXMLPropStorage::Save() {
+    if (m_fileName.isEmpty()) return;
     Document doc;
     try {
         doc = ReadDocument(m_fileName);
