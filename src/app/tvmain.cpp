@@ -8,22 +8,14 @@
 #include "kaldatmod.h"
 #include "optionclass.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStandardPaths>
-#include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
 

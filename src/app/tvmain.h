@@ -10,14 +10,11 @@
 
 #include "xmlpropstorage.h"
 
-class QFileDialog;
 class QLocalServer;
 class QMenu;
-class QTimer;
 class TDTavolin;
 class TDatumClass;
 class TOptionClass;
-class Tkdmod;
 
 namespace Ui {
 class TtvMainForm;
@@ -26,7 +23,7 @@ class TtvMainForm;
 // One diary row of the selected day, as read from TAGEBUCH.
 struct TDayEntry {
     int TagIndex = 0;
-    QString Datum; // dd.MM.yyyy
+    QString Datum; // as stored: yyyy-mm-dd
     int Kategorie = 0;
     QString Ereignis;
 };

@@ -226,13 +226,7 @@ void TtvMainForm::acliNewDBExecute() {
 void TtvMainForm::acliCloseDBExecute() {
     Command([this] {
         CommitPendingEdit();
-        try {
-            CloseCalendar();
-        } catch (...) {
-            ui->chb_Kategorie->setCurrentIndex(0);
-            SetMemoText(QString());
-            throw;
-        }
+        CloseCalendar();
         ui->chb_Kategorie->setCurrentIndex(0);
         SetMemoText(QString());
     });
