@@ -196,7 +196,7 @@ void BM_NewDeleteCycle(benchmark::State &state, int variant) {
     selectDayUntimed(sampleDay(17));
     const int boxes = UnexpectedBoxes();
     for (auto _ : state) {
-        const int index = Form().InsertEntry();
+        const qint64 index = Form().InsertEntry();
         Options().setMaxIndexLoaded(Form().LoadMaxIndex());
         if (index == 0) {
             state.SkipWithError("InsertEntry failed");

@@ -469,7 +469,7 @@ void TtvMainForm::bbt_SaveEntryClick() {
 void TtvMainForm::bbt_AddEntryClick() {
     Command([this] {
         CommitPendingEdit();
-        const int index = InsertEntry();
+        const qint64 index = InsertEntry();
         m_options.setMaxIndexLoaded(LoadMaxIndex());
         if (index == 0) return;
         m_options.setTagAktIndex(index);

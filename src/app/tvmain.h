@@ -22,7 +22,7 @@ class TtvMainForm;
 
 // One diary row of the selected day, as read from TAGEBUCH.
 struct TDayEntry {
-    int TagIndex = 0;
+    qint64 TagIndex = 0;
     QString Datum; // as stored: yyyy-mm-dd
     int Kategorie = 0;
     QString Ereignis;
@@ -55,12 +55,12 @@ public:
     void CloseCalendar();
     bool LoadCategories();
     bool LoadMaxIndex();
-    void OpenSequence(int index, bool withSpecialDays);
+    void OpenSequence(qint64 index, bool withSpecialDays);
 
     // Day-entry store.
-    bool LoadDayEntries(int index);
-    int UpdateEntry();
-    int InsertEntry();
+    bool LoadDayEntries(qint64 index);
+    qint64 UpdateEntry();
+    qint64 InsertEntry();
     bool DeleteEntry();
 
     // Special days and the holiday note.

@@ -153,7 +153,7 @@ bool TtvMainForm::LoadMaxIndex() {
         run(q, m_options.SQLTagMaxIdx());
         const QString maxText =
             q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
-        m_options.setTagMaxIndex(maxText.isEmpty() ? 0 : maxText.toInt());
+        m_options.setTagMaxIndex(maxText.isEmpty() ? 0 : maxText.toLongLong());
         q.finish();
         // counted in SQL: a large diary must not be fetched row by row
         run(q, QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName());
@@ -167,7 +167,7 @@ bool TtvMainForm::LoadMaxIndex() {
     }
 }
 
-void TtvMainForm::OpenSequence(int index, bool withSpecialDays) {
+void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     m_options.setKatLoaded(LoadCategories());
     m_options.setMaxIndexLoaded(LoadMaxIndex());
     if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
@@ -234,7 +234,7 @@ void TtvMainForm::acliCloseDBExecute() {
 
 // --- day-entry store ---
 
-bool TtvMainForm::LoadDayEntries(int index) {
+bool TtvMainForm::LoadDayEntries(qint64 index) {
     ui->mem_Tageseintrag->setReadOnly(true);
     SetMemoText(QString());
     ui->chb_Kategorie->setCurrentIndex(0);
@@ -249,7 +249,7 @@ bool TtvMainForm::LoadDayEntries(int index) {
         run(q, TOptionClass::Format(m_options.SQLTagEntries(), {DateKey()}));
         while (q.next()) {
             TDayEntry e;
-            e.TagIndex = q.value(m_options.TagColIndex()).toInt();
+            e.TagIndex = q.value(m_options.TagColIndex()).toLongLong();
             e.Datum = q.value(m_options.TagColDatum()).toString();
             e.Kategorie = q.value(m_options.TagColKategorie()).toInt();
             e.Ereignis = q.value(m_options.TagColEreignis()).toString();
@@ -278,14 +278,14 @@ bool TtvMainForm::LoadDayEntries(int index) {
     }
 }
 
-int TtvMainForm::UpdateEntry() {
+qint64 TtvMainForm::UpdateEntry() {
     if (!m_options.isDBOpen()) return 0;
     try {
         const QString category =
             TOptionClass::QuotedStr(QString::number(ui->chb_Kategorie->currentIndex() + 1));
         const QString text = TOptionClass::QuotedStr(
             TOptionClass::EscapeLineBreaks(ui->mem_Tageseintrag->toPlainText()));
-        const int index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
+        const qint64 index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
         const QString indexLit = TOptionClass::QuotedStr(QString::number(index));
         QSqlQuery q(m_kdmod->kalConn());
         run(q, TOptionClass::Format(m_options.SQLTagUpdate(), {category, text, indexLit}));
@@ -297,11 +297,11 @@ int TtvMainForm::UpdateEntry() {
     }
 }
 
-int TtvMainForm::InsertEntry() {
+qint64 TtvMainForm::InsertEntry() {
     try {
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
-        const int index = m_options.TagMaxIndex() + 1;
+        const qint64 index = m_options.TagMaxIndex() + 1;
         QSqlQuery q(m_kdmod->kalConn());
         run(q, TOptionClass::Format(m_options.SQLTagInsert(),
                                     {QString::number(index), DateKey(), QStringLiteral("1"),
@@ -320,7 +320,7 @@ bool TtvMainForm::DeleteEntry() {
     try {
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
-        const int index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
+        const qint64 index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
         QSqlQuery q(m_kdmod->kalConn());
         run(q, TOptionClass::Format(m_options.SQLTagDelete(),
                                     {TOptionClass::QuotedStr(QString::number(index))}));

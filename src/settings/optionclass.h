@@ -59,10 +59,10 @@ public:
     void setTagLoaded(bool v) { m_TagLoaded = v; }
     qint32 TagSaetze() const { return m_TagSaetze; }
     void setTagSaetze(qint32 v) { m_TagSaetze = v; }
-    qint32 TagMaxIndex() const { return m_TagMaxIndex; }
-    void setTagMaxIndex(qint32 v) { m_TagMaxIndex = v; }
-    qint32 TagAktIndex() const { return m_TagAktIndex; }
-    void setTagAktIndex(qint32 v) { m_TagAktIndex = v; }
+    qint64 TagMaxIndex() const { return m_TagMaxIndex; }
+    void setTagMaxIndex(qint64 v) { m_TagMaxIndex = v; }
+    qint64 TagAktIndex() const { return m_TagAktIndex; }
+    void setTagAktIndex(qint64 v) { m_TagAktIndex = v; }
     bool MaxIndexLoaded() const { return m_MaxIndexLoaded; }
     void setMaxIndexLoaded(bool v) { m_MaxIndexLoaded = v; }
     bool KatLoaded() const { return m_KatLoaded; }
@@ -79,13 +79,13 @@ public:
     void setFTageSorted(const QStringList &v);
     bool FTageLoaded() const { return m_FTageLoaded; }
     void setFTageLoaded(bool v) { m_FTageLoaded = v; }
-    qint32 SuchIndex() const { return m_SuchIndex; }
-    void setSuchIndex(qint32 v) { m_SuchIndex = v; }
+    qint64 SuchIndex() const { return m_SuchIndex; }
+    void setSuchIndex(qint64 v) { m_SuchIndex = v; }
     double SuchDatum() const { return m_SuchDatum; }
     void setSuchDatum(double v) { m_SuchDatum = v; }
-    qint32 aktSrchRecord = 0; // plain field
-    qint32 KonMaxIndex() const { return m_KonMaxIndex; }
-    void setKonMaxIndex(qint32 v) { m_KonMaxIndex = v; }
+    qint64 aktSrchRecord = 0; // plain field
+    qint64 KonMaxIndex() const { return m_KonMaxIndex; }
+    void setKonMaxIndex(qint64 v) { m_KonMaxIndex = v; }
     qint32 KonAnzSatz() const { return m_KonAnzSatz; }
     void setKonAnzSatz(qint32 v) { m_KonAnzSatz = v; }
     bool KonLoaded() const { return m_KonLoaded; }
@@ -162,8 +162,8 @@ private:
     bool m_isDBOpen = false;
     bool m_TagLoaded = false;
     qint32 m_TagSaetze = 0;
-    qint32 m_TagMaxIndex = 0;
-    qint32 m_TagAktIndex = 0;
+    qint64 m_TagMaxIndex = 0;
+    qint64 m_TagAktIndex = 0;
     bool m_MaxIndexLoaded = false;
     bool m_KatLoaded = false;
     qint32 m_KatMaxIndex = 22;
@@ -171,9 +171,9 @@ private:
     qint32 m_AktJahr = 0;
     QStringList m_FTageSorted;
     bool m_FTageLoaded = false;
-    qint32 m_SuchIndex = 0;
+    qint64 m_SuchIndex = 0;
     double m_SuchDatum = 0;
-    qint32 m_KonMaxIndex = 0;
+    qint64 m_KonMaxIndex = 0;
     qint32 m_KonAnzSatz = 0;
     bool m_KonLoaded = false;
     QStringList m_KatInsert;
