@@ -36,6 +36,28 @@ private slots:
         QTest::newRow("empty line inside") << "a\\n\\nb" << QStringList{"a", "", "b"};
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("umlauts and quote") << "Grüße\\nPeter's" << QStringList{"Grüße", "Peter's"};
+        QTest::newRow("doubled backslash") << "C:\\\\neu" << QStringList{"C:\\neu"};
+        QTest::newRow("other backslash stays") << "a\\b\\" << QStringList{"a\\b\\"};
+    }
+
+    // Whatever is typed reads back as typed (trailing blanks and breaks are cut on saving).
+    void storedFormRoundTrip_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("windows path") << "C:\\neu\\datei";
+        QTest::newRow("network path") << "\\\\nas\\neu";
+        QTest::newRow("literal separators") << "\\n\\n";
+        QTest::newRow("backslash before break") << "a\\\nb\\\\\n\\";
+        QTest::newRow("trailing backslash") << "Ende\\";
+        QTest::newRow("tabs and CR inside") << "a\tb\r\nc\rd";
+        QTest::newRow("emoji and right-to-left")
+            << QString::fromUtf8("\xF0\x9F\x98\x80 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\nzwei");
+        QTest::newRow("empty lines") << "\n\na\n\n\nb";
+    }
+    void storedFormRoundTrip() {
+        QFETCH(QString, typed);
+        const QString stored = TOptionClass::EscapeLineBreaks(typed);
+        QVERIFY(!stored.contains(QLatin1Char('\n')));
+        QCOMPARE(TOptionClass::SplitEscapedLines(stored).join(QLatin1Char('\n')), typed);
     }
     void splitEscapedLines() {
         QFETCH(QString, stored);
@@ -52,8 +74,14 @@ private slots:
                                              << "text";
         QTest::newRow("inner CR kept") << "a\r\nb"
                                        << "a\r\\nb";
-        QTest::newRow("typed backslash n unchanged") << "a\\nb"
-                                                     << "a\\nb";
+        QTest::newRow("typed backslash n doubled") << "a\\nb"
+                                                   << "a\\\\nb";
+        QTest::newRow("lone backslash as typed") << "C:\\a b\\"
+                                                 << "C:\\a b\\";
+        QTest::newRow("backslash before break") << "a\\\nb"
+                                                << "a\\\\\\nb";
+        QTest::newRow("two backslashes") << "\\\\x"
+                                         << "\\\\\\x";
         QTest::newRow("only whitespace") << " \n\t"
                                          << "";
         QTest::newRow("leading blanks kept") << "  x"

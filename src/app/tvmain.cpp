@@ -5,10 +5,12 @@
 #include "commandicons.h"
 #include "datumclass.h"
 #include "dtavolin.h"
+#include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -16,6 +18,8 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
 
@@ -62,8 +66,6 @@ void TtvMainForm::FormCreate() {
     ui->mem_Tageseintrag->setFont(memoFont);
     SetMemoColor(kCream);
     ui->mem_Tageseintrag->setReadOnly(true);
-    ui->mem_Tageseintrag->setPlaceholderText(
-        tr("Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.", "rskeineintrag"));
     QPalette comboPal = ui->chb_Kategorie->palette();
     comboPal.setColor(QPalette::Base, kCream);
     comboPal.setColor(QPalette::Button, kCream);
@@ -194,6 +196,22 @@ void TtvMainForm::FormCreate() {
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
+    // choosing another category is an edit of the entry, like typing
+    connect(ui->chb_Kategorie, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_rows.empty()) return;
+        m_categoryPicked = true;
+        MarkModified();
+    });
+    // A line of a megabyte without blanks would be laid out for seconds at word bounds.
+    ui->mem_Tageseintrag->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_autoSave = new QTimer(this);
+    m_autoSave->setObjectName(QStringLiteral("tmrAutoSave"));
+    m_autoSave->setSingleShot(true);
+    m_autoSave->setInterval(AutoSaveDelayMs);
+    connect(m_autoSave, &QTimer::timeout, this,
+            [this] { Guard([this] { SaveMemo(SaveReason::Pause); }); });
+    m_pruefung = new TKalenderPruefung(this);
+    connect(m_pruefung, &TKalenderPruefung::Finished, this, &TtvMainForm::CalendarChecked);
 
     // 7. no entry yet
     m_DayEntryNo = 0;
@@ -281,7 +299,15 @@ void TtvMainForm::FormShow() {
 
 void TtvMainForm::closeEvent(QCloseEvent *event) {
     try {
-        CommitPendingEdit();
+        if (!SaveMemo(SaveReason::Close) &&
+            TOptionClass::ShowQuestion(
+                tr("Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden "
+                   "verloren.\nTrotzdem beenden?",
+                   "do_beenden_ungespeichert")) != 6) {
+            event->ignore();
+            return;
+        }
+        m_MemoModified = false;
         CloseCalendar();
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(e.message());
@@ -363,6 +389,11 @@ void TtvMainForm::ShowStatus(bool open) {
         a->setEnabled(open);
     for (QAction *a : {ui->acliOpenDB, ui->acliNewDB, ui->acliExit, ui->acliHilfe, ui->acliInfo})
         a->setEnabled(true);
+    // the hint names "neu", which only an open calendar offers
+    ui->mem_Tageseintrag->setPlaceholderText(
+        open && m_rows.empty()
+            ? tr("Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.", "rskeineintrag")
+            : QString());
     for (QToolButton *b : findChildren<QToolButton *>()) {
         const QVariant own = b->property(kOwnHint);
         if (own.isValid()) b->setToolTip(own.toString());
@@ -385,20 +416,76 @@ void TtvMainForm::SetMemoText(const QString &text) {
     m_MemoLoading = false;
 }
 
+void TtvMainForm::MarkModified() {
+    m_MemoModified = true;
+    ++m_editSerial;
+    SetMemoColor(kModified);
+    m_autoSave->start();
+}
+
 void TtvMainForm::mem_TageseintragChange() {
     if (m_MemoLoading) return;
-    m_MemoModified = true;
-    SetMemoColor(kModified);
+    MarkModified();
 }
 
 void TtvMainForm::mem_TageseintragExit() {
-    if (m_MemoModified) bbt_SaveEntryClick();
-    m_MemoModified = false;
-    SetMemoColor(kCream);
+    SaveMemo(SaveReason::Leave);
 }
 
-void TtvMainForm::CommitPendingEdit() {
-    if (m_MemoModified) mem_TageseintragExit();
+bool TtvMainForm::CommitPendingEdit() {
+    return SaveMemo(SaveReason::Command);
+}
+
+bool TtvMainForm::SaveMemo(SaveReason reason) {
+    if (!m_MemoModified) return true;
+    if (m_rows.empty() || !m_options.isDBOpen()) {
+        // nothing shown that the text could belong to
+        m_MemoModified = false;
+        m_autoSave->stop();
+        SetMemoColor(kCream);
+        return true;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const bool unchangedSinceFailure = m_failedSerial == m_editSerial;
+    // The focus leaving the memo for a click reaches here twice in one gesture (focus out,
+    // then the clicked control's own save): one failure, one box.
+    if (unchangedSinceFailure && (reason == SaveReason::Leave || reason == SaveReason::Command) &&
+        now - m_failedAtMs < 3000)
+        return false;
+    if (unchangedSinceFailure && reason == SaveReason::Pause) return false;
+    m_autoSave->stop();
+    qint64 index = 0;
+    try {
+        index = WriteEntry();
+    } catch (const TavolinError &e) {
+        // a pause save that fails again stays quiet: the user knows, the text stays
+        const bool told = m_failedSerial != 0;
+        if (reason != SaveReason::Pause || !told)
+            TOptionClass::ShowError(
+                tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                QLatin1Char('\n') + e.message());
+        m_failedSerial = m_editSerial;
+        m_failedAtMs = QDateTime::currentMSecsSinceEpoch();
+        return false;
+    }
+    m_failedSerial = 0;
+    m_MemoModified = false;
+    m_categoryPicked = false;
+    SetMemoColor(kCream);
+    m_options.setTagAktIndex(index);
+    if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
+        // the user is typing: keep cursor and text, only note what is stored now
+        TDayEntry &row = m_rows.at(m_current);
+        QString plain = ui->mem_Tageseintrag->toPlainText();
+        plain.remove(QChar(u'\0'));
+        row.Ereignis = TOptionClass::EscapeLineBreaks(plain);
+        row.Kategorie = ui->chb_Kategorie->currentIndex() + 1;
+        row.KategorieKnown = ui->chb_Kategorie->currentIndex() >= 0;
+        return true;
+    }
+    // shown again at its place: a changed category moves it
+    m_options.setTagLoaded(LoadDayEntries(index));
+    return true;
 }
 
 bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {
@@ -427,9 +514,16 @@ void TtvMainForm::pum_EinfuegenClick() {
 // --- day selection and entry buttons ---
 
 void TtvMainForm::dtvalChange() {
+    if (m_revertingDate) return;
     Command([this] {
-        // a pending edit belongs to the entry still shown; save it before the day changes
-        CommitPendingEdit();
+        // a pending edit belongs to the entry still shown; save it before the day changes,
+        // and stay on that day when it cannot be saved
+        if (!CommitPendingEdit() && m_shownDate.isValid()) {
+            m_revertingDate = true;
+            dtval->setKalDatum(m_shownDate);
+            m_revertingDate = false;
+            return;
+        }
         m_options.setAktJahr(dtval->KalDatum().year());
         ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
         m_options.setTagLoaded(LoadDayEntries(0));
@@ -440,35 +534,39 @@ void TtvMainForm::ShowRow(std::size_t row) {
     m_current = row;
     const TDayEntry &e = m_rows.at(row);
     SetMemoText(TOptionClass::SplitEscapedLines(e.Ereignis).join(QLatin1Char('\n')));
-    ui->chb_Kategorie->setCurrentIndex(e.Kategorie - 1);
+    // a category the list does not offer shows as none and stays stored as it is
+    {
+        const QSignalBlocker quiet(ui->chb_Kategorie);
+        ui->chb_Kategorie->setCurrentIndex(e.KategorieKnown ? e.Kategorie - 1 : -1);
+    }
+    m_categoryPicked = false;
     m_options.setTagAktIndex(e.TagIndex);
     m_DayEntryNo = static_cast<int>(row) + 1;
 }
 
 void TtvMainForm::bbt_PrevEntryClick() {
     Command([this] {
+        if (!CommitPendingEdit()) return;
         if (!m_rows.empty() && m_current > 0) ShowRow(m_current - 1);
     });
 }
 
 void TtvMainForm::bbt_NextEntryClick() {
     Command([this] {
+        if (!CommitPendingEdit()) return;
         if (!m_rows.empty() && m_current + 1 < m_rows.size()) ShowRow(m_current + 1);
     });
 }
 
 void TtvMainForm::bbt_SaveEntryClick() {
-    Command([this] {
-        m_options.setTagAktIndex(UpdateEntry());
-        m_options.setTagLoaded(LoadDayEntries(m_options.TagAktIndex()));
-        m_MemoModified = false;
-        SetMemoColor(kCream);
-    });
+    // An unchanged entry is not written again: a click on the button after typing has
+    // already saved on leaving the memo.
+    Command([this] { SaveMemo(SaveReason::Button); });
 }
 
 void TtvMainForm::bbt_AddEntryClick() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         const qint64 index = InsertEntry();
         m_options.setMaxIndexLoaded(LoadMaxIndex());
         if (index == 0) return;
@@ -500,7 +598,7 @@ void TtvMainForm::acliExitExecute() {
 // Hands a command to the window that serves it; the calendar is left in a clean state first.
 void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst) {
     const auto run = [this, request, commitFirst] {
-        if (commitFirst) CommitPendingEdit();
+        if (commitFirst && !CommitPendingEdit()) return;
         if (isSignalConnected(QMetaMethod::fromSignal(request)))
             emit(this->*request)();
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -12,6 +13,11 @@
 
 class QLocalServer;
 class QMenu;
+class QTimer;
+class TKalenderPruefung;
+namespace TKalenderCheck {
+struct Result;
+}
 class TDTavolin;
 class TDatumClass;
 class TOptionClass;
@@ -25,6 +31,7 @@ struct TDayEntry {
     qint64 TagIndex = 0;
     QString Datum; // as stored: yyyy-mm-dd
     int Kategorie = 0;
+    bool KategorieKnown = false; // a category the combo box offers (not NULL, not out of range)
     QString Ereignis;
 };
 
@@ -72,8 +79,16 @@ public:
     void ShowStatus(bool open);
 
     // Saves a modified memo the way leaving the memo does; every command that closes,
-    // replaces or reloads the calendar calls it first so typed text is never lost.
-    void CommitPendingEdit();
+    // replaces or reloads the calendar calls it first and stops when it returns false:
+    // the text could not be written, the user was told and the text is still in the memo.
+    bool CommitPendingEdit();
+
+    // Why the memo is written; decides whether a failed save is tried again and told again.
+    enum class SaveReason { Button, Leave, Pause, Command, Close };
+    bool SaveMemo(SaveReason reason);
+
+    // Saves a modified memo after this much typing pause, so a crash loses little.
+    static constexpr int AutoSaveDelayMs = 2000;
 
     // The wake-up channel's address for this user: owner-only runtime folder, else a
     // per-user name in the temporary folder.
@@ -128,7 +143,19 @@ private:
     void ShowRow(std::size_t row);
     void SetMemoText(const QString &text);
     void SetMemoColor(const QColor &color);
+    void MarkModified();
     QString DateKey() const;
+    // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.
+    qint64 WriteEntry();
+    // An update or delete by index must reach exactly one row.
+    void CheckOneRow(int changed, qint64 index);
+    // Open checks beyond the header: schema, a real write, a whole damaged file.
+    void CheckCalendar(QSqlDatabase db);
+    void CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result);
+    void ReportBadDates(qint64 count, qint64 firstIndex);
+    QString DamagedText(const QString &detail) const;
+    // Files up to this size are checked whole while opening; larger ones after.
+    static constexpr qint64 WholeCheckLimit = 64 * 1024 * 1024;
     // Runs a handler body; errors end in an error box instead of crossing the event loop.
     void Guard(const std::function<void()> &body);
     void Command(const std::function<void()> &body);
@@ -148,4 +175,16 @@ private:
     bool m_MemoModified = false;
     bool m_MemoLoading = false;
     bool m_shownOnce = false;
+
+    // Save failures: an implicit save of an unchanged text that failed moments ago is not
+    // tried (and told) again in the same gesture; a pause save fails quietly once told.
+    bool m_categoryPicked = false; // the user chose a category for the shown entry
+    quint64 m_editSerial = 0;      // counts user edits
+    quint64 m_failedSerial = 0;    // edit serial of the last failed save, 0 when none
+    qint64 m_failedAtMs = 0;       // when that failure was told
+    QDate m_shownDate;             // the day whose entries are loaded
+    bool m_revertingDate = false;
+    QTimer *m_autoSave = nullptr;
+    TKalenderPruefung *m_pruefung = nullptr;
+    QString m_checkedFile; // the file the whole-file check passed in this session
 };

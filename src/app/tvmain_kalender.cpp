@@ -5,13 +5,17 @@
 
 #include "datumclass.h"
 #include "dtavolin.h"
+#include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
+#include <limits>
 
 namespace {
 QString dbMessage(const QSqlQuery &q) {
@@ -21,14 +25,6 @@ QString dbMessage(const QSqlQuery &q) {
 
 void run(QSqlQuery &q, const QString &sql) {
     if (!q.exec(sql)) throw TavolinError(dbMessage(q));
-}
-
-QStringList nameFilters(const QString &filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        result << QStringLiteral("%1 (%2)").arg(parts.at(i), parts.at(i + 1));
-    return result;
 }
 
 QString withSeparator(QString dir) {
@@ -61,19 +57,15 @@ bool TtvMainForm::OpenCalendar() {
             if (appId != m_options.ProgrammID() || userVersion != m_options.NutzerID())
                 throw TavolinError(
                     tr("Der Kalender stammt nicht von Tavolin.", "err_wrong_dbversion"));
-            // Every change is written at once; a calendar we cannot write to would lose work.
-            if (!QFileInfo(db.databaseName()).isWritable())
-                throw TavolinError(tr("Die Datei ist schreibgeschützt."));
-            run(q, QStringLiteral("BEGIN IMMEDIATE;"));
-            run(q, QStringLiteral("ROLLBACK;"));
-            // Without these a day load reads the whole diary; older calendars get them once.
-            for (const QString &sql : m_options.SQLTagLookupIndexes())
-                q.exec(sql);
+            CheckCalendar(db);
         }
     } catch (const TavolinError &e) {
         QString message = e.message();
         if (message.contains(QLatin1String("database is locked")))
             message = tr("Der Kalender wird von einem anderen Programm benutzt.");
+        else if (message.contains(QLatin1String("malformed")) ||
+                 message.contains(QLatin1String("not a database")))
+            message = DamagedText(message);
         TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + message);
         if (db.isOpen()) CloseCalendar();
@@ -107,7 +99,92 @@ bool TtvMainForm::CreateCalendar() {
     return result;
 }
 
+// Refuses what the program could not work with, before anything is written: a calendar
+// without the program's tables, one that cannot be written, a damaged one. Large files are
+// checked whole after the window shows, on their own connection.
+void TtvMainForm::CheckCalendar(QSqlDatabase db) {
+    const QString fileName = db.databaseName();
+    const QString missing = TKalenderCheck::MissingSchema(db);
+    if (!missing.isEmpty())
+        throw TavolinError(
+            tr("Dem Kalender fehlt „%1“. Er wurde nicht geöffnet, die Datei wurde nicht verändert.")
+                .arg(missing));
+    QSqlQuery q(db);
+    bool indexesMissing = false;
+    run(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                          "('TAGDATUM', 'TAGKATEGORIE');"));
+    indexesMissing = !q.next() || q.value(0).toInt() < m_options.SQLTagLookupIndexes().size();
+    q.finish();
+    const bool checkNow = m_checkedFile != fileName &&
+                          (indexesMissing || QFileInfo(fileName).size() <= WholeCheckLimit);
+    if (checkNow) {
+        const TKalenderCheck::Result result = TKalenderCheck::Run(fileName);
+        if (!result.damage.isEmpty()) throw TavolinError(DamagedText(result.damage));
+        if (result.finished) m_checkedFile = fileName;
+        if (result.badDates.count > 0) {
+            const TKalenderCheck::BadDates bad = result.badDates;
+            // told once the calendar shows, not in the middle of opening it
+            QTimer::singleShot(0, this, [this, bad] { ReportBadDates(bad.count, bad.firstIndex); });
+        }
+    }
+    // Every change is written at once; a calendar we cannot write to would lose work. A
+    // real write rolled back proves the file and its folder (for the journal) are writable.
+    if (!QFileInfo(fileName).isWritable())
+        throw TavolinError(tr("Die Datei ist schreibgeschützt."));
+    try {
+        run(q, QStringLiteral("BEGIN IMMEDIATE;"));
+        const bool written = q.exec(m_options.NutzerPragma());
+        const QString why = dbMessage(q);
+        q.exec(QStringLiteral("ROLLBACK;"));
+        if (!written) throw TavolinError(why);
+    } catch (const TavolinError &e) {
+        if (e.message().contains(QLatin1String("locked"))) throw;
+        throw TavolinError(tr("Die Datei ist schreibgeschützt."));
+    }
+    // Without these a day load reads the whole diary; older calendars get them once, and
+    // only now that the file is known to be sound and writable.
+    if (indexesMissing)
+        for (const QString &sql : m_options.SQLTagLookupIndexes())
+            run(q, sql);
+    if (m_checkedFile != fileName && !checkNow) m_pruefung->Start(fileName);
+}
+
+QString TtvMainForm::DamagedText(const QString &detail) const {
+    return tr("Der Kalender ist beschädigt. Er wurde nicht zum Schreiben geöffnet, die Datei "
+              "wurde nicht verändert.\n(SQLite: %1)")
+        .arg(detail);
+}
+
+void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result) {
+    Guard([&] {
+        const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+        if (!m_options.isDBOpen() || QFileInfo(open) != QFileInfo(fileName)) return;
+        if (!result.damage.isEmpty()) {
+            // the text in the memo stays, so the user can still copy it
+            CloseCalendar();
+            ShowStatus(false);
+            TOptionClass::ShowError(
+                tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts mehr "
+                   "hineingeschrieben wird.\n(SQLite: %1)")
+                    .arg(result.damage));
+            return;
+        }
+        if (result.finished) m_checkedFile = fileName;
+        if (result.badDates.count > 0)
+            ReportBadDates(result.badDates.count, result.badDates.firstIndex);
+    });
+}
+
+void TtvMainForm::ReportBadDates(qint64 count, qint64 firstIndex) {
+    TOptionClass::ShowInfo(
+        tr("%1 Einträge des Kalenders haben kein gültiges Datum und erscheinen an keinem Tag "
+           "(der erste hat den Index %2).")
+            .arg(count)
+            .arg(firstIndex));
+}
+
 void TtvMainForm::CloseCalendar() {
+    if (m_pruefung) m_pruefung->Cancel();
     m_rows.clear();
     m_current = 0;
     if (m_kdmod) Tkdmod::Disconnect(m_kdmod->kalConn());
@@ -133,6 +210,7 @@ bool TtvMainForm::LoadCategories() {
         while (q.next())
             names << q.value(m_options.KatColKategorie()).toString();
         m_options.setKategorie(names);
+        const QSignalBlocker quiet(ui->chb_Kategorie); // the program's change is no edit
         ui->chb_Kategorie->clear();
         m_options.setKatMaxIndex(static_cast<int>(names.size()));
         ui->chb_Kategorie->addItems(names);
@@ -180,14 +258,14 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
 
 void TtvMainForm::acliOpenDBExecute() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         QFileDialog dlg(this);
         dlg.setObjectName(QStringLiteral("kalOpenDialog"));
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setWindowTitle(m_options.ProgShrtName() + tr(" öffnen", "do_open_datei"));
-        dlg.setNameFilters(nameFilters(m_options.DatenbankFilter()));
+        dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
         dlg.setDefaultSuffix(QStringLiteral("db"));
         if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
         if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
@@ -202,14 +280,14 @@ void TtvMainForm::acliOpenDBExecute() {
 
 void TtvMainForm::acliNewDBExecute() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         QFileDialog dlg(this);
         dlg.setObjectName(QStringLiteral("kalSaveDialog"));
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setWindowTitle(m_options.ProgShrtName() + tr(" neu anlegen", "do_neu_datei"));
-        dlg.setNameFilters(nameFilters(m_options.DatenbankFilter()));
+        dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
         if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
@@ -225,9 +303,12 @@ void TtvMainForm::acliNewDBExecute() {
 
 void TtvMainForm::acliCloseDBExecute() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         CloseCalendar();
-        ui->chb_Kategorie->setCurrentIndex(0);
+        {
+            const QSignalBlocker quiet(ui->chb_Kategorie);
+            ui->chb_Kategorie->setCurrentIndex(0);
+        }
         SetMemoText(QString());
     });
 }
@@ -237,11 +318,17 @@ void TtvMainForm::acliCloseDBExecute() {
 bool TtvMainForm::LoadDayEntries(qint64 index) {
     ui->mem_Tageseintrag->setReadOnly(true);
     SetMemoText(QString());
-    ui->chb_Kategorie->setCurrentIndex(0);
+    {
+        const QSignalBlocker quiet(ui->chb_Kategorie);
+        ui->chb_Kategorie->setCurrentIndex(0);
+    }
     m_DayEntryNo = 0;
     m_rows.clear();
     m_current = 0;
     m_DayEntryCount = 0;
+    m_MemoModified = false;
+    m_categoryPicked = false;
+    m_shownDate = dtval->KalDatum();
     if (!m_options.isDBOpen()) return false;
     try {
         QSqlQuery q(m_kdmod->kalConn());
@@ -251,7 +338,11 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
             TDayEntry e;
             e.TagIndex = q.value(m_options.TagColIndex()).toLongLong();
             e.Datum = q.value(m_options.TagColDatum()).toString();
-            e.Kategorie = q.value(m_options.TagColKategorie()).toInt();
+            const QVariant category = q.value(m_options.TagColKategorie());
+            bool isNumber = false;
+            e.Kategorie = category.isNull() ? 0 : category.toInt(&isNumber);
+            e.KategorieKnown =
+                isNumber && e.Kategorie >= 1 && e.Kategorie <= m_options.Kategorie().size();
             e.Ereignis = q.value(m_options.TagColEreignis()).toString();
             m_rows.push_back(std::move(e));
         }
@@ -281,15 +372,7 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
 qint64 TtvMainForm::UpdateEntry() {
     if (!m_options.isDBOpen()) return 0;
     try {
-        const QString category =
-            TOptionClass::QuotedStr(QString::number(ui->chb_Kategorie->currentIndex() + 1));
-        const QString text = TOptionClass::QuotedStr(
-            TOptionClass::EscapeLineBreaks(ui->mem_Tageseintrag->toPlainText()));
-        const qint64 index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
-        const QString indexLit = TOptionClass::QuotedStr(QString::number(index));
-        QSqlQuery q(m_kdmod->kalConn());
-        run(q, TOptionClass::Format(m_options.SQLTagUpdate(), {category, text, indexLit}));
-        return index;
+        return WriteEntry();
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                                 QLatin1Char('\n') + e.message());
@@ -297,10 +380,47 @@ qint64 TtvMainForm::UpdateEntry() {
     }
 }
 
+qint64 TtvMainForm::WriteEntry() {
+    if (m_rows.empty()) return 0;
+    if (!m_kdmod || !m_kdmod->kalConn().isOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
+    const TDayEntry &row = m_rows.at(m_current);
+    QString plain = ui->mem_Tageseintrag->toPlainText();
+    // SQLite ends a statement text at a NUL; such a character carries nothing a user wrote
+    plain.remove(QChar(u'\0'));
+    const QString text = TOptionClass::QuotedStr(TOptionClass::EscapeLineBreaks(plain));
+    const qint64 index = row.TagIndex;
+    const QString indexLit = TOptionClass::QuotedStr(QString::number(index));
+    QSqlQuery q(m_kdmod->kalConn());
+    if (m_categoryPicked || row.KategorieKnown) {
+        const QString category =
+            TOptionClass::QuotedStr(QString::number(ui->chb_Kategorie->currentIndex() + 1));
+        run(q, TOptionClass::Format(m_options.SQLTagUpdate(), {category, text, indexLit}));
+    } else {
+        // a category the list does not know stays as stored until the user picks one
+        run(q, TOptionClass::Format(
+                   QStringLiteral("UPDATE \"TAGEBUCH\" SET EREIGNIS = %s WHERE TAGINDEX = %s;"),
+                   {text, indexLit}));
+    }
+    CheckOneRow(q.numRowsAffected(), index);
+    return index;
+}
+
+void TtvMainForm::CheckOneRow(int changed, qint64 index) {
+    if (changed == 1) return;
+    if (changed == 0)
+        throw TavolinError(
+            tr("Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.").arg(index));
+    throw TavolinError(tr("Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.")
+                           .arg(index)
+                           .arg(changed));
+}
+
 qint64 TtvMainForm::InsertEntry() {
     try {
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
+        if (m_options.TagMaxIndex() == std::numeric_limits<qint64>::max())
+            throw TavolinError(tr("Der Kalender hat keinen freien Index mehr."));
         const qint64 index = m_options.TagMaxIndex() + 1;
         QSqlQuery q(m_kdmod->kalConn());
         run(q, TOptionClass::Format(m_options.SQLTagInsert(),
@@ -324,6 +444,7 @@ bool TtvMainForm::DeleteEntry() {
         QSqlQuery q(m_kdmod->kalConn());
         run(q, TOptionClass::Format(m_options.SQLTagDelete(),
                                     {TOptionClass::QuotedStr(QString::number(index))}));
+        CheckOneRow(q.numRowsAffected(), index);
         return true;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
@@ -381,7 +502,8 @@ QString TtvMainForm::HolidayNote(const QDate &date) const {
             TOptionClass::Format(QStringLiteral("%.4d-%.2d-%.2d"), {y, date.month(), date.day()});
         for (const QString &line : m_options.FTageSorted()) {
             // the line's year is that of loading; compare month and day in the shown year
-            const QString lineKey = TOptionClass::Format(QStringLiteral("%.4d"), {y}) + line.mid(4, 6);
+            const QString lineKey =
+                TOptionClass::Format(QStringLiteral("%.4d"), {y}) + line.mid(4, 6);
             if (lineKey == key) note << line.mid(12);
         }
     }

@@ -242,17 +242,47 @@ int TOptionClass::ShowQuestion(const QString &text) {
 
 // --- text conversions ---
 
-QStringList TOptionClass::SplitEscapedLines(const QString &text) {
-    QStringList lines;
-    const QString sep = QStringLiteral("\\n");
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype p = text.indexOf(sep, start);
-        if (p < 0) break;
-        lines << text.mid(start, p - start);
-        start = p + sep.size();
+QStringList TOptionClass::FileDialogFilters(const QString &filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts.at(i + 1);
+        if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+        result << QStringLiteral("%1 (%2)").arg(parts.at(i), pattern);
     }
-    if (start < text.size()) lines << text.mid(start);
+    return result;
+}
+
+QString TOptionClass::UnescapeStored(const QString &text) {
+    // Left to right: backslash-backslash is one backslash, backslash-n a line feed, any
+    // other backslash stays as it is.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar next = text.at(i + 1);
+            if (next == QLatin1Char('\\')) {
+                out += next;
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QStringList TOptionClass::SplitEscapedLines(const QString &text) {
+    if (text.isEmpty()) return {};
+    QStringList lines = UnescapeStored(text).split(QLatin1Char('\n'));
+    // a text ending with a line break has no empty last line
+    if (lines.size() > 1 && lines.constLast().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -260,8 +290,23 @@ QString TOptionClass::EscapeLineBreaks(const QString &text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).unicode() < 33)
         --end;
-    QString result = text.left(end);
-    result.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    QString result;
+    result.reserve(end + 16);
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')) {
+            result += QStringLiteral("\\n");
+        } else if (c == QLatin1Char('\\')) {
+            // doubled only where the stored text would otherwise show it before an n or a
+            // backslash, so texts without such a pair are stored as they always were
+            const QChar next = i + 1 < end ? text.at(i + 1) : QChar();
+            const bool ambiguous =
+                next == QLatin1Char('n') || next == QLatin1Char('\\') || next == QLatin1Char('\n');
+            result += ambiguous ? QStringLiteral("\\\\") : QStringLiteral("\\");
+        } else {
+            result += c;
+        }
+    }
     return result;
 }
 

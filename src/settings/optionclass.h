@@ -30,6 +30,9 @@ public:
     QString ProgDesc() const;
     QString DatenbankFilter() const { return QStringLiteral("Tavolin|*.db|alle Dateien|*.*"); }
     QString SqlDumpFilter() const { return QStringLiteral("SQL-Dump|*.sql|alle Dateien|*.*"); }
+    // "Name|pattern|..." as file dialog filters; "*.*" becomes "*" so that files without
+    // an extension are listed too.
+    static QStringList FileDialogFilters(const QString &filter);
     QString ProgKonfigName() const { return QStringLiteral("Tavolin.xml"); }
     QString AppRoaming() const;
     QString PrivateTage() const { return QStringLiteral("%.4d-%s-%s: %s (%s)."); }
@@ -138,6 +141,8 @@ public:
 
     // --- text conversions ---
     static QStringList SplitEscapedLines(const QString &text);
+    // The stored form of a text read back: backslash pairs resolved, line feeds restored.
+    static QString UnescapeStored(const QString &text);
     static QString EscapeLineBreaks(const QString &text);
     // DD.MM.YYYY -> date; throws TavolinError on a malformed text or impossible date.
     static QDate TextToDatum(const QString &text);

@@ -1,0 +1,158 @@
+#include "kalcheck.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace TKalenderCheck {
+
+namespace {
+struct TableColumns {
+    const char *table;
+    std::initializer_list<const char *> columns;
+};
+
+const TableColumns kSchema[] = {
+    {"TAGEBUCH", {"TAGINDEX", "DATUM", "KATEGORIE", "EREIGNIS"}},
+    {"CATEGORY", {"CATINDEX", "KATEGORIE"}},
+    {"KONTAKTE",
+     {"KONINDEX", "KNAME", "KVORN", "KKATEG", "KGEB", "KNOTIZ", "KFEMME", "KPRIVAT", "KTEL",
+      "KFUNK", "KMAIL", "KWEB", "KPLZ", "KORT", "KSTRASSE"}},
+};
+
+// A date the program wrote reads back unchanged through SQLite's own date().
+const char *const kBadDatesSql =
+    "SELECT COUNT(*), MIN(TAGINDEX) FROM \"TAGEBUCH\" WHERE DATUM IS NULL "
+    "OR typeof(DATUM) <> 'text' OR date(DATUM) IS NOT DATUM";
+} // namespace
+
+QString MissingSchema(const QSqlDatabase &db) {
+    for (const TableColumns &t : kSchema) {
+        const QString table = QLatin1String(t.table);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) return table;
+        QStringList present;
+        while (q.next())
+            present << q.value(1).toString().toUpper();
+        if (present.isEmpty()) return table;
+        for (const char *c : t.columns)
+            if (!present.contains(QLatin1String(c)))
+                return table + QLatin1Char('.') + QLatin1String(c);
+    }
+    return {};
+}
+
+Result Interruptible::Run(const QString &fileName) {
+    Result result;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(fileName);
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return result;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_interrupted) {
+            sqlite3_close(db);
+            return result;
+        }
+        m_db = db;
+    }
+    bool ok = true;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            const QString first = QString::fromUtf8(text ? text : "");
+            if (first != QLatin1String("ok")) result.damage = first;
+            rc = SQLITE_DONE;
+        }
+        if (rc != SQLITE_DONE) ok = false;
+    } else {
+        // a file SQLite cannot even parse is damaged
+        result.damage = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    if (sqlite3_errcode(db) == SQLITE_INTERRUPT) ok = false;
+    if (ok && result.damage.isEmpty()) {
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, kBadDatesSql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            result.badDates.count = sqlite3_column_int64(st, 0);
+            result.badDates.firstIndex = sqlite3_column_int64(st, 1);
+        } else if (sqlite3_errcode(db) == SQLITE_INTERRUPT) {
+            ok = false;
+        }
+        sqlite3_finalize(st);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_db = nullptr;
+        if (m_interrupted) ok = false;
+    }
+    sqlite3_close(db);
+    result.finished = ok || !result.damage.isEmpty();
+    return result;
+}
+
+void Interruptible::Interrupt() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_interrupted = true;
+    if (m_db) sqlite3_interrupt(m_db);
+}
+
+Result Run(const QString &fileName) {
+    Interruptible check;
+    return check.Run(fileName);
+}
+
+} // namespace TKalenderCheck
+
+TKalenderPruefung::TKalenderPruefung(QObject *parent) : QObject(parent) {}
+
+TKalenderPruefung::~TKalenderPruefung() {
+    Cancel();
+}
+
+void TKalenderPruefung::Start(const QString &fileName) {
+    Cancel();
+    auto check = std::make_shared<TKalenderCheck::Interruptible>();
+    m_check = check;
+    const quint64 generation = ++m_generation;
+    QPointer<TKalenderPruefung> self(this);
+    m_thread = QThread::create([check, fileName, generation, self] {
+        const TKalenderCheck::Result result = check->Run(fileName);
+        // hand the result to the GUI thread; a cancelled or replaced check is dropped there
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, fileName, result] {
+                if (!self || self->m_generation != generation) return;
+                self->m_thread->wait();
+                delete self->m_thread;
+                self->m_thread = nullptr;
+                self->m_check.reset();
+                emit self->Finished(fileName, result);
+            },
+            Qt::QueuedConnection);
+    });
+    m_thread->start(QThread::LowPriority);
+}
+
+void TKalenderPruefung::Cancel() {
+    ++m_generation;
+    if (m_check) m_check->Interrupt();
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    m_check.reset();
+}

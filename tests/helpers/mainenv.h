@@ -1,0 +1,290 @@
+#pragma once
+// A program run for window tests: its own folders, the real application object, boxes
+// answered as a user would; plus direct access to calendar files beside the program.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+#include "dtavolin.h"
+#include "modalanswerer.h"
+#include "optionclass.h"
+#include "tavolinapp.h"
+#include "tvmain.h"
+
+inline const QColor kCream(255, 251, 240);
+inline const QColor kModified(248, 253, 185);
+
+inline const QStringList kCategories = {
+    QStringLiteral("Arbeit"),         QStringLiteral("Arzt"),
+    QStringLiteral("Auto"),           QStringLiteral("Ämter"),
+    QStringLiteral("Bank"),           QStringLiteral("Bekannte/Verwandte"),
+    QStringLiteral("Dienstleistung"), QStringLiteral("Eigenheim"),
+    QStringLiteral("Handel"),         QStringLiteral("Hardware"),
+    QStringLiteral("Software"),       QStringLiteral("Krankheit"),
+    QStringLiteral("Leben"),          QStringLiteral("Liebe"),
+    QStringLiteral("Scheidung"),      QStringLiteral("Garten/Wetter"),
+    QStringLiteral("Urlaub"),         QStringLiteral("Versicherung/Krankenkasse"),
+    QStringLiteral("Wohnung"),        QStringLiteral("Zeitungen/RF/Tel."),
+    QStringLiteral("Freunde"),        QStringLiteral("Besondere Tage"),
+};
+
+// Controls that only work with an open calendar.
+inline const char *const kEntryWidgets[] = {"chb_Kategorie", "mem_Tageseintrag", "bbt_AddEntry",
+                                            "bbt_NextEntry", "bbt_PrevEntry",    "bbt_SaveEntry",
+                                            "bbt_DelEntry"};
+inline const char *const kCalendarActions[] = {"acliCloseDB",       "acliExportDB",  "acliImportDB",
+                                               "acliFindDB",        "acliFeiertage", "acliKontakte",
+                                               "mms_ExportKontakte"};
+inline const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "acliHilfe",
+                                             "acliInfo"};
+
+// --- direct access to a calendar file, beside the program's own connection ---
+
+inline int g_connection = 0;
+
+inline QList<QVariantList> sqlRows(const QString &file, const QString &sql) {
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QVariantList row;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row << q.value(i);
+                    rows << row;
+                }
+            } else {
+                qWarning() << "direct query failed:" << sql << q.lastError().text();
+            }
+        } else {
+            qWarning() << "direct open failed:" << file << db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+inline bool sqlExec(const QString &file, const QStringList &statements) {
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements) {
+            if (!ok) break;
+            ok = q.exec(sql);
+            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+inline QVariant sqlValue(const QString &file, const QString &sql) {
+    const QList<QVariantList> rows = sqlRows(file, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+inline QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+inline QString insertRow(int index, const QDate &date, int category, const QString &storedText) {
+    QString text = storedText;
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
+        .arg(index)
+        .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
+        .arg(category)
+        .arg(text);
+}
+
+// Closes modal windows nobody queued an answer for, so an unexpected extra box fails the
+// test instead of hanging it.
+class ModalGuard : public QObject {
+public:
+    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
+        m_timer.setInterval(100);
+        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
+        m_timer.start();
+    }
+    QStringList unexpected;
+
+private:
+    void poll() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || m_answers.pending() > 0) {
+            m_widget = nullptr;
+            m_ticks = 0;
+            return;
+        }
+        if (w != m_widget) {
+            m_widget = w;
+            m_ticks = 0;
+        }
+        if (++m_ticks < 30) return;
+        QString text = w->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
+        unexpected << text;
+        m_widget = nullptr;
+        m_ticks = 0;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    }
+
+    ModalAnswerer &m_answers;
+    QTimer m_timer;
+    QWidget *m_widget = nullptr;
+    int m_ticks = 0;
+};
+
+// One program run in its own folder: configuration, runtime socket and calendar files.
+struct Env {
+    QTemporaryDir tmp;
+    std::unique_ptr<TTavolinApp> app;
+    std::unique_ptr<ModalAnswerer> answers;
+    std::unique_ptr<ModalGuard> guard;
+
+    Env() {
+        QDir(tmp.path()).mkpath(QStringLiteral("config"));
+        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        answers = std::make_unique<ModalAnswerer>();
+        guard = std::make_unique<ModalGuard>(*answers);
+        app = std::make_unique<TTavolinApp>();
+        win()->show();
+    }
+    ~Env() {
+        app.reset();
+        guard.reset();
+        answers.reset();
+    }
+
+    bool ready() { return tmp.isValid() && QTest::qWaitForWindowActive(win()); }
+
+    TtvMainForm *win() const { return app->mainForm(); }
+    TOptionClass &opt() const { return app->options(); }
+    QString path(const QString &name) const { return tmp.filePath(name); }
+
+    template <typename T> T *w(const char *name) const {
+        return win()->findChild<T *>(QString::fromLatin1(name));
+    }
+    QAction *action(const char *name) const { return w<QAction>(name); }
+    QToolButton *button(const char *name) const { return w<QToolButton>(name); }
+    QPlainTextEdit *memo() const { return w<QPlainTextEdit>("mem_Tageseintrag"); }
+    QComboBox *combo() const { return w<QComboBox>("chb_Kategorie"); }
+    QString calName() const { return w<QLabel>("lab_CalName")->text(); }
+    QString entryLine() const { return w<QLabel>("lab_AktKalEintrag")->text(); }
+    QString note() const { return w<QLabel>("lab_Feiertag")->text(); }
+    TDTavolin *cal() const { return win()->dtval; }
+
+    // Boxes and dialogs answered so far (file dialogs carry no text).
+    QStringList boxTexts() const {
+        QStringList l;
+        for (const ModalAnswerer::Seen &s : answers->seen())
+            if (!s.text.isEmpty()) l << s.text;
+        return l;
+    }
+    bool noStrayBoxes() const {
+        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
+        return guard->unexpected.isEmpty() && answers->pending() == 0;
+    }
+
+    bool newCalendar(const QString &file) {
+        answers->answerFile(file);
+        action("acliNewDB")->trigger();
+        return answers->waitDone() && opt().isDBOpen();
+    }
+    bool openCalendar(const QString &file) {
+        answers->answerFile(file);
+        action("acliOpenDB")->trigger();
+        return answers->waitDone() && opt().isDBOpen();
+    }
+    void closeCalendar() { action("acliCloseDB")->trigger(); }
+
+    // A calendar made by the program, filled with rows while it was closed, then opened.
+    bool calendarWith(const QString &file, const QStringList &inserts) {
+        if (!newCalendar(file)) return false;
+        closeCalendar();
+        if (!inserts.isEmpty() && !sqlExec(file, inserts)) return false;
+        return openCalendar(file);
+    }
+
+    // Selects a day; the calendar reports only real changes, so step aside first if needed.
+    void selectDay(const QDate &d) {
+        if (cal()->KalDatum() == d) cal()->setKalDatum(d.addDays(1));
+        cal()->setKalDatum(d);
+    }
+
+    // The offscreen platform hands the activation back to no one after a modal window
+    // closes; a window manager would give it back to the main window.
+    bool activate() {
+        if (QApplication::activeWindow() != win()) win()->activateWindow();
+        return QTest::qWaitForWindowActive(win());
+    }
+    bool focusMemo() {
+        if (!activate()) return false;
+        memo()->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([this] { return memo()->hasFocus(); }, 2000);
+    }
+    void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+    QColor memoColour() const { return memo()->palette().color(QPalette::Base); }
+};
+
+// Types like a keyboard; QTest::keyClicks only knows ASCII.
+inline void typeText(QWidget *w, const QString &text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(w, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                Qt::NoModifier);
+    }
+}
+
+inline QString statusLine(const QString &name, int count) {
+    return QStringLiteral("Kalender: %1, %2 Einträge.").arg(name).arg(count);
+}
+
+inline QString entryLine(int no, int count, int index) {
+    return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
+}
