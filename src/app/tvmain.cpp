@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
@@ -408,12 +410,58 @@ void TtvMainForm::SetMemoColor(const QColor &color) {
     ui->mem_Tageseintrag->setPalette(pal);
 }
 
+// Qt lays out a paragraph as a whole: a line of a megabyte takes minutes. Such lines are
+// shown as blocks of kChunk characters marked as continuations, and joined again on reading.
+namespace {
+constexpr qsizetype kLongLine = 2048;
+constexpr qsizetype kChunk = 1024;
+constexpr int kContinuation = 0x7A01;
+} // namespace
+
 void TtvMainForm::SetMemoText(const QString &text) {
     // Program changes are not user edits; the flag never outlives the change, so the
     // user's next keystroke always counts.
     m_MemoLoading = true;
-    ui->mem_Tageseintrag->setPlainText(text);
+    QString shown;
+    QList<int> continued; // block numbers that continue the block before them
+    shown.reserve(text.size() + text.size() / kChunk + 1);
+    int block = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (block > 0) shown += QLatin1Char('\n');
+        if (line.size() <= kLongLine) {
+            shown += line;
+            ++block;
+            continue;
+        }
+        qsizetype start = 0;
+        while (start < line.size()) {
+            qsizetype len = std::min(kChunk, line.size() - start);
+            // never part a surrogate pair
+            if (start + len < line.size() && line.at(start + len).isLowSurrogate()) --len;
+            if (start > 0) {
+                shown += QLatin1Char('\n');
+                continued << block;
+            }
+            shown += line.mid(start, len);
+            start += len;
+            ++block;
+        }
+    }
+    ui->mem_Tageseintrag->setPlainText(shown);
+    QTextDocument *doc = ui->mem_Tageseintrag->document();
+    for (const int b : continued)
+        doc->findBlockByNumber(b).setUserState(kContinuation);
     m_MemoLoading = false;
+}
+
+QString TtvMainForm::MemoText() const {
+    const QTextDocument *doc = ui->mem_Tageseintrag->document();
+    QString text;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin() && b.userState() != kContinuation) text += QLatin1Char('\n');
+        text += b.text();
+    }
+    return text;
 }
 
 void TtvMainForm::MarkModified() {
@@ -447,12 +495,14 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const bool unchangedSinceFailure = m_failedSerial == m_editSerial;
-    // The focus leaving the memo for a click reaches here twice in one gesture (focus out,
-    // then the clicked control's own save): one failure, one box.
-    if (unchangedSinceFailure && (reason == SaveReason::Leave || reason == SaveReason::Command) &&
-        now - m_failedAtMs < 3000)
+    // A click on a control first takes the focus from the memo, which saves, then the
+    // control saves (or closes) itself: one gesture, one failure, one box.
+    if (unchangedSinceFailure &&
+        (reason == SaveReason::Pause ||
+         (m_failedOnLeave && reason != SaveReason::Leave && now - m_failedAtMs < 700))) {
+        m_failedOnLeave = false;
         return false;
-    if (unchangedSinceFailure && reason == SaveReason::Pause) return false;
+    }
     m_autoSave->stop();
     qint64 index = 0;
     try {
@@ -465,6 +515,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
                 tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                 QLatin1Char('\n') + e.message());
         m_failedSerial = m_editSerial;
+        m_failedOnLeave = reason == SaveReason::Leave;
         m_failedAtMs = QDateTime::currentMSecsSinceEpoch();
         return false;
     }
@@ -476,7 +527,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
         // the user is typing: keep cursor and text, only note what is stored now
         TDayEntry &row = m_rows.at(m_current);
-        QString plain = ui->mem_Tageseintrag->toPlainText();
+        QString plain = MemoText();
         plain.remove(QChar(u'\0'));
         row.Ereignis = TOptionClass::EscapeLineBreaks(plain);
         row.Kategorie = ui->chb_Kategorie->currentIndex() + 1;

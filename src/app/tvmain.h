@@ -55,6 +55,8 @@ public:
     int DayEntryNo() const { return m_DayEntryNo; }
     int DayEntryCount() const { return m_DayEntryCount; }
     bool MemoModified() const { return m_MemoModified; }
+    // The memo's text as the user sees it: long lines are shown in pieces, joined here.
+    QString MemoText() const;
 
     // Calendar lifecycle.
     bool CreateCalendar();
@@ -182,6 +184,7 @@ private:
     quint64 m_editSerial = 0;      // counts user edits
     quint64 m_failedSerial = 0;    // edit serial of the last failed save, 0 when none
     qint64 m_failedAtMs = 0;       // when that failure was told
+    bool m_failedOnLeave = false;  // it happened as the focus left the memo
     QDate m_shownDate;             // the day whose entries are loaded
     bool m_revertingDate = false;
     QTimer *m_autoSave = nullptr;

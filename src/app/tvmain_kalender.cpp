@@ -384,7 +384,7 @@ qint64 TtvMainForm::WriteEntry() {
     if (m_rows.empty()) return 0;
     if (!m_kdmod || !m_kdmod->kalConn().isOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
     const TDayEntry &row = m_rows.at(m_current);
-    QString plain = ui->mem_Tageseintrag->toPlainText();
+    QString plain = MemoText();
     // SQLite ends a statement text at a NUL; such a character carries nothing a user wrote
     plain.remove(QChar(u'\0'));
     const QString text = TOptionClass::QuotedStr(TOptionClass::EscapeLineBreaks(plain));

@@ -27,7 +27,7 @@ const TableColumns kSchema[] = {
 // A date the program wrote reads back unchanged through SQLite's own date().
 const char *const kBadDatesSql =
     "SELECT COUNT(*), MIN(TAGINDEX) FROM \"TAGEBUCH\" WHERE DATUM IS NULL "
-    "OR typeof(DATUM) <> 'text' OR date(DATUM) IS NOT DATUM";
+    "OR typeof(DATUM) <> 'text' OR date(DATUM, '+0 days') IS NOT DATUM";
 } // namespace
 
 QString MissingSchema(const QSqlDatabase &db) {

@@ -1,0 +1,586 @@
+// What the user typed must reach the file or stay in front of him: failing saves, odd and
+// damaged calendar files, texts SQLite or the memo could garble.
+
+#include <QTextBlock>
+#include <QtTest>
+#include <unistd.h>
+
+#include "dtavolin.h"
+#include "mainenv.h"
+#include "modalanswerer.h"
+#include "optionclass.h"
+#include "tavolinapp.h"
+#include "tvmain.h"
+
+namespace {
+
+const QDate kDay(2024, 5, 17);
+
+// A second connection that holds the calendar locked, as another program would.
+class Locker {
+public:
+    explicit Locker(const QString &file) : m_name(QStringLiteral("locker_%1").arg(++g_connection)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        m_locked = q.exec(QStringLiteral("BEGIN EXCLUSIVE;"));
+    }
+    ~Locker() { release(); }
+    bool locked() const { return m_locked; }
+    void release() {
+        if (m_name.isEmpty()) return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ROLLBACK;"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+    }
+
+private:
+    QString m_name;
+    bool m_locked = false;
+};
+
+QString storedText(const QString &file, qint64 index) {
+    return sqlValue(file,
+                    QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = %1").arg(index))
+        .toString();
+}
+
+// The program's own calendar with one entry on kDay, opened on that day.
+bool oneEntryCalendar(Env &env, const QString &file,
+                      const QString &stored = QStringLiteral("alt")) {
+    if (!env.calendarWith(file, {insertRow(1, kDay, 1, stored)})) return false;
+    env.selectDay(kDay);
+    return env.win()->DayEntryCount() == 1;
+}
+
+void typeInMemo(Env &env, const QString &text) {
+    QTextCursor c = env.memo()->textCursor();
+    c.movePosition(QTextCursor::End);
+    env.memo()->setTextCursor(c);
+    typeText(env.memo(), text);
+}
+
+} // namespace
+
+class TestReliability : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        InstallTranslator(QCoreApplication::arguments());
+    }
+
+    void failedSaveKeepsText_data();
+    void failedSaveKeepsText();
+    void failedSaveKeepsDay();
+    void closeWithUnsavableText();
+    void saveOnceWhenClickingSave();
+    void typingPauseSaves();
+
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void hugeEntries();
+    void categoryChangeIsAnEdit();
+    void unknownCategoryKept_data();
+    void unknownCategoryKept();
+    void wideIndexes();
+    void badDatesReported();
+
+    void damagedCalendars_data();
+    void damagedCalendars();
+    void unwritableFolderRefused();
+    void viewedCalendarGetsIndexesOnlyWhenWritable();
+    void emptyDayHintOnlyWithCalendar();
+};
+
+// A save that cannot reach the file keeps the text, still marked, with one box; the next
+// save writes it.
+void TestReliability::failedSaveKeepsText_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("locked by another program") << "lock";
+    QTest::newRow("file deleted while open") << "delete";
+}
+
+void TestReliability::failedSaveKeepsText() {
+    QFETCH(QString, fault);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral(" neu"));
+    const QString typed = env.memo()->toPlainText();
+
+    std::unique_ptr<Locker> lock;
+    if (fault == QLatin1String("lock")) {
+        lock = std::make_unique<Locker>(file);
+        QVERIFY(lock->locked());
+    } else {
+        QVERIFY(QFile::remove(file));
+    }
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("bbt_SaveEntry");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY(env.answers->seen().constLast().title.endsWith(QStringLiteral("Fehler")));
+    QCOMPARE(env.memo()->toPlainText(), typed);
+    QVERIFY(env.win()->MemoModified());
+    QCOMPARE(env.memoColour(), kModified);
+    if (!lock) {
+        QVERIFY(env.noStrayBoxes());
+        return;
+    }
+    lock->release();
+    env.click("bbt_SaveEntry");
+    QCOMPARE(storedText(file, 1), typed);
+    QVERIFY(!env.win()->MemoModified());
+    QCOMPARE(env.memoColour(), kCream);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestReliability::failedSaveKeepsDay() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral(" bleibt"));
+    const QString typed = env.memo()->toPlainText();
+    Locker lock(file);
+    QVERIFY(lock.locked());
+    env.answers->answerBox(QMessageBox::Ok);
+    env.cal()->setKalDatum(kDay.addDays(1));
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.cal()->KalDatum(), kDay);
+    QCOMPARE(env.memo()->toPlainText(), typed);
+    QVERIFY(env.win()->MemoModified());
+    // the close command does not throw the text away either
+    env.answers->answerBox(QMessageBox::Ok);
+    env.closeCalendar();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.memo()->toPlainText(), typed);
+    QCOMPARE(env.boxTexts().size(), 2);
+    lock.release();
+    env.closeCalendar();
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(storedText(file, 1), typed);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestReliability::closeWithUnsavableText() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral(" x"));
+    Locker lock(file);
+    QVERIFY(lock.locked());
+    // the failed save, then the question; No keeps the window
+    env.answers->answerBox(QMessageBox::Ok);
+    env.answers->answerBox(QMessageBox::No);
+    QVERIFY(!env.win()->close());
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.win()->isVisible());
+    QVERIFY(env.win()->MemoModified());
+    QCOMPARE(env.boxTexts().size(), 2);
+    QVERIFY(env.boxTexts().at(1).contains(QStringLiteral("Trotzdem beenden?")));
+    env.answers->answerBox(QMessageBox::Ok);
+    env.answers->answerBox(QMessageBox::Yes);
+    QVERIFY(env.win()->close());
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Leaving the memo for the button saves; the click itself writes nothing more.
+void TestReliability::saveOnceWhenClickingSave() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QVERIFY(sqlExec(file, {insertRow(1, kDay, 1, QStringLiteral("a")),
+                           QStringLiteral("CREATE TABLE writes(n);"),
+                           QStringLiteral("CREATE TRIGGER counted AFTER UPDATE ON TAGEBUCH "
+                                          "BEGIN INSERT INTO writes VALUES(1); END;")}));
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(kDay);
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral("b"));
+    env.click("bbt_SaveEntry");
+    QCOMPARE(storedText(file, 1), QStringLiteral("ab"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM writes")).toInt(), 1);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestReliability::typingPauseSaves() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral(" getippt "));
+    const int cursor = env.memo()->textCursor().position();
+    QTRY_COMPARE_WITH_TIMEOUT(storedText(file, 1), QStringLiteral("alt getippt"),
+                              TtvMainForm::AutoSaveDelayMs + 3000);
+    // the user goes on typing where he was: nothing reloaded under the cursor
+    QVERIFY(env.memo()->hasFocus());
+    QCOMPARE(env.memo()->textCursor().position(), cursor);
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("alt getippt "));
+    QVERIFY(!env.win()->MemoModified());
+    QCOMPARE(env.memoColour(), kCream);
+    typeText(env.memo(), QStringLiteral("weiter"));
+    env.closeCalendar();
+    QCOMPARE(storedText(file, 1), QStringLiteral("alt getippt weiter"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Saved through the window and read back: as typed (trailing blanks cut, line ends as LF).
+void TestReliability::textsRoundTrip_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("windows path") << "C:\\neu\\datei"
+                                  << "C:\\neu\\datei";
+    QTest::newRow("network path") << "\\\\nas\\neu"
+                                  << "\\\\nas\\neu";
+    QTest::newRow("literal separators") << "\\n\\n"
+                                        << "\\n\\n";
+    QTest::newRow("backslash at line end") << "a\\\nb"
+                                           << "a\\\nb";
+    QTest::newRow("CRLF and lone CR") << "a\r\nb\rc"
+                                      << "a\nb\nc";
+    QTest::newRow("tabs") << "a\tb\t\tc"
+                          << "a\tb\t\tc";
+    QTest::newRow("NUL removed, rest kept") << QStringLiteral("vor") + QChar(0) + "nach"
+                                            << "vornach";
+    QTest::newRow("emoji and right-to-left")
+        << QString::fromUtf8("\xF0\x9F\x98\x80 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D")
+        << QString::fromUtf8("\xF0\x9F\x98\x80 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+    QTest::newRow("trailing blanks cut") << "Ende  \n\n"
+                                         << "Ende";
+}
+
+void TestReliability::textsRoundTrip() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    // a paste: the whole text replaces the entry
+    env.memo()->selectAll();
+    env.memo()->insertPlainText(typed);
+    QVERIFY(env.win()->MemoModified());
+    env.click("bbt_SaveEntry");
+    QVERIFY(!env.win()->MemoModified());
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(kDay);
+    QCOMPARE(env.memo()->toPlainText(), expected);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Entries of megabytes without a blank show and take typing; the text stays whole.
+void TestReliability::hugeEntries() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QString big = QString(5 * 1024 * 1024, QLatin1Char('x'));
+    big[3000] = QLatin1Char('\\');
+    big[3001] = QLatin1Char('n'); // a typed backslash-n inside, stored doubled
+    const QString stored = TOptionClass::EscapeLineBreaks(big + QStringLiteral("\nzweite Zeile"));
+    QVERIFY(oneEntryCalendar(env, file, stored));
+    QCOMPARE(env.win()->MemoText(), big + QStringLiteral("\nzweite Zeile"));
+    QVERIFY(env.focusMemo());
+    QTextCursor c = env.memo()->textCursor();
+    c.setPosition(5000); // inside the long line, shown in pieces
+    env.memo()->setTextCursor(c);
+    // each piece before the cursor stands for no character of the text
+    const int logical = 5000 - env.memo()->textCursor().blockNumber();
+    QVERIFY(logical < 5000);
+    typeText(env.memo(), QStringLiteral("ü"));
+    env.click("bbt_SaveEntry");
+    big.insert(logical, QStringLiteral("ü"));
+    const QString want = TOptionClass::EscapeLineBreaks(big + QStringLiteral("\nzweite Zeile"));
+    const QString got = storedText(file, 1);
+    qsizetype diff = 0;
+    while (diff < want.size() && diff < got.size() && want.at(diff) == got.at(diff))
+        ++diff;
+    QCOMPARE(got.mid(diff, 20), want.mid(diff, 20));
+    QCOMPARE(got.size(), want.size());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestReliability::categoryChangeIsAnEdit() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    env.combo()->setFocus();
+    QTest::keyClick(env.combo(), Qt::Key_Down); // Arbeit -> Arzt, as a user picks it
+    QCOMPARE(env.combo()->currentIndex(), 1);
+    QVERIFY(env.win()->MemoModified());
+    env.selectDay(kDay.addDays(3));
+    QCOMPARE(
+        sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 1")).toInt(),
+        2);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A category the window does not offer stays stored when only the text is edited.
+void TestReliability::unknownCategoryKept_data() {
+    QTest::addColumn<QString>("category");
+    QTest::newRow("99") << "99";
+    QTest::newRow("-1") << "-1";
+    QTest::newRow("NULL") << "NULL";
+}
+
+void TestReliability::unknownCategoryKept() {
+    QFETCH(QString, category);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    // a table without NOT NULL, as other tools may have left it
+    QVERIFY(sqlExec(
+        file,
+        {QStringLiteral("DROP TABLE TAGEBUCH;"),
+         QStringLiteral("CREATE TABLE TAGEBUCH (TAGINDEX INTEGER NOT NULL "
+                        "PRIMARY KEY, DATUM DATE, KATEGORIE INT, EREIGNIS "
+                        "VARCHAR(10000));"),
+         QStringLiteral("INSERT INTO TAGEBUCH VALUES(1, '2024-05-17', %1, 'x');").arg(category)}));
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(kDay);
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("x"));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral("y"));
+    env.click("bbt_SaveEntry");
+    QCOMPARE(storedText(file, 1), QStringLiteral("xy"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT quote(KATEGORIE) FROM TAGEBUCH")).toString(),
+             category);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Indexes beyond 32 bits are written where they belong; a lost row is an error, not a success.
+void TestReliability::wideIndexes() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const qint64 wide = 5000000000LL; // its low 32 bits are 705032704
+    QVERIFY(
+        env.calendarWith(file, {insertRow(705032704, kDay.addDays(1), 1, QStringLiteral("fremd")),
+                                QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1, '2024-05-17', "
+                                               "1, 'weit');")
+                                    .arg(wide)}));
+    env.selectDay(kDay);
+    QCOMPARE(env.opt().TagAktIndex(), wide);
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral("er"));
+    env.click("bbt_SaveEntry");
+    QCOMPARE(storedText(file, wide), QStringLiteral("weiter"));
+    QCOMPARE(storedText(file, 705032704), QStringLiteral("fremd"));
+    // "neu" follows the highest index
+    env.click("bbt_AddEntry");
+    QCOMPARE(env.opt().TagMaxIndex(), wide + 1);
+    QCOMPARE(
+        sqlValue(file,
+                 QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE TAGINDEX = %1").arg(wide + 1))
+            .toInt(),
+        1);
+
+    // the shown entry vanished behind the window's back: the save says so and keeps the text
+    env.selectDay(kDay.addDays(1));
+    QVERIFY(sqlExec(file, {QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX = 705032704;")}));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral("!"));
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("bbt_SaveEntry");
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.boxTexts().constLast().contains(QStringLiteral("705032704")));
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("fremd!"));
+    QVERIFY(env.win()->MemoModified());
+    env.answers->answerBox(QMessageBox::Ok);
+    env.answers->answerBox(QMessageBox::Yes);
+    env.win()->close();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestReliability::badDatesReported() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QVERIFY(sqlExec(file, {QStringLiteral("DROP TABLE TAGEBUCH;"),
+                           QStringLiteral("CREATE TABLE TAGEBUCH (TAGINDEX INTEGER NOT NULL "
+                                          "PRIMARY KEY, DATUM DATE, KATEGORIE INT NOT NULL, "
+                                          "EREIGNIS VARCHAR(10000) NOT NULL);"),
+                           insertRow(1, kDay, 1, QStringLiteral("gut")),
+                           QStringLiteral("INSERT INTO TAGEBUCH VALUES(7, '2023-02-30', 1, 'a');"),
+                           QStringLiteral("INSERT INTO TAGEBUCH VALUES(8, '17.05.2024', 1, 'b');"),
+                           QStringLiteral("INSERT INTO TAGEBUCH VALUES(9, NULL, 1, 'c');")}));
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.opt().isDBOpen());
+    const QString box = env.boxTexts().value(0);
+    QVERIFY2(box.contains(QStringLiteral("3 Einträge")) && box.contains(QStringLiteral("Index 7")),
+             qPrintable(box));
+    // once a session, not at every reopen
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(file));
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Damaged or incomplete calendars are refused with one box and left byte for byte.
+void TestReliability::damagedCalendars_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("boxPart");
+    QTest::newRow("truncated") << "truncate"
+                               << "beschädigt";
+    QTest::newRow("page flipped") << "flip"
+                                  << "beschädigt";
+    QTest::newRow("no CATEGORY table") << "DROP TABLE CATEGORY;"
+                                       << "„CATEGORY“";
+    QTest::newRow("no EREIGNIS column") << "ALTER TABLE TAGEBUCH DROP COLUMN EREIGNIS;"
+                                        << "„TAGEBUCH.EREIGNIS“";
+}
+
+void TestReliability::damagedCalendars() {
+    QFETCH(QString, damage);
+    QFETCH(QString, boxPart);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QStringList fill;
+    const QString text(3000, QLatin1Char('t'));
+    for (int i = 1; i <= 300; ++i)
+        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
+    QVERIFY(sqlExec(file, fill));
+    if (damage == QLatin1String("truncate")) {
+        QFile f(file);
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (damage == QLatin1String("flip")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        // scramble the middle of a b-tree page of the diary
+        const qint64 page = 4096;
+        for (qint64 p = 3; p * page < f.size(); p += 7) {
+            f.seek(p * page + 8);
+            f.write(QByteArray(64, '\xA5'));
+        }
+        f.close();
+    } else {
+        QVERIFY(sqlExec(file, {damage}));
+    }
+    const QByteArray before = fileBytes(file);
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY2(env.boxTexts().first().contains(boxPart), qPrintable(env.boxTexts().first()));
+    QVERIFY(fileBytes(file) == before);
+    QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The open check writes for real: a writable file in a folder without room for its journal
+// is refused.
+void TestReliability::unwritableFolderRefused() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString folder = env.path(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/k.db");
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    const QByteArray before = fileBytes(file);
+    // root writes anywhere; only an immutable folder stops it
+    const bool root = ::geteuid() == 0;
+    const auto lock = [&](bool on) {
+        if (root)
+            return QProcess::execute(QStringLiteral("chattr"),
+                                     {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) ==
+                   0;
+        return QFile::setPermissions(folder, on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner);
+    };
+    if (!lock(true)) QSKIP("cannot make a folder read-only here");
+    auto unlock = qScopeGuard([&] { lock(false); });
+    QVERIFY(QFileInfo(file).isWritable());
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(!env.opt().isDBOpen());
+    QVERIFY2(env.boxTexts().value(0).contains(QStringLiteral("Die Datei ist schreibgeschützt.")),
+             qPrintable(env.boxTexts().value(0)));
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY(fileBytes(file) == before);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// An older calendar gets the lookup indexes on opening, a refused one is not touched.
+void TestReliability::viewedCalendarGetsIndexesOnlyWhenWritable() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QVERIFY(sqlExec(file, {QStringLiteral("DROP INDEX TAGDATUM;"),
+                           QStringLiteral("DROP INDEX TAGKATEGORIE;"),
+                           QStringLiteral("ALTER TABLE KONTAKTE DROP COLUMN KWEB;")}));
+    const QByteArray before = fileBytes(file);
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(fileBytes(file) == before);
+
+    QVERIFY(sqlExec(file, {QStringLiteral("ALTER TABLE KONTAKTE ADD COLUMN KWEB VARCHAR(100);")}));
+    QVERIFY(env.openCalendar(file));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                                           "('TAGDATUM', 'TAGKATEGORIE')"))
+                 .toInt(),
+             2);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestReliability::emptyDayHintOnlyWithCalendar() {
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.memo()->placeholderText().isEmpty());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    QVERIFY(env.memo()->placeholderText().contains(QStringLiteral("„neu“")));
+    env.click("bbt_AddEntry");
+    QVERIFY(env.memo()->placeholderText().isEmpty());
+    env.closeCalendar();
+    QVERIFY(env.memo()->placeholderText().isEmpty());
+    // calendars without an extension are listed under "alle Dateien"
+    QCOMPARE(TOptionClass::FileDialogFilters(env.opt().DatenbankFilter()),
+             QStringList({QStringLiteral("Tavolin (*.db)"), QStringLiteral("alle Dateien (*)")}));
+    QVERIFY(env.noStrayBoxes());
+}
+
+QTEST_MAIN(TestReliability)
+#include "tst_reliability.moc"
