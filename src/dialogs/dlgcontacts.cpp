@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLayout>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -144,6 +145,7 @@ bool TdlgKontakte::OpenKontakte() {
     ui->cobKategorie->clear();
     ui->cobKategorie->addItems(m_options.Kategorie());
     ui->cobKategorie->setCurrentIndex(0);
+    ui->cobKategorie->lineEdit()->setCursorPosition(0);
     m_options.setKonMaxIndex(LoadKonMaxIndex());
     m_options.setKonAnzSatz(CountKontakte());
     LoadNamenListe();
@@ -230,6 +232,8 @@ void TdlgKontakte::LoadKontaktFelder() {
     const int item = k->Kategorie - 1;
     if (item >= 0 && item < ui->cobKategorie->count()) {
         ui->cobKategorie->setCurrentIndex(item);
+        // a long name shows its beginning
+        ui->cobKategorie->lineEdit()->setCursorPosition(0);
     } else {
         ui->cobKategorie->setCurrentIndex(-1);
         ui->cobKategorie->clearEditText();
