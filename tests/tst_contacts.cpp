@@ -76,7 +76,7 @@ bool sqlExec(const QString &file, const QStringList &statements) {
     return ok;
 }
 
-QString kontakt(int index, const QString &name, const QString &vorname, const QString &tel) {
+QString kontakt(qint64 index, const QString &name, const QString &vorname, const QString &tel) {
     const auto lit = [](QString s) {
         return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) +
                QLatin1Char('\'');
@@ -238,6 +238,7 @@ private slots:
     void formAndTabOrder();
     void emptyTable();
     void placeholders();
+    void largeIndexes();
     void allFieldsRoundTrip();
     void savedValues_data();
     void savedValues();
@@ -355,6 +356,24 @@ void TestContacts::placeholders() {
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[2].value("KONINDEX").toLongLong(), 3);
     QCOMPARE(rows[2].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name3"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::largeIndexes() {
+    Env env;
+    const qint64 big = 5000000000LL;
+    QVERIFY(
+        env.calendarWith({kontakt(big, QStringLiteral("Zorn"), QString(), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 1, big));
+    env.click("btnHinzuf");
+    QCOMPARE(env.rows().last().value("KONINDEX").toLongLong(), big + 1);
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 2, big + 1));
+    env.clickEntry(1);
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Zorn"));
+    env.edit("ediOrt")->setText(QStringLiteral("Ulm"));
+    env.click("btnUpdate");
+    QCOMPARE(env.rows().first().value("KORT").toString(), QStringLiteral("Ulm"));
     QVERIFY(env.noStrayBoxes());
 }
 
