@@ -1,6 +1,7 @@
 #include "tavolinapp.h"
 
 #include "datumclass.h"
+#include "dlgcontacts.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 #include "tvmain.h"
@@ -15,13 +16,25 @@ TTavolinApp::TTavolinApp()
     : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
     m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
     // the dialogs join here, in their order, as they arrive
+    m_dlgKontakte = std::make_unique<TdlgKontakte>(*m_options, m_mainForm->xmlMainForm.FileName());
     m_kdmod = std::make_unique<Tkdmod>();
     m_mainForm->setDataModule(m_kdmod.get());
+    m_dlgKontakte->setDataModule(m_kdmod.get());
+
+    // The contacts dialog works on the calendar file through its own connection: the main
+    // window lets go of the file while it is shown and reads everything again afterwards.
+    connect(m_mainForm.get(), &TtvMainForm::kontakteRequested, this, [this] {
+        m_mainForm->CloseCalendar();
+        m_dlgKontakte->exec();
+        m_options->setisDBOpen(m_mainForm->OpenCalendar());
+        m_mainForm->OpenSequence(m_options->TagAktIndex(), true);
+    });
 }
 
 TTavolinApp::~TTavolinApp() {
     // windows first: they may still close the calendar through the data module
     m_mainForm.reset();
+    m_dlgKontakte.reset();
     m_kdmod.reset();
 }
 

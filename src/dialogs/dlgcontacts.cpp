@@ -1,0 +1,441 @@
+#include "dlgcontacts.h"
+
+#include "ui_dlgcontacts.h"
+
+#include "commandicons.h"
+#include "optionclass.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace {
+const QColor kCream(255, 251, 240);
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString kListWidth = QStringLiteral("panNamenliste.Width");
+} // namespace
+
+TdlgKontakte::TdlgKontakte(TOptionClass &options, const QString &configFile, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TdlgKontakte>()), m_options(options),
+      m_store(options) {
+    ui->setupUi(this);
+    xmlKontakte.setFileName(configFile);
+    FormCreate();
+}
+
+TdlgKontakte::~TdlgKontakte() = default;
+
+void TdlgKontakte::FormCreate() {
+    setWindowIcon(ProgramIcon());
+    // the fields keep their width; a wider window gives the room to the names
+    ui->spl_Kontakte->setStretchFactor(0, 1);
+    ui->spl_Kontakte->setStretchFactor(1, 0);
+
+    ui->btnHinzuf->setIcon(CommandIcon(2));
+    ui->btnUpdate->setIcon(CommandIcon(13));
+    ui->btnDelete->setIcon(CommandIcon(14));
+    ui->btnBack->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->libNamen, ui->ediName, ui->ediVornam, ui->chbFrau, ui->chbPrivat, ui->cobKategorie,
+             ui->dtpBorn, ui->ediTelefon, ui->ediFunk, ui->ediStreet, ui->ediPLZ, ui->ediOrt,
+             ui->ediMail, ui->ediWeb, ui->memNote}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, kCream);
+        w->setPalette(pal);
+    }
+
+    QAction *pick = ui->dtpBorn->addAction(CommandIcon(16), QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("dtpBornKalender"));
+    pick->setToolTip(tr("Datum im Kalender wählen", "hint_kalender"));
+    connect(pick, &QAction::triggered, this, &TdlgKontakte::ShowBirthdayCalendar);
+
+    connect(ui->libNamen, &QListWidget::itemSelectionChanged, this,
+            &TdlgKontakte::libNamenSelectionChange);
+    connect(ui->btnHinzuf, &QToolButton::clicked, this, &TdlgKontakte::btnHinzufClick);
+    connect(ui->btnUpdate, &QToolButton::clicked, this, &TdlgKontakte::btnUpdateClick);
+    connect(ui->btnDelete, &QToolButton::clicked, this, &TdlgKontakte::btnDeleteClick);
+    connect(ui->btnBack, &QToolButton::clicked, this, &TdlgKontakte::btnBackClick);
+
+    // 1. default place, then the stored layout
+    move(50, 50);
+    resize(705, 508);
+    try {
+        xmlKontakte.Restore();
+        xmlKontakte.RestoreGeometry(this);
+        m_storedListWidth = xmlKontakte.ReadInteger(kListWidth, 0);
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
+                                QLatin1Char('\n') + e.message());
+    }
+
+    // 2., 3.
+    m_KontakteOpen = false;
+    m_options.setKonMaxIndex(0);
+    m_AktKonIndex = 0;
+    m_AktKonPos = 0;
+    m_options.setKonAnzSatz(0);
+    m_NeuNameCount = 0;
+    ClearKontaktFelder();
+}
+
+void TdlgKontakte::Guard(const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(e.message());
+    } catch (const std::exception &e) {
+        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// --- showing and closing ---
+
+void TdlgKontakte::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // a window coming back from the task bar is no new showing
+    if (!event->spontaneous()) FormShow();
+}
+
+void TdlgKontakte::FormShow() {
+    setWindowTitle(m_options.ProgShrtName() + tr(" — Kontakte", "titel_ergaenzung"));
+    if (m_storedListWidth > 0) {
+        layout()->activate();
+        const int total = ui->spl_Kontakte->width() - ui->spl_Kontakte->handleWidth();
+        if (m_storedListWidth < total)
+            ui->spl_Kontakte->setSizes({m_storedListWidth, total - m_storedListWidth});
+        m_storedListWidth = 0;
+    }
+    Guard([this] { m_KontakteOpen = OpenKontakte(); });
+    ShowKontaktStatus();
+    ui->libNamen->setFocus();
+}
+
+void TdlgKontakte::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TdlgKontakte::btnBackClick() {
+    close();
+}
+
+void TdlgKontakte::FormClose() {
+    Guard([this] { CloseKontakte(); });
+    if (m_calendar) m_calendar->hide();
+    try {
+        xmlKontakte.StoreGeometry(this);
+        xmlKontakte.WriteInteger(kListWidth, ui->panNamenliste->width());
+        xmlKontakte.Save();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                                QLatin1Char('\n') + e.message());
+    }
+}
+
+bool TdlgKontakte::OpenKontakte() {
+    const auto status = qScopeGuard([this] { ShowKontaktStatus(); });
+    m_store.Open(m_options.DatenbankVerz() + m_options.DatenbankName());
+    m_KontakteOpen = m_store.IsOpen();
+    ui->cobKategorie->clear();
+    ui->cobKategorie->addItems(m_options.Kategorie());
+    ui->cobKategorie->setCurrentIndex(0);
+    ui->cobKategorie->lineEdit()->setCursorPosition(0);
+    m_options.setKonMaxIndex(LoadKonMaxIndex());
+    m_options.setKonAnzSatz(CountKontakte());
+    LoadNamenListe();
+    return true;
+}
+
+void TdlgKontakte::CloseKontakte() {
+    const auto reset = qScopeGuard([this] {
+        m_KontakteOpen = false;
+        m_options.setKonMaxIndex(0);
+        m_AktKonIndex = 0;
+        m_AktKonPos = 0;
+        m_options.setKonAnzSatz(0);
+    });
+    m_store.Close();
+}
+
+// --- reading ---
+
+qint64 TdlgKontakte::LoadKonMaxIndex() {
+    if (!m_KontakteOpen) return 0;
+    try {
+        return m_store.MaxIndex();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+        return 0;
+    }
+}
+
+int TdlgKontakte::CountKontakte() {
+    return m_store.Count();
+}
+
+bool TdlgKontakte::LoadNamenListe() {
+    {
+        const QSignalBlocker quiet(ui->libNamen);
+        ui->libNamen->clear();
+    }
+    if (!m_KontakteOpen) return false;
+    m_store.Load();
+    if (m_store.Rows().empty()) return false;
+    {
+        const QSignalBlocker quiet(ui->libNamen);
+        for (const TKontakt &k : m_store.Rows()) {
+            // the entry knows its contact: equal names stay apart
+            auto *item = new QListWidgetItem(k.ListText());
+            item->setData(Qt::UserRole, k.KonIndex);
+            ui->libNamen->addItem(item);
+        }
+    }
+    m_store.SetCurrent(0);
+    m_AktKonIndex = m_store.CurrentRow()->KonIndex;
+    LoadKontaktFelder();
+    m_AktKonPos = 1;
+    return true;
+}
+
+qint64 TdlgKontakte::LocateKontakt(qint64 konIndex) {
+    const int pos = m_store.Find(konIndex);
+    if (pos < 0) return 0;
+    m_store.SetCurrent(pos);
+    LoadKontaktFelder();
+    m_AktKonPos = pos + 1;
+    return konIndex;
+}
+
+void TdlgKontakte::libNamenSelectionChange() {
+    const QList<QListWidgetItem *> selected = ui->libNamen->selectedItems();
+    if (selected.isEmpty()) return;
+    const qint64 konIndex = selected.first()->data(Qt::UserRole).toLongLong();
+    Guard([this, konIndex] {
+        const qint64 found = LocateKontakt(konIndex);
+        // without a match the fields and the contact they act on stay as they are
+        if (found != 0) m_AktKonIndex = found;
+    });
+    ShowKontaktStatus();
+}
+
+void TdlgKontakte::LoadKontaktFelder() {
+    const TKontakt *k = m_store.CurrentRow();
+    if (!k) return;
+    ui->ediName->setText(k->Name);
+    ui->ediVornam->setText(k->Vorname);
+    const int item = k->Kategorie - 1;
+    if (item >= 0 && item < ui->cobKategorie->count()) {
+        ui->cobKategorie->setCurrentIndex(item);
+        // a long name shows its beginning
+        ui->cobKategorie->lineEdit()->setCursorPosition(0);
+    } else {
+        ui->cobKategorie->setCurrentIndex(-1);
+        ui->cobKategorie->clearEditText();
+    }
+    if (k->Geburtstag.isValid())
+        ui->dtpBorn->setText(k->Geburtstag.toString(kDateFormat));
+    else
+        ui->dtpBorn->clear();
+    ui->memNote->setPlainText(TOptionClass::SplitEscapedLines(k->Notiz).join(QLatin1Char('\n')));
+    ui->chbFrau->setChecked(k->Frau);
+    ui->chbPrivat->setChecked(k->Privat);
+    ui->ediTelefon->setText(k->Telefon);
+    ui->ediFunk->setText(k->Funk);
+    ui->ediMail->setText(k->Mail);
+    ui->ediWeb->setText(k->Web);
+    ui->ediPLZ->setText(k->PLZ);
+    ui->ediOrt->setText(k->Ort);
+    ui->ediStreet->setText(k->Strasse);
+
+    const QSignalBlocker quiet(ui->libNamen);
+    for (int i = 0; i < ui->libNamen->count(); ++i) {
+        QListWidgetItem *entry = ui->libNamen->item(i);
+        if (entry->data(Qt::UserRole).toLongLong() == k->KonIndex) {
+            ui->libNamen->setCurrentItem(entry);
+            ui->libNamen->scrollToItem(entry);
+            break;
+        }
+    }
+}
+
+void TdlgKontakte::ClearKontaktFelder() {
+    {
+        const QSignalBlocker quiet(ui->libNamen);
+        ui->libNamen->clear();
+    }
+    for (QLineEdit *e : {ui->ediName, ui->ediVornam, ui->ediTelefon, ui->ediFunk, ui->ediMail,
+                         ui->ediWeb, ui->ediPLZ, ui->ediOrt, ui->ediStreet, ui->dtpBorn})
+        e->clear();
+    ui->memNote->clear();
+    ui->chbFrau->setChecked(false);
+    ui->chbPrivat->setChecked(false);
+    ui->cobKategorie->setCurrentIndex(-1);
+    ui->cobKategorie->clearEditText();
+}
+
+int TdlgKontakte::SelectedCategoryItem() const {
+    const QString text = ui->cobKategorie->currentText();
+    const int current = ui->cobKategorie->currentIndex();
+    if (current >= 0 && ui->cobKategorie->itemText(current) == text) return current;
+    // typed text: an item only when it matches one exactly
+    return ui->cobKategorie->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+TKontakt TdlgKontakte::KontaktAusFeldern(qint64 konIndex) const {
+    TKontakt k;
+    k.KonIndex = konIndex;
+    k.Name = ui->ediName->text();
+    k.Vorname = ui->ediVornam->text();
+    k.Kategorie = SelectedCategoryItem() + 1;
+    const QString born = ui->dtpBorn->displayText();
+    QString digits = born;
+    digits.remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+    if (!digits.isEmpty()) {
+        bool ok = born.mid(6, 4).trimmed().size() == 4;
+        try {
+            if (ok) k.Geburtstag = TOptionClass::TextToDatum(born);
+        } catch (const TavolinError &) {
+            ok = false;
+        }
+        if (!ok)
+            throw TavolinError(tr("Der Geburtstag „%1“ ist kein gültiges Datum.", "err_geburtstag")
+                                   .arg(born.trimmed()));
+    }
+    k.Notiz = TOptionClass::EscapeLineBreaks(ui->memNote->toPlainText());
+    k.Frau = ui->chbFrau->isChecked();
+    k.Privat = ui->chbPrivat->isChecked();
+    k.Telefon = ui->ediTelefon->text();
+    k.Funk = ui->ediFunk->text();
+    k.Mail = ui->ediMail->text();
+    k.Web = ui->ediWeb->text();
+    k.PLZ = ui->ediPLZ->text();
+    k.Ort = ui->ediOrt->text();
+    k.Strasse = ui->ediStreet->text();
+    return k;
+}
+
+// --- changes ---
+
+void TdlgKontakte::ReloadKontakte() {
+    m_options.setKonMaxIndex(LoadKonMaxIndex());
+    m_options.setKonAnzSatz(CountKontakte());
+    LoadNamenListe();
+}
+
+void TdlgKontakte::btnHinzufClick() {
+    Guard([this] {
+        if (InsertKontakt() > 0) ReloadKontakte();
+    });
+    ShowKontaktStatus();
+}
+
+qint64 TdlgKontakte::InsertKontakt() {
+    ++m_NeuNameCount;
+    try {
+        const qint64 konIndex = m_options.KonMaxIndex() + 1;
+        // "Aaaah" sorts ahead of ordinary names, so the new contact is the one shown next
+        m_store.Insert(konIndex,
+                       tr("Aaaah ein neuer Name", "rsneuername") + QString::number(m_NeuNameCount),
+                       1);
+        return konIndex;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Einfügen:", "err_insert_kontakt") +
+                                QLatin1Char('\n') + e.message());
+        return 0;
+    }
+}
+
+void TdlgKontakte::btnUpdateClick() {
+    Guard([this] {
+        if (UpdateKontakt() > 0) ReloadKontakte();
+    });
+    ShowKontaktStatus();
+}
+
+qint64 TdlgKontakte::UpdateKontakt() {
+    try {
+        // the contact whose fields are shown
+        const TKontakt *current = m_store.CurrentRow();
+        if (!current) throw TavolinError(tr("Kein Kontakt ausgewählt.", "err_kein_kontakt"));
+        const TKontakt k = KontaktAusFeldern(current->KonIndex);
+        m_store.Update(k);
+        return k.KonIndex;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Update:", "err_update_kontakt") +
+                                QLatin1Char('\n') + e.message());
+        return 0;
+    }
+}
+
+void TdlgKontakte::btnDeleteClick() {
+    Guard([this] {
+        if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
+            return;
+        if (DeleteKontakt()) ReloadKontakte();
+    });
+    ShowKontaktStatus();
+}
+
+bool TdlgKontakte::DeleteKontakt() {
+    try {
+        const TKontakt *current = m_store.CurrentRow();
+        if (!current) throw TavolinError(tr("Kein Kontakt ausgewählt.", "err_kein_kontakt"));
+        m_store.Delete(current->KonIndex);
+        return true;
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Löschen:", "err_delete_kontakt") +
+                                QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+// --- status ---
+
+void TdlgKontakte::ShowKontaktStatus() {
+    const QString name =
+        m_KontakteOpen ? m_options.DatenbankName() : tr("nicht geöffnet", "rsnichtgeffnet");
+    ui->lab_KontName->setText(
+        TOptionClass::Format(tr("Kontakte: %s, %d von %d Einträgen, Index: %d.", "format_status"),
+                             {name, m_AktKonPos, m_options.KonAnzSatz(), m_AktKonIndex}));
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->libNamen, ui->ediName, ui->ediVornam, ui->chbFrau, ui->chbPrivat, ui->cobKategorie,
+             ui->dtpBorn, ui->ediTelefon, ui->ediFunk, ui->ediStreet, ui->ediPLZ, ui->ediOrt,
+             ui->ediMail, ui->ediWeb, ui->memNote})
+        w->setEnabled(m_KontakteOpen);
+    const bool haveContacts = m_KontakteOpen && m_options.KonAnzSatz() > 0;
+    ui->btnUpdate->setEnabled(haveContacts);
+    ui->btnDelete->setEnabled(haveContacts);
+    ui->btnHinzuf->setEnabled(true);
+    ui->btnBack->setEnabled(true);
+}
+
+// --- birthday picker ---
+
+void TdlgKontakte::ShowBirthdayCalendar() {
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("dtpBornMonat"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setFirstDayOfWeek(Qt::Monday);
+        m_calendar->setGridVisible(true);
+        const auto take = [this](QDate date) {
+            ui->dtpBorn->setText(date.toString(kDateFormat));
+            m_calendar->hide();
+            ui->dtpBorn->setFocus();
+        };
+        connect(m_calendar, &QCalendarWidget::clicked, this, take);
+        connect(m_calendar, &QCalendarWidget::activated, this, take);
+    }
+    const QDate shown = QDate::fromString(ui->dtpBorn->text(), kDateFormat);
+    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    m_calendar->adjustSize();
+    m_calendar->move(ui->dtpBorn->mapToGlobal(QPoint(0, ui->dtpBorn->height())));
+    m_calendar->show();
+    m_calendar->setFocus();
+}

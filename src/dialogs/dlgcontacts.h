@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "kontaktstore.h"
+#include "xmlpropstorage.h"
+
+class QCalendarWidget;
+class TOptionClass;
+class Tkdmod;
+
+namespace Ui {
+class TdlgKontakte;
+}
+
+// The contacts of the open calendar file: names on the left, the fields of one contact on
+// the right, status line and commands at the bottom. Created once, shown modally; while it
+// is shown it works on the file through the data module's contacts connection.
+class TdlgKontakte : public QDialog {
+    Q_OBJECT
+
+public:
+    // configFile: the settings file the layout is kept in; empty keeps nothing.
+    TdlgKontakte(TOptionClass &options, const QString &configFile, QWidget *parent = nullptr);
+    ~TdlgKontakte() override;
+
+    // The data module is created after the dialogs; it is handed in once it exists.
+    void setDataModule(Tkdmod *kdmod) { m_store.setDataModule(kdmod); }
+
+    TXMLPropStorage xmlKontakte{QStringLiteral("Kontakte")};
+
+    // Read access to the dialog state.
+    bool KontakteOpen() const { return m_KontakteOpen; }
+    qint64 AktKonIndex() const { return m_AktKonIndex; }
+    int AktKonPos() const { return m_AktKonPos; }
+    int NeuNameCount() const { return m_NeuNameCount; }
+
+    void done(int result) override;
+
+public slots:
+    void FormShow();
+    void FormClose();
+    void libNamenSelectionChange();
+    void btnHinzufClick();
+    void btnUpdateClick();
+    void btnDeleteClick();
+    void btnBackClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    bool OpenKontakte();
+    void CloseKontakte();
+    qint64 LoadKonMaxIndex();
+    int CountKontakte();
+    bool LoadNamenListe();
+    qint64 LocateKontakt(qint64 konIndex);
+    void LoadKontaktFelder();
+    void ClearKontaktFelder();
+    qint64 InsertKontakt();
+    qint64 UpdateKontakt();
+    bool DeleteKontakt();
+    void ShowKontaktStatus();
+
+    // Counter, list and fields read again after a change.
+    void ReloadKontakte();
+    // The record the fields describe; throws TavolinError on a malformed birthday.
+    TKontakt KontaktAusFeldern(qint64 konIndex) const;
+    // The category item the combo box stands on, -1 when its text is no item.
+    int SelectedCategoryItem() const;
+    void ShowBirthdayCalendar();
+    // Runs a handler body; errors end in an error box instead of crossing the event loop.
+    void Guard(const std::function<void()> &body);
+
+    std::unique_ptr<Ui::TdlgKontakte> ui;
+    TOptionClass &m_options;
+    TKontaktStore m_store;
+    QCalendarWidget *m_calendar = nullptr;
+    int m_storedListWidth = 0; // restored width of the name list, applied when shown
+
+    bool m_KontakteOpen = false;
+    qint64 m_AktKonIndex = 0;
+    int m_AktKonPos = 0;
+    int m_NeuNameCount = 0;
+};

@@ -1,0 +1,794 @@
+// The contacts dialog, driven through its widgets, on calendars made by the program.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "dlgcontacts.h"
+#include "kaldatmod.h"
+#include "modalanswerer.h"
+#include "optionclass.h"
+#include "tavolinapp.h"
+#include "tvmain.h"
+#include "xmlpropstorage.h"
+
+namespace {
+
+int g_connection = 0;
+
+// Rows of a query on the file, through a connection of the test's own.
+QList<QVariantMap> sqlRows(const QString &file, const QString &sql) {
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    QList<QVariantMap> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) qWarning() << "direct query failed:" << sql << q.lastError().text();
+            while (q.next()) {
+                QVariantMap row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row.insert(q.record().fieldName(i), q.value(i));
+                rows << row;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+bool sqlExec(const QString &file, const QStringList &statements) {
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements) {
+            if (!ok) break;
+            ok = q.exec(sql);
+            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QString kontakt(qint64 index, const QString &name, const QString &vorname, const QString &tel) {
+    const auto lit = [](QString s) {
+        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    };
+    return QStringLiteral("INSERT INTO KONTAKTE (KONINDEX,KNAME,KVORN,KKATEG,KTEL) "
+                          "VALUES(%1,%2,%3,1,%4);")
+        .arg(index)
+        .arg(lit(name), lit(vorname), lit(tel));
+}
+
+QString status(const QString &file, int pos, int count, qint64 index) {
+    return QStringLiteral("Kontakte: %1, %2 von %3 Einträgen, Index: %4.")
+        .arg(file)
+        .arg(pos)
+        .arg(count)
+        .arg(index);
+}
+
+const char *const kFields[] = {"ediName", "ediVornam",  "chbFrau", "chbPrivat", "cobKategorie",
+                               "dtpBorn", "ediTelefon", "ediFunk", "ediStreet", "ediPLZ",
+                               "ediOrt",  "ediMail",    "ediWeb",  "memNote"};
+
+const QString kEmptyDate = QStringLiteral("  .  .    ");
+
+// Closes modal windows nobody queued an answer for, so an unexpected box fails the test
+// instead of hanging it.
+class ModalGuard : public QObject {
+public:
+    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
+        m_timer.setInterval(100);
+        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
+        m_timer.start();
+    }
+    QStringList unexpected;
+
+private:
+    void poll() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || m_answers.pending() > 0) {
+            m_widget = nullptr;
+            m_ticks = 0;
+            return;
+        }
+        if (w != m_widget) {
+            m_widget = w;
+            m_ticks = 0;
+        }
+        if (++m_ticks < 30) return;
+        QString text = w->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
+        unexpected << text;
+        m_widget = nullptr;
+        m_ticks = 0;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    }
+
+    ModalAnswerer &m_answers;
+    QTimer m_timer;
+    QWidget *m_widget = nullptr;
+    int m_ticks = 0;
+};
+
+// One program run in its own folder, with a calendar "k.db" made by the program.
+struct Env {
+    QTemporaryDir tmp;
+    std::unique_ptr<TTavolinApp> app;
+    std::unique_ptr<ModalAnswerer> answers;
+    std::unique_ptr<ModalGuard> guard;
+
+    Env() {
+        QDir(tmp.path()).mkpath(QStringLiteral("config"));
+        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        answers = std::make_unique<ModalAnswerer>();
+        guard = std::make_unique<ModalGuard>(*answers);
+        start();
+    }
+    ~Env() {
+        app.reset();
+        guard.reset();
+        answers.reset();
+    }
+    void start() {
+        app = std::make_unique<TTavolinApp>();
+        app->mainForm()->show();
+    }
+
+    TOptionClass &opt() const { return app->options(); }
+    TdlgKontakte *dlg() const { return app->dlgKontakte(); }
+    QString file() const { return tmp.filePath(QStringLiteral("k.db")); }
+    template <typename T> T *w(const char *name) const {
+        return dlg()->findChild<T *>(QString::fromLatin1(name));
+    }
+    QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
+    QComboBox *combo() const { return w<QComboBox>("cobKategorie"); }
+    QListWidget *list() const { return w<QListWidget>("libNamen"); }
+    QPlainTextEdit *note() const { return w<QPlainTextEdit>("memNote"); }
+    QString statusLine() const { return w<QLabel>("lab_KontName")->text(); }
+    void click(const char *name) { QTest::mouseClick(w<QToolButton>(name), Qt::LeftButton); }
+
+    // A new calendar holding the given contacts; the main window has let go of it again,
+    // as it does while the dialog is shown.
+    bool calendarWith(const QStringList &inserts) {
+        answers->answerFile(file());
+        app->mainForm()->findChild<QAction *>(QStringLiteral("acliNewDB"))->trigger();
+        if (!answers->waitDone() || !opt().isDBOpen()) return false;
+        app->mainForm()->findChild<QAction *>(QStringLiteral("acliCloseDB"))->trigger();
+        return inserts.isEmpty() || sqlExec(file(), inserts);
+    }
+    bool showDialog() {
+        dlg()->show();
+        return QTest::qWaitForWindowExposed(dlg());
+    }
+    void closeDialog() { dlg()->close(); }
+
+    // Clicks the list entry in this row the way a user does.
+    void clickEntry(int row) {
+        QListWidgetItem *item = list()->item(row);
+        list()->scrollToItem(item);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list()->visualItemRect(item).center());
+    }
+    QStringList entries() const {
+        QStringList l;
+        for (int i = 0; i < list()->count(); ++i)
+            l << list()->item(i)->text();
+        return l;
+    }
+    QList<QVariantMap> rows() const {
+        return sqlRows(file(), QStringLiteral("SELECT * FROM KONTAKTE ORDER BY KONINDEX"));
+    }
+    QStringList boxTexts() const {
+        QStringList l;
+        for (const ModalAnswerer::Seen &s : answers->seen())
+            if (!s.text.isEmpty()) l << s.text;
+        return l;
+    }
+    bool noStrayBoxes() const {
+        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
+        return guard->unexpected.isEmpty() && answers->pending() == 0;
+    }
+};
+
+} // namespace
+
+class TestContacts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void formAndTabOrder();
+    void emptyTable();
+    void placeholders();
+    void largeIndexes();
+    void allFieldsRoundTrip();
+    void savedValues_data();
+    void savedValues();
+    void badBirthday_data();
+    void badBirthday();
+    void everyContactReachable_data();
+    void everyContactReachable();
+    void deleteQuestion_data();
+    void deleteQuestion();
+    void missingFile();
+    void layoutKept();
+    void mainWindowCommand();
+};
+
+void TestContacts::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestContacts::formAndTabOrder() {
+    Env env;
+    QVERIFY(env.calendarWith({}));
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.dlg()->objectName(), QStringLiteral("dlgKontakte"));
+    QCOMPARE(env.dlg()->windowTitle(), QStringLiteral("Tavolin — Kontakte"));
+    for (const char *name : {"panStatus", "lab_KontName", "btnHinzuf", "btnUpdate", "btnDelete",
+                             "btnBack", "panNamenliste", "libNamen", "panAngaben"})
+        QVERIFY2(env.w<QWidget>(name), name);
+    QCOMPARE(env.w<QToolButton>("btnHinzuf")->toolTip(), QStringLiteral("... neuer Kontakt"));
+    QCOMPARE(env.w<QToolButton>("btnUpdate")->toolTip(), QStringLiteral("... speichern Kontakt"));
+    QCOMPARE(env.w<QToolButton>("btnDelete")->toolTip(), QStringLiteral("... löschen Kontakt"));
+    QCOMPARE(env.w<QToolButton>("btnBack")->toolTip(), QStringLiteral("Kontakte beenden"));
+    QVERIFY(env.list()->isSortingEnabled());
+    QVERIFY(env.combo()->isEditable());
+    QCOMPARE(env.combo()->maxVisibleItems(), 22);
+
+    // the fields in the focus chain, in the order the user tabs through them
+    QStringList order;
+    QWidget *start = env.edit("ediName");
+    QWidget *wdg = start;
+    do {
+        for (const char *name : kFields)
+            if (wdg->objectName() == QLatin1String(name) && !order.contains(wdg->objectName()))
+                order << wdg->objectName();
+        wdg = wdg->nextInFocusChain();
+    } while (wdg != start);
+    QStringList expected;
+    for (const char *name : kFields)
+        expected << QLatin1String(name);
+    QCOMPARE(order, expected);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::emptyTable() {
+    Env env;
+    QVERIFY(env.calendarWith({}));
+    QVERIFY(env.showDialog());
+    QVERIFY(env.dlg()->KontakteOpen());
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 0, 0, 0));
+    QCOMPARE(env.list()->count(), 0);
+    QCOMPARE(env.edit("ediName")->text(), QString());
+    QCOMPARE(env.edit("dtpBorn")->displayText(), kEmptyDate);
+    QCOMPARE(env.note()->toPlainText(), QString());
+    QCOMPARE(env.combo()->count(), 22);
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
+    for (const char *name : kFields)
+        QVERIFY2(env.w<QWidget>(name)->isEnabled(), name);
+    QVERIFY(env.list()->isEnabled());
+    QVERIFY(!env.w<QWidget>("btnUpdate")->isEnabled());
+    QVERIFY(!env.w<QWidget>("btnDelete")->isEnabled());
+    QVERIFY(env.w<QWidget>("btnHinzuf")->isEnabled());
+    QVERIFY(env.w<QWidget>("btnBack")->isEnabled());
+    QVERIFY(env.app->dataModule()->konConn().isOpen());
+
+    env.closeDialog();
+    QVERIFY(!env.dlg()->KontakteOpen());
+    QVERIFY(!env.app->dataModule()->konConn().isOpen());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::placeholders() {
+    Env env;
+    QVERIFY(env.calendarWith({}));
+    QVERIFY(env.showDialog());
+    env.click("btnHinzuf");
+    env.click("btnHinzuf");
+    QList<QVariantMap> rows = env.rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value("KONINDEX").toLongLong(), 1);
+    QCOMPARE(rows[0].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name1"));
+    QCOMPARE(rows[1].value("KONINDEX").toLongLong(), 2);
+    QCOMPARE(rows[1].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name2"));
+    for (const QVariantMap &r : rows) {
+        QCOMPARE(r.value("KKATEG").toInt(), 1);
+        QCOMPARE(r.value("KFEMME").toInt(), 0);
+        QCOMPARE(r.value("KPRIVAT").toInt(), 0);
+        for (const char *c : {"KVORN", "KGEB", "KNOTIZ", "KTEL", "KFUNK", "KMAIL", "KWEB", "KPLZ",
+                              "KORT", "KSTRASSE"})
+            QVERIFY2(r.value(QLatin1String(c)).isNull(), c);
+    }
+    QCOMPARE(env.entries(), (QStringList{QStringLiteral("Aaaah ein neuer Name1"),
+                                         QStringLiteral("Aaaah ein neuer Name2")}));
+    // the first in name order is shown, ready to be filled in
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Aaaah ein neuer Name1"));
+    QCOMPARE(env.list()->currentItem()->text(), QStringLiteral("Aaaah ein neuer Name1"));
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
+    QCOMPARE(env.edit("dtpBorn")->displayText(), kEmptyDate);
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 2, 1));
+    QVERIFY(env.w<QWidget>("btnUpdate")->isEnabled());
+
+    // the counter runs on through later showings of the same program run
+    env.closeDialog();
+    QVERIFY(env.showDialog());
+    env.click("btnHinzuf");
+    rows = env.rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[2].value("KONINDEX").toLongLong(), 3);
+    QCOMPARE(rows[2].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name3"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::largeIndexes() {
+    Env env;
+    const qint64 big = 5000000000LL;
+    QVERIFY(
+        env.calendarWith({kontakt(big, QStringLiteral("Zorn"), QString(), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 1, big));
+    env.click("btnHinzuf");
+    QCOMPARE(env.rows().last().value("KONINDEX").toLongLong(), big + 1);
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 2, big + 1));
+    env.clickEntry(1);
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Zorn"));
+    env.edit("ediOrt")->setText(QStringLiteral("Ulm"));
+    env.click("btnUpdate");
+    QCOMPARE(env.rows().first().value("KORT").toString(), QStringLiteral("Ulm"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::allFieldsRoundTrip() {
+    Env env;
+    QVERIFY(env.calendarWith({kontakt(4, QStringLiteral("Alt"), QString(), QString())}));
+    QVERIFY(env.showDialog());
+    env.edit("ediName")->setText(QStringLiteral("Müller"));
+    env.edit("ediVornam")->setText(QStringLiteral("Jörg"));
+    env.w<QCheckBox>("chbFrau")->setChecked(true);
+    env.w<QCheckBox>("chbPrivat")->setChecked(false);
+    env.combo()->setCurrentIndex(20);
+    env.edit("dtpBorn")->setText(QStringLiteral("29.02.1972"));
+    env.edit("ediTelefon")->setText(QStringLiteral("030 1"));
+    env.edit("ediFunk")->setText(QStringLiteral("0170 2"));
+    env.edit("ediStreet")->setText(QStringLiteral("Hauptstraße 3"));
+    env.edit("ediPLZ")->setText(QStringLiteral("10115"));
+    env.edit("ediOrt")->setText(QStringLiteral("Berlin"));
+    env.edit("ediMail")->setText(QStringLiteral("j@example.org"));
+    env.edit("ediWeb")->setText(QStringLiteral("example.org"));
+    env.note()->setPlainText(QStringLiteral("eins"));
+    env.click("btnUpdate");
+
+    const QList<QVariantMap> rows = env.rows();
+    QCOMPARE(rows.size(), 1);
+    const QVariantMap r = rows.first();
+    const QVariantMap expected = {{"KONINDEX", 4},
+                                  {"KNAME", "Müller"},
+                                  {"KVORN", "Jörg"},
+                                  {"KKATEG", 21},
+                                  {"KGEB", "1972-02-29"},
+                                  {"KNOTIZ", "eins"},
+                                  {"KFEMME", 1},
+                                  {"KPRIVAT", 0},
+                                  {"KTEL", "030 1"},
+                                  {"KFUNK", "0170 2"},
+                                  {"KMAIL", "j@example.org"},
+                                  {"KWEB", "example.org"},
+                                  {"KPLZ", "10115"},
+                                  {"KORT", "Berlin"},
+                                  {"KSTRASSE", "Hauptstraße 3"}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(r.value(it.key()).toString(), it.value().toString());
+
+    // shown again from the file in a later showing
+    env.closeDialog();
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.entries(), QStringList{QStringLiteral("Müller, Jörg")});
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Müller"));
+    QCOMPARE(env.edit("ediVornam")->text(), QStringLiteral("Jörg"));
+    QVERIFY(env.w<QCheckBox>("chbFrau")->isChecked());
+    QVERIFY(!env.w<QCheckBox>("chbPrivat")->isChecked());
+    QCOMPARE(env.combo()->currentText(), QStringLiteral("Freunde"));
+    QCOMPARE(env.edit("dtpBorn")->displayText(), QStringLiteral("29.02.1972"));
+    QCOMPARE(env.edit("ediTelefon")->text(), QStringLiteral("030 1"));
+    QCOMPARE(env.edit("ediFunk")->text(), QStringLiteral("0170 2"));
+    QCOMPARE(env.edit("ediStreet")->text(), QStringLiteral("Hauptstraße 3"));
+    QCOMPARE(env.edit("ediPLZ")->text(), QStringLiteral("10115"));
+    QCOMPARE(env.edit("ediOrt")->text(), QStringLiteral("Berlin"));
+    QCOMPARE(env.edit("ediMail")->text(), QStringLiteral("j@example.org"));
+    QCOMPARE(env.edit("ediWeb")->text(), QStringLiteral("example.org"));
+    QCOMPARE(env.note()->toPlainText(), QStringLiteral("eins"));
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 1, 4));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::savedValues_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("vorname");
+    QTest::addColumn<QString>("category"); // typed into the combo box
+    QTest::addColumn<QString>("born");     // typed into the date edit, empty for none
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("storedCategory");
+    QTest::addColumn<QString>("storedBorn");
+    QTest::addColumn<QString>("storedNote");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("shownItem");
+    QTest::addColumn<QString>("shownNote");
+
+    QTest::newRow("apostrophes") << "O'Neill"
+                                 << "Ann'e"
+                                 << "Arzt"
+                                 << "07.05.1970"
+                                 << "Peter's Frau" << 2 << "1970-05-07"
+                                 << "Peter's Frau"
+                                 << "O'Neill, Ann'e" << 1 << "Peter's Frau";
+    QTest::newRow("note with lines and trailing blanks")
+        << "Berg"
+        << "Eva"
+        << "Bank"
+        << ""
+        << "Zeile 1\nZeile 2\n\n   \n\t" << 5 << "1899-12-30"
+        << "Zeile 1\\nZeile 2"
+        << "Berg, Eva" << 4 << "Zeile 1\nZeile 2";
+    QTest::newRow("typed category that is no item") << "Kurz"
+                                                    << "Udo"
+                                                    << "Nachbarn"
+                                                    << "01.01.2000"
+                                                    << "" << 0 << "2000-01-01"
+                                                    << ""
+                                                    << "Kurz, Udo" << -1 << "";
+    QTest::newRow("only a first name") << ""
+                                       << "Maria"
+                                       << "Arbeit"
+                                       << ""
+                                       << "x" << 1 << "1899-12-30"
+                                       << "x"
+                                       << "Maria" << 0 << "x";
+    QTest::newRow("percent signs and separator in the name") << "100% Meier, Jr."
+                                                             << "%d"
+                                                             << "Freunde"
+                                                             << ""
+                                                             << "%s" << 21 << "1899-12-30"
+                                                             << "%s"
+                                                             << "100% Meier, Jr., %d" << 20 << "%s";
+}
+
+void TestContacts::savedValues() {
+    QFETCH(QString, name);
+    QFETCH(QString, vorname);
+    QFETCH(QString, category);
+    QFETCH(QString, born);
+    QFETCH(QString, note);
+    QFETCH(int, storedCategory);
+    QFETCH(QString, storedBorn);
+    QFETCH(QString, storedNote);
+    QFETCH(QString, entry);
+    QFETCH(int, shownItem);
+    QFETCH(QString, shownNote);
+
+    Env env;
+    QVERIFY(env.calendarWith({kontakt(1, QStringLiteral("Zander"), QString(), QStringLiteral("1")),
+                              kontakt(2, QStringLiteral("Alt"), QString(), QStringLiteral("2"))}));
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Alt"));
+    env.edit("ediName")->setText(name);
+    env.edit("ediVornam")->setText(vorname);
+    // typed over the selected item, as a user would
+    env.combo()->setEditText(category);
+    env.edit("dtpBorn")->clear();
+    if (!born.isEmpty()) env.edit("dtpBorn")->setText(born);
+    env.note()->setPlainText(note);
+    env.click("btnUpdate");
+
+    const QList<QVariantMap> rows = env.rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value("KNAME").toString(), QStringLiteral("Zander")); // the other untouched
+    const QVariantMap r = rows[1];
+    QCOMPARE(r.value("KNAME").toString(), name);
+    QCOMPARE(r.value("KVORN").toString(), vorname);
+    QCOMPARE(r.value("KKATEG").toInt(), storedCategory);
+    QCOMPARE(r.value("KGEB").toString(), storedBorn);
+    QCOMPARE(r.value("KNOTIZ").toString(), storedNote);
+    QCOMPARE(r.value("KTEL").toString(), QStringLiteral("2"));
+
+    // after the reload the saved contact is found under its list text and shown unchanged
+    const int row = static_cast<int>(env.entries().indexOf(entry));
+    QVERIFY2(row >= 0, qPrintable(env.entries().join(QStringLiteral(" | "))));
+    env.clickEntry(row);
+    QCOMPARE(env.dlg()->AktKonIndex(), 2);
+    QCOMPARE(env.edit("ediName")->text(), name);
+    QCOMPARE(env.edit("ediVornam")->text(), vorname);
+    QCOMPARE(env.combo()->currentIndex(), shownItem);
+    if (shownItem < 0) QCOMPARE(env.combo()->currentText(), QString());
+    QCOMPARE(env.edit("dtpBorn")->displayText(), born.isEmpty() ? kEmptyDate : born);
+    QCOMPARE(env.note()->toPlainText(), shownNote);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::badBirthday_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no such day") << "31.02.2020";
+    QTest::newRow("year incomplete") << "12.03.19";
+    QTest::newRow("month missing") << "12..2020";
+}
+
+void TestContacts::badBirthday() {
+    QFETCH(QString, typed);
+    Env env;
+    QVERIFY(env.calendarWith(
+        {kontakt(1, QStringLiteral("Alt"), QStringLiteral("Ida"), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    env.edit("ediName")->setText(QStringLiteral("Neu"));
+    env.edit("dtpBorn")->clear();
+    QTest::keyClicks(env.edit("dtpBorn"), typed);
+    const QString shown = env.edit("dtpBorn")->displayText();
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("btnUpdate");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(),
+             QStringList{QStringLiteral("Fehler beim Update:\nDer Geburtstag „%1“ ist kein "
+                                        "gültiges Datum.")
+                             .arg(shown.trimmed())});
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin — Fehler"));
+    // nothing written, nothing typed lost, and a corrected date saves
+    QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Alt"));
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Neu"));
+    QCOMPARE(env.edit("dtpBorn")->displayText(), shown);
+    env.edit("dtpBorn")->setText(QStringLiteral("28.02.2020"));
+    env.click("btnUpdate");
+    QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Neu"));
+    QCOMPARE(env.rows().first().value("KGEB").toString(), QStringLiteral("2020-02-28"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::everyContactReachable_data() {
+    QTest::addColumn<QStringList>("inserts");
+    QTest::addColumn<QStringList>("expectedEntries");
+    // every contact has its own telephone number, which tells them apart in the fields
+    QTest::newRow("equal names") << QStringList{kontakt(1, "Meier", "Hans", "1"),
+                                                kontakt(2, "Meier", "Hans", "2"),
+                                                kontakt(3, "Adam", "", "3")}
+                                 << QStringList{"Adam", "Meier, Hans", "Meier, Hans"};
+    QTest::newRow("separator inside a name")
+        << QStringList{kontakt(1, "Schmidt, Jr.", "Karl", "1"),
+                       kontakt(2, "Schmidt", "Jr., Karl", "2"), kontakt(3, "Adam", "", "3")}
+        << QStringList{"Adam", "Schmidt, Jr., Karl", "Schmidt, Jr., Karl"};
+    QTest::newRow("first name equals another's name")
+        << QStringList{kontakt(1, "", "Paul", "1"), kontakt(2, "Paul", "", "2"),
+                       kontakt(3, "Adam", "", "3")}
+        << QStringList{"Adam", "Paul", "Paul"};
+}
+
+void TestContacts::everyContactReachable() {
+    QFETCH(QStringList, inserts);
+    QFETCH(QStringList, expectedEntries);
+    Env env;
+    QVERIFY(env.calendarWith(inserts));
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.entries(), expectedEntries);
+
+    // each entry shows a contact of its own, and the status names that contact
+    QMap<QString, int> rowOfTel;
+    for (int row = 0; row < env.list()->count(); ++row) {
+        env.clickEntry(row);
+        const QString tel = env.edit("ediTelefon")->text();
+        QVERIFY2(!rowOfTel.contains(tel), qPrintable(tel));
+        rowOfTel.insert(tel, row);
+        QCOMPARE(env.dlg()->AktKonIndex(), tel.toLongLong());
+        QVERIFY(env.statusLine().endsWith(QStringLiteral("Index: %1.").arg(tel)));
+        QCOMPARE(env.list()->currentRow(), row);
+    }
+    QCOMPARE(rowOfTel.keys(), (QList<QString>{"1", "2", "3"}));
+
+    // saving acts on the contact shown
+    env.clickEntry(rowOfTel.value("2"));
+    env.edit("ediOrt")->setText(QStringLiteral("Köln"));
+    env.click("btnUpdate");
+    QList<QVariantMap> rows = env.rows();
+    QCOMPARE(rows.size(), 3);
+    for (const QVariantMap &r : rows)
+        QCOMPARE(r.value("KORT").toString(),
+                 r.value("KTEL").toString() == "2" ? QStringLiteral("Köln") : QString());
+
+    // and so does deleting: the list was reloaded, so look the contact up again
+    for (int row = 0; row < env.list()->count(); ++row) {
+        env.clickEntry(row);
+        if (env.edit("ediTelefon")->text() == QLatin1String("1")) break;
+    }
+    QCOMPARE(env.edit("ediTelefon")->text(), QStringLiteral("1"));
+    env.answers->answerBox(QMessageBox::Yes);
+    env.click("btnDelete");
+    QVERIFY(env.answers->waitDone());
+    rows = env.rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value("KTEL").toString(), QStringLiteral("2"));
+    QCOMPARE(rows[1].value("KTEL").toString(), QStringLiteral("3"));
+    QCOMPARE(env.list()->count(), 2);
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 2, 3));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::deleteQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("No") << int(QMessageBox::No) << QStringList{"Berg", "Christ"} << "Christ";
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << QStringList{"Berg"} << "Berg";
+}
+
+void TestContacts::deleteQuestion() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, remaining);
+    QFETCH(QString, shownAfter);
+    Env env;
+    QVERIFY(
+        env.calendarWith({kontakt(1, QStringLiteral("Berg"), QString(), QStringLiteral("1")),
+                          kontakt(2, QStringLiteral("Christ"), QString(), QStringLiteral("2"))}));
+    QVERIFY(env.showDialog());
+    env.clickEntry(1);
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Christ"));
+    env.answers->answerBox(answer);
+    env.click("btnDelete");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Diesen Eintrag wirklich löschen?")});
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin"));
+    QStringList names;
+    for (const QVariantMap &r : env.rows())
+        names << r.value("KNAME").toString();
+    QCOMPARE(names, remaining);
+    QCOMPARE(env.entries(), remaining);
+    QCOMPARE(env.edit("ediName")->text(), shownAfter);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::missingFile() {
+    Env env;
+    QVERIFY(env.calendarWith({}));
+    QVERIFY(QFile::remove(env.file()));
+    env.answers->answerBox(QMessageBox::Ok);
+    QVERIFY(env.showDialog());
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY2(env.boxTexts().first().contains(env.file()), qPrintable(env.boxTexts().first()));
+    QVERIFY(!env.dlg()->KontakteOpen());
+    QCOMPARE(env.statusLine(),
+             QStringLiteral("Kontakte: nicht geöffnet, 0 von 0 Einträgen, Index: 0."));
+    QVERIFY(!env.edit("ediName")->isEnabled());
+    QVERIFY(!env.w<QWidget>("btnUpdate")->isEnabled());
+
+    // adding stays possible and says why it cannot work; no file is made
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("btnHinzuf");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().last(),
+             QStringLiteral("Fehler beim Einfügen:\nKein Kalender geöffnet."));
+    QVERIFY(!QFileInfo::exists(env.file()));
+    env.closeDialog();
+    QVERIFY(!env.dlg()->isVisible());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::layoutKept() {
+    Env env;
+    QVERIFY(env.calendarWith({}));
+    QVERIFY(env.showDialog());
+    env.dlg()->resize(900, 600);
+    auto *splitter = env.w<QSplitter>("spl_Kontakte");
+    QVERIFY(splitter);
+    QTRY_COMPARE(env.dlg()->width(), 900);
+    splitter->setSizes({250, splitter->width() - 250});
+    const int listWidth = env.w<QWidget>("panNamenliste")->width();
+    QVERIFY(listWidth >= 240 && listWidth <= 260);
+    env.closeDialog();
+
+    const TXMLPropStorage::Document doc = TXMLPropStorage::ReadDocument(env.opt().PrgConfFile());
+    const TXMLPropStorage::Node node = doc.value(QStringLiteral("Kontakte"));
+    QCOMPARE(QStringList(node.keys()),
+             (QStringList{"Height", "Left", "Top", "Width", "panNamenliste.Width"}));
+    QCOMPARE(node.value("Width").toInt(), 900);
+    QCOMPARE(node.value("Height").toInt(), 600);
+    QCOMPARE(node.value("panNamenliste.Width").toInt(), listWidth);
+
+    // the next program run shows the dialog the same way
+    env.app->mainForm()->close();
+    env.app.reset();
+    env.start();
+    QCOMPARE(env.dlg()->width(), 900);
+    QCOMPARE(env.dlg()->height(), 600);
+    QVERIFY(env.showDialog());
+    QCOMPARE(env.w<QWidget>("panNamenliste")->width(), listWidth);
+    env.closeDialog();
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestContacts::mainWindowCommand() {
+    Env env;
+    const QDate day = QDate::currentDate();
+    const auto entry = [&day](int index, int category, const char *text) {
+        return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
+            .arg(index)
+            .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
+            .arg(category)
+            .arg(QLatin1String(text));
+    };
+    QVERIFY(env.calendarWith({entry(1, 1, "erster"), entry(2, 2, "zweiter")}));
+    TtvMainForm *win = env.app->mainForm();
+    env.answers->answerFile(env.file());
+    win->findChild<QAction *>(QStringLiteral("acliOpenDB"))->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.opt().isDBOpen());
+    QTest::mouseClick(win->findChild<QToolButton *>(QStringLiteral("bbt_NextEntry")),
+                      Qt::LeftButton);
+    QCOMPARE(win->DayEntryNo(), 2);
+
+    bool seenInside = false;
+    env.answers->answerWith([&](QWidget *w) {
+        QCOMPARE(w, static_cast<QWidget *>(env.dlg()));
+        // the main window has let go of the file; the dialog holds its own connection
+        QVERIFY(!env.opt().isDBOpen());
+        QVERIFY(!env.app->dataModule()->kalConn().isOpen());
+        QVERIFY(env.dlg()->KontakteOpen());
+        QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 0, 0, 0));
+        env.click("btnHinzuf");
+        QCOMPARE(env.list()->count(), 1);
+        seenInside = true;
+        env.click("btnBack");
+    });
+    win->findChild<QAction *>(QStringLiteral("acliKontakte"))->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(seenInside);
+    QVERIFY(!env.dlg()->isVisible());
+
+    // the calendar is open again and shows the day's first entry
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(!env.app->dataModule()->konConn().isOpen());
+    QCOMPARE(win->DayEntryNo(), 1);
+    QCOMPARE(win->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))->toPlainText(),
+             QStringLiteral("erster"));
+    QCOMPARE(win->findChild<QLabel *>(QStringLiteral("lab_AktKalEintrag"))->text(),
+             QStringLiteral("Eintrag 1 von 2, Index: 1"));
+    QCOMPARE(env.rows().size(), 1);
+    QVERIFY(env.boxTexts().isEmpty());
+    QVERIFY(env.noStrayBoxes());
+}
+
+QTEST_MAIN(TestContacts)
+#include "tst_contacts.moc"
