@@ -1,6 +1,8 @@
 #include "tavolinapp.h"
 
 #include "datumclass.h"
+#include "dlgfeiertag.h"
+#include "dlgproginfo.h"
 #include "dlgcontacts.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
@@ -10,12 +12,28 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocalSocket>
+#include <QTabWidget>
 #include <QTranslator>
 
 TTavolinApp::TTavolinApp()
     : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
     m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
     // the dialogs join here, in their order, as they arrive
+    m_dlgFTage = std::make_unique<TDlgFTage>(*m_options, *m_datum, m_mainForm.get());
+    connect(m_mainForm.get(), &TtvMainForm::feiertageRequested, this, [this] {
+        m_dlgFTage->exec();
+        // the entry shown before is shown again
+        m_mainForm->LoadDayEntries(m_options->TagAktIndex());
+    });
+    m_dlgProgramInfo = std::make_unique<TdlgProgramInfo>(*m_options, m_mainForm.get());
+    const auto showProgramInfo = [this](int page) {
+        m_dlgProgramInfo->pcProgInfo()->setCurrentIndex(page);
+        m_dlgProgramInfo->exec();
+    };
+    connect(m_mainForm.get(), &TtvMainForm::hilfeRequested, this,
+            [showProgramInfo] { showProgramInfo(1); });
+    connect(m_mainForm.get(), &TtvMainForm::infoRequested, this,
+            [showProgramInfo] { showProgramInfo(0); });
     m_dlgKontakte = std::make_unique<TdlgKontakte>(*m_options, m_mainForm->xmlMainForm.FileName());
     m_kdmod = std::make_unique<Tkdmod>();
     m_mainForm->setDataModule(m_kdmod.get());
@@ -32,9 +50,12 @@ TTavolinApp::TTavolinApp()
 }
 
 TTavolinApp::~TTavolinApp() {
-    // windows first: they may still close the calendar through the data module
-    m_mainForm.reset();
+    // windows first: they may still close the calendar through the data module;
+    // the dialogs before the main window, their parent
     m_dlgKontakte.reset();
+    m_dlgProgramInfo.reset();
+    m_dlgFTage.reset();
+    m_mainForm.reset();
     m_kdmod.reset();
 }
 

@@ -4,8 +4,10 @@
 #include <memory>
 
 class TDatumClass;
+class TDlgFTage;
 class TdlgKontakte;
 class TOptionClass;
+class TdlgProgramInfo;
 class TtvMainForm;
 class Tkdmod;
 
@@ -19,6 +21,8 @@ public:
     ~TTavolinApp() override;
 
     TtvMainForm *mainForm() const { return m_mainForm.get(); }
+    TDlgFTage *dlgFTage() const { return m_dlgFTage.get(); }
+    TdlgProgramInfo *dlgProgramInfo() const { return m_dlgProgramInfo.get(); }
     TdlgKontakte *dlgKontakte() const { return m_dlgKontakte.get(); }
     Tkdmod *dataModule() const { return m_kdmod.get(); }
     TOptionClass &options() const { return *m_options; }
@@ -28,6 +32,8 @@ private:
     std::unique_ptr<TOptionClass> m_options;
     std::unique_ptr<TDatumClass> m_datum;
     std::unique_ptr<TtvMainForm> m_mainForm;
+    std::unique_ptr<TDlgFTage> m_dlgFTage;
+    std::unique_ptr<TdlgProgramInfo> m_dlgProgramInfo;
     std::unique_ptr<TdlgKontakte> m_dlgKontakte;
     std::unique_ptr<Tkdmod> m_kdmod;
 };

@@ -1,0 +1,113 @@
+#include "dlgproginfo.h"
+
+#include "ui_dlgproginfo.h"
+
+#include "commandicons.h"
+#include "optionclass.h"
+
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+const QColor kCream(255, 251, 240);
+
+// The version block the build gives this program.
+struct TVersionInfo {
+    QString FileVersion;
+    QString LegalCopyright;
+};
+
+TVersionInfo ReadVersionInfo() {
+    return {QStringLiteral(TAVOLIN_VERSION),
+            QStringLiteral("Copyright © 2022–2026 Tavolin-Projekt")};
+}
+} // namespace
+
+TdlgProgramInfo::TdlgProgramInfo(TOptionClass &options, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TdlgProgramInfo>()), m_options(options) {
+    FormCreate();
+}
+
+TdlgProgramInfo::~TdlgProgramInfo() = default;
+
+QTabWidget *TdlgProgramInfo::pcProgInfo() const {
+    return ui->pcProgInfo;
+}
+
+void TdlgProgramInfo::FormCreate() {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("dlgProgramInfo"));
+    setWindowIcon(CommandIcon(10));
+    ui->piImage->setPixmap(QPixmap(QStringLiteral(":/images/about.png")));
+    ui->piImage->setFixedSize(ui->piImage->pixmap().size());
+
+    QPalette pal = ui->memHilfe->palette();
+    pal.setColor(QPalette::Base, kCream);
+    ui->memHilfe->setPalette(pal);
+    ui->memHilfe->setPlainText(QStringList{
+        tr("Tavolin gibt es nur in 64 Bit-Versionen für Microsoft Windows 10 und für Fedora "
+           "Linux 32. Vermutlich wird es auch auf weiteren Linux Versionen laufen, aber das "
+           "konnte nicht getestet werden.",
+           "memHilfe 1"),
+        QString(),
+        tr("Um aber dieses Programm für mehrere Linux-Systeme kompatibel zu machen, gibt es "
+           "jetzt die Möglichkeit, den Standort der SQLite3.dll bzw. der libsqlite3 an die "
+           "Gegebenheiten auf dem Ziel-PC anzupassen.",
+           "memHilfe 3"),
+        QString(),
+        tr("Standardmäßig voreingestellt sind folgende Pfade:", "memHilfe 5"),
+        tr("- Unter Windows das Verzeichnis, in dem sich Tavolin befindet.", "memHilfe 6"),
+        tr("- Unter Fedora 32 das Verzeichnis ›/lib64/libsqlite3.so.0.8.6‹.", "memHilfe 7"),
+        QString(),
+        tr("Nach einem ersten Start ist es nun möglich, direkt in der Programmkonfiguration "
+           "Tavolin.xml den Pfad der SQLite-Library per Hand einzutragen, der Wert steht nach "
+           "einmaligem Start unter ›libSqlite‹. Die Programmkonfiguration ›Tavolin.xml‹ ist "
+           "hier zu finden:",
+           "memHilfe 9"),
+        tr("- Unter Windows im User-Verzeichnis ›AppData\\Roaming\\orvex\\Tavolin‹.",
+           "memHilfe 10"),
+        tr("- Unter Linux im User-Verzeichnis ›.config/orvex/Tavolin‹.", "memHilfe 11"),
+    }
+                                   .join(QLatin1Char('\n')));
+
+    QPushButton *back = ui->bbx_Back->button(QDialogButtonBox::Close);
+    back->setObjectName(QStringLiteral("btn_Back"));
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->pcProgInfo, &QTabWidget::currentChanged, this, &TdlgProgramInfo::pcProgInfoChange);
+
+    m_infoLoaded = false;
+    ui->pcProgInfo->setCurrentWidget(ui->tsProgramm);
+}
+
+void TdlgProgramInfo::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TdlgProgramInfo::FormShow() {
+    setWindowTitle(m_options.ProgShrtName() + tr(" — über das Programm", "titel_ergaenzung"));
+    try {
+        LoadProgInfo();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(e.message());
+    } catch (const std::exception &e) {
+        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TdlgProgramInfo::pcProgInfoChange(int) {}
+
+// Fills the labels once; later showings keep them.
+void TdlgProgramInfo::LoadProgInfo() {
+    if (m_infoLoaded) return;
+    const TVersionInfo info = ReadVersionInfo();
+    ui->lbProgName->setText(m_options.ProgShrtName());
+    ui->lbProgVers->setText(info.FileVersion + m_options.ProgVersion());
+    ui->lbCopyright->setText(info.LegalCopyright);
+    ui->lbErstelltMit->setText(m_options.ProgErstellt());
+    ui->lbHilfeVon1->setText(m_options.ProgHilfe1());
+    ui->lbHilfeVon2->setText(m_options.ProgHilfe2());
+    ui->lbBeschreibung->setText(m_options.ProgDesc());
+    m_infoLoaded = true;
+}
