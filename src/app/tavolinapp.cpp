@@ -1,6 +1,7 @@
 #include "tavolinapp.h"
 
 #include "datumclass.h"
+#include "dlgsearchdb.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 #include "tvmain.h"
@@ -15,13 +16,20 @@ TTavolinApp::TTavolinApp()
     : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
     m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
     // the dialogs join here, in their order, as they arrive
+    m_dlgSuchen =
+        std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
     m_kdmod = std::make_unique<Tkdmod>();
+    m_kdmod->setOptions(m_options.get());
     m_mainForm->setDataModule(m_kdmod.get());
+    m_dlgSuchen->setDataModule(m_kdmod.get());
+    connect(m_mainForm.get(), &TtvMainForm::findRequested, m_dlgSuchen.get(),
+            [this] { m_dlgSuchen->Execute(*m_mainForm); });
 }
 
 TTavolinApp::~TTavolinApp() {
     // windows first: they may still close the calendar through the data module
     m_mainForm.reset();
+    m_dlgSuchen.reset();
     m_kdmod.reset();
 }
 

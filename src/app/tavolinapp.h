@@ -4,6 +4,7 @@
 #include <memory>
 
 class TDatumClass;
+class TDlgSuchen;
 class TOptionClass;
 class TtvMainForm;
 class Tkdmod;
@@ -18,6 +19,7 @@ public:
     ~TTavolinApp() override;
 
     TtvMainForm *mainForm() const { return m_mainForm.get(); }
+    TDlgSuchen *dlgSuchen() const { return m_dlgSuchen.get(); }
     Tkdmod *dataModule() const { return m_kdmod.get(); }
     TOptionClass &options() const { return *m_options; }
     TDatumClass &datum() const { return *m_datum; }
@@ -26,6 +28,7 @@ private:
     std::unique_ptr<TOptionClass> m_options;
     std::unique_ptr<TDatumClass> m_datum;
     std::unique_ptr<TtvMainForm> m_mainForm;
+    std::unique_ptr<TDlgSuchen> m_dlgSuchen;
     std::unique_ptr<Tkdmod> m_kdmod;
 };
 
