@@ -173,11 +173,12 @@ struct Env {
     // A calendar as the program makes it, with these rows, opened in the main window.
     bool openCalendar(const QStringList &rows) {
         TOptionClass &o = opt();
-        QStringList sql = {o.NutzerPragma(),  o.ProgramPragma(), o.SQLTagCreate(),
-                           o.SQLKatCreate(),  o.SQLKonCreate(),  o.SQLTagIndex(),
-                           o.SQLKatIndex(),   o.SQLKonIndex()};
+        // one transaction: a commit per statement would wait for the disk each time
+        QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(),  o.ProgramPragma(),
+                           o.SQLTagCreate(),         o.SQLKatCreate(),  o.SQLKonCreate(),
+                           o.SQLTagIndex(),          o.SQLKatIndex(),   o.SQLKonIndex()};
         sql += o.SQLKatInsert();
-        sql += QStringLiteral("BEGIN;");
+        sql += o.SQLTagLookupIndexes();
         sql += rows;
         sql += QStringLiteral("COMMIT;");
         if (!sqlExec(file, sql)) return false;

@@ -297,13 +297,13 @@ TSuchBedingung TSuchAbfrage::BuildWhere(const TOptionClass &options, const TSuch
         b.Werte << LikePattern(k.Text);
     }
     b.Where = parts.join(QStringLiteral(" AND "));
-    b.Select = options.SelectStar() + options.TagTabName();
-    b.Count = QStringLiteral("SELECT COUNT(*) FROM ") + options.TagTabName();
-    if (!b.Where.isEmpty()) {
-        b.Select += QStringLiteral(" WHERE ") + b.Where + QStringLiteral(" ORDER BY ") +
-                    options.TagColDatum() + QStringLiteral(", ") + options.KatColKategorie();
-        b.Count += QStringLiteral(" WHERE ") + b.Where;
-    }
+    b.Treffer = QStringLiteral("SELECT ") + options.TagColIndex() + QStringLiteral(" FROM ") +
+                options.TagTabName();
+    if (!b.Where.isEmpty())
+        b.Treffer += QStringLiteral(" WHERE ") + b.Where + QStringLiteral(" ORDER BY ") +
+                     options.TagColDatum() + QStringLiteral(", ") + options.KatColKategorie();
+    else // the table's own order: TAGINDEX is its row id; a bare key query would use any index
+        b.Treffer += QStringLiteral(" ORDER BY ") + options.TagColIndex();
     return b;
 }
 

@@ -22,12 +22,13 @@ struct TSuchKriterien {
     QString Text;
 };
 
-// One search: the condition, its bound values and the statements built from it.
+// One search: the condition, its bound values and the hit statement built from it.
 struct TSuchBedingung {
-    QString Where;        // empty when no criterion applies
-    QVariantList Werte;   // values for the ? slots of Where, in order
-    QString Select;       // the hit list
-    QString Count;        // the number of hits
+    QString Where;      // empty when no criterion applies
+    QVariantList Werte; // values for the ? slots of Where, in order
+    // The hits' TAGINDEX: with a condition ordered by DATUM, KATEGORIE; without one, all
+    // entries in the table's own order.
+    QString Treffer;
 };
 
 // Builds the search statements and installs the case-insensitive LIKE on a connection.

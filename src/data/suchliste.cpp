@@ -11,6 +11,9 @@ QString dbMessage(const QSqlError &e) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+// The keys of the current hits, in the connection's own temporary schema.
+const QString kTreffer = QStringLiteral("SUCHTREFFER");
+
 // Enough characters for any column width; eliding a whole long entry on every paint is slow.
 constexpr qsizetype kShownChars = 1000;
 } // namespace
@@ -30,20 +33,28 @@ void TSuchListe::Open(QSqlDatabase db, const TSuchBedingung &b, const TOptionCla
         if (!q.exec(QStringLiteral("BEGIN;"))) throw TavolinError(dbMessage(q.lastError()));
         m_inTransaction = true;
 
-        // the count and the rows come from the same snapshot of the file
-        if (!q.prepare(b.Count)) throw TavolinError(dbMessage(q.lastError()));
+        // One scan of the diary keeps the hits' keys in their order; the count and the rows
+        // come from there, so a rare hit never costs a second scan for the first rows.
+        if (!q.prepare(QStringLiteral("CREATE TEMP TABLE ") + kTreffer + QStringLiteral(" AS ") +
+                       b.Treffer))
+            throw TavolinError(dbMessage(q.lastError()));
         for (int i = 0; i < b.Werte.size(); ++i)
             q.bindValue(i, b.Werte.at(i));
-        if (!q.exec() || !q.next()) throw TavolinError(dbMessage(q.lastError()));
+        if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
+        q.finish();
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM temp.") + kTreffer) || !q.next())
+            throw TavolinError(dbMessage(q.lastError()));
         m_count = q.value(0).toLongLong();
         q.finish();
 
+        const QString key = options.TagColIndex();
         m_query = QSqlQuery(db);
         m_query.setForwardOnly(true);
-        if (!m_query.prepare(b.Select)) throw TavolinError(dbMessage(m_query.lastError()));
-        for (int i = 0; i < b.Werte.size(); ++i)
-            m_query.bindValue(i, b.Werte.at(i));
-        if (!m_query.exec()) throw TavolinError(dbMessage(m_query.lastError()));
+        if (!m_query.exec(QStringLiteral("SELECT T.* FROM temp.") + kTreffer +
+                          QStringLiteral(" AS H JOIN ") + options.TagTabName() +
+                          QStringLiteral(" AS T ON T.") + key + QStringLiteral(" = H.") + key +
+                          QStringLiteral(" ORDER BY H.rowid")))
+            throw TavolinError(dbMessage(m_query.lastError()));
 
         const QSqlRecord rec = m_query.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -84,7 +95,7 @@ void TSuchListe::Close() {
 void TSuchListe::endTransaction() {
     if (!m_inTransaction) return;
     m_inTransaction = false;
-    // read only: nothing to keep
+    // nothing of the file was changed; the hits' keys go with the transaction
     if (m_db.isOpen()) QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK;"));
 }
 

@@ -22,8 +22,8 @@ public:
     explicit TSuchListe(QObject *parent = nullptr);
     ~TSuchListe() override;
 
-    // Runs the count and the hit statement in one read transaction and makes the first hit
-    // current. Throws TavolinError; the list is closed then.
+    // Keeps the hits' keys in one scan, counts them in SQL, reads the first rows and makes
+    // the first hit current, all in one transaction. Throws TavolinError; the list is closed then.
     void Open(QSqlDatabase db, const TSuchBedingung &b, const TOptionClass &options);
     // Ends the statement and its read transaction; the grid becomes empty.
     void Close();
