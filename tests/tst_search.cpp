@@ -475,6 +475,9 @@ void TestSearch::likeFunction_data() {
     QTest::newRow("umlaut case") << "%öl%" << "ÖLWECHSEL" << QVariant(1);
     QTest::newRow("accents stay apart") << "%ä%" << "a" << QVariant(0);
     QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << QVariant(1);
+    QTest::newRow("anchor after an umlaut") << "%özlem%" << "Grüße an ÖZLEM!" << QVariant(1);
+    QTest::newRow("nothing before the anchor") << "%öz%" << "zahl" << QVariant(0);
+    QTest::newRow("wrong umlaut before the anchor") << "%öz%" << "Äz öy" << QVariant(0);
     QTest::newRow("underscore is one character") << "_rger" << "Ärger" << QVariant(1);
     QTest::newRow("underscore needs one") << "_Ärger" << "Ärger" << QVariant(0);
     QTest::newRow("prefix") << "über%" << "Übermorgen" << QVariant(1);

@@ -91,9 +91,30 @@ struct TLikeMuster {
     // %needle%: a plain substring search
     bool substring = false;
     std::vector<char32_t> needle;
-    std::string stopBytes; // first bytes of every spelling of needle[0], for strcspn
+    std::size_t anchor = 0; // the needle's character the scan looks for
+    std::string stopBytes;  // first bytes of every spelling of the anchor, for strcspn
     int escape = -1;
 };
+
+// The scan stops at every byte that may start the anchor. Umlauts and ß all begin with the
+// same byte, and e or a blank stand everywhere, so the rarest plain letter of the needle is
+// the better anchor.
+std::size_t anchorOf(const std::vector<char32_t> &needle) {
+    static const char *const kByFrequency = " enisratdhulcgmobwfkzpvjyxq";
+    std::size_t best = 0;
+    int bestRank = -2;
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        const char32_t c = needle[i];
+        if (c >= 0x80) continue;
+        const char *pos = std::strchr(kByFrequency, static_cast<int>(c));
+        const int rank = (pos && c != 0) ? static_cast<int>(pos - kByFrequency) : 30;
+        if (rank > bestRank) {
+            bestRank = rank;
+            best = i;
+        }
+    }
+    return best;
+}
 
 std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape) {
     auto m = std::make_unique<TLikeMuster>();
@@ -123,9 +144,11 @@ std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape
         if (plain) {
             m->substring = true;
             m->needle.assign(t.begin() + 1, t.end() - 1);
-            std::string stop(1, static_cast<char>(firstUtf8Byte(m->needle[0])));
+            m->anchor = anchorOf(m->needle);
+            const char32_t a = m->needle[m->anchor];
+            std::string stop(1, static_cast<char>(firstUtf8Byte(a)));
             const auto &variants = foldVariants();
-            const auto it = variants.find(m->needle[0]);
+            const auto it = variants.find(a);
             if (it != variants.end()) {
                 for (char32_t v : it->second) {
                     const char b = static_cast<char>(firstUtf8Byte(v));
@@ -138,13 +161,27 @@ std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape
     return m;
 }
 
-// Does the text at p start with the needle, compared case-folded?
-inline bool startsWithFolded(const unsigned char *p, const unsigned char *end,
-                             const std::vector<char32_t> &needle) {
-    for (char32_t n : needle) {
-        if (p >= end) return false;
-        const char32_t c = *p < 0x80 ? kAsciiFold[*p++] : fold(readUtf8(p, end));
-        if (c != n) return false;
+// Does the needle stand at p, with its anchor character at p, compared case-folded?
+inline bool matchesAt(const unsigned char *text, const unsigned char *p, const unsigned char *end,
+                      const TLikeMuster &m) {
+    const std::vector<char32_t> &needle = m.needle;
+    const unsigned char *q = p;
+    for (std::size_t i = m.anchor; i < needle.size(); ++i) {
+        if (q >= end) return false;
+        const char32_t c = *q < 0x80 ? kAsciiFold[*q++] : fold(readUtf8(q, end));
+        if (c != needle[i]) return false;
+    }
+    // the part before the anchor, read backwards
+    const unsigned char *stop = p;
+    for (std::size_t i = m.anchor; i-- > 0;) {
+        if (stop <= text) return false;
+        const unsigned char *start = stop - 1;
+        while (start > text && (*start & 0xC0) == 0x80 && stop - start < 4)
+            --start;
+        const unsigned char *r = start;
+        const char32_t c = fold(readUtf8(r, stop));
+        if (r != stop || c != needle[i]) return false;
+        stop = start;
     }
     return true;
 }
@@ -161,7 +198,7 @@ bool containsFolded(const unsigned char *text, int len, const TLikeMuster &m) {
             ++p;
             continue;
         }
-        if (startsWithFolded(p, end, m.needle)) return true;
+        if (matchesAt(text, p, end, m)) return true;
         ++p;
     }
     return false;
