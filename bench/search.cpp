@@ -89,11 +89,11 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
     // the same scan in the shell, with SQLite's own LIKE
     QString error;
     QString literal = TOptionClass::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-    const double shell = shellSeconds(
-        file,
-        QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE EREIGNIS LIKE ") + literal +
-            QLatin1Char(';'),
-        &error);
+    const double shell =
+        shellSeconds(file,
+                     QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE EREIGNIS LIKE ") +
+                         literal + QLatin1Char(';'),
+                     &error);
     state.counters["hits"] = static_cast<double>(hits);
     if (shell <= 0) {
         state.SetLabel(("no shell timing: " + error).toStdString());

@@ -120,8 +120,7 @@ public:
 private:
     void poll() {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_answers.pending() > 0 ||
-            qobject_cast<TDlgSuchen *>(w)) {
+        if (!w || !w->isVisible() || m_answers.pending() > 0 || qobject_cast<TDlgSuchen *>(w)) {
             m_ticks = 0;
             return;
         }
@@ -174,9 +173,9 @@ struct Env {
     bool openCalendar(const QStringList &rows) {
         TOptionClass &o = opt();
         // one transaction: a commit per statement would wait for the disk each time
-        QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(),  o.ProgramPragma(),
-                           o.SQLTagCreate(),         o.SQLKatCreate(),  o.SQLKonCreate(),
-                           o.SQLTagIndex(),          o.SQLKatIndex(),   o.SQLKonIndex()};
+        QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
+                           o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
+                           o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
         sql += o.SQLKatInsert();
         sql += o.SQLTagLookupIndexes();
         sql += rows;
@@ -318,9 +317,9 @@ void TestSearch::formControls() {
         QCOMPARE(wdg->toolTip(), QString::fromUtf8(c.hint));
     }
     const QColor cream(255, 251, 240);
-    for (const char *name : {"chbSuDatum", "chbSuKatego", "chbSuEreignis", "rabKleiner",
-                             "rabGleich", "rabGroesser", "rabVonBis", "cobKategorie",
-                             "tfEreignis", "dbgSuchen"})
+    for (const char *name :
+         {"chbSuDatum", "chbSuKatego", "chbSuEreignis", "rabKleiner", "rabGleich", "rabGroesser",
+          "rabVonBis", "cobKategorie", "tfEreignis", "dbgSuchen"})
         QVERIFY2(env.w<QWidget>(name)->palette().color(QPalette::Base) == cream, name);
 
     // the categories of the calendar, the first one selected; both dates today
@@ -401,17 +400,15 @@ void TestSearch::conditions_data() {
     const QString like = QStringLiteral("EREIGNIS LIKE ? ESCAPE '\\'");
     QTest::newRow("no criterion: table order")
         << false << "" << none << none << -1 << off << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("empty text: no condition")
-        << false << "" << none << none << -1 << "" << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("before")
-        << true << "rabKleiner" << QDate(2022, 3, 15) << none << -1 << off
-        << "DATUM < '2022-03-15'" << IndexList{7, 1};
+    QTest::newRow("empty text: no condition") << false << "" << none << none << -1 << ""
+                                              << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("before") << true << "rabKleiner" << QDate(2022, 3, 15) << none << -1 << off
+                            << "DATUM < '2022-03-15'" << IndexList{7, 1};
     QTest::newRow("on, ordered by category")
-        << true << "rabGleich" << QDate(2022, 3, 15) << none << -1 << off
-        << "DATUM = '2022-03-15'" << IndexList{8, 3, 2};
-    QTest::newRow("after")
-        << true << "rabGroesser" << QDate(2022, 6, 30) << none << -1 << off
-        << "DATUM > '2022-06-30'" << IndexList{5, 6};
+        << true << "rabGleich" << QDate(2022, 3, 15) << none << -1 << off << "DATUM = '2022-03-15'"
+        << IndexList{8, 3, 2};
+    QTest::newRow("after") << true << "rabGroesser" << QDate(2022, 6, 30) << none << -1 << off
+                           << "DATUM > '2022-06-30'" << IndexList{5, 6};
     QTest::newRow("range, both ends included")
         << true << "rabVonBis" << QDate(2022, 1, 1) << QDate(2022, 12, 31) << -1 << off
         << "DATUM >= '2022-01-01' AND DATUM <= '2022-12-31'" << IndexList{1, 8, 3, 2, 4, 5};
@@ -471,23 +468,39 @@ void TestSearch::likeFunction_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected");
 
-    QTest::newRow("ascii case") << "%ARZT%" << "Arzttermin" << QVariant(1);
-    QTest::newRow("umlaut case") << "%öl%" << "ÖLWECHSEL" << QVariant(1);
-    QTest::newRow("accents stay apart") << "%ä%" << "a" << QVariant(0);
+    QTest::newRow("ascii case") << "%ARZT%"
+                                << "Arzttermin" << QVariant(1);
+    QTest::newRow("umlaut case") << "%öl%"
+                                 << "ÖLWECHSEL" << QVariant(1);
+    QTest::newRow("accents stay apart") << "%ä%"
+                                        << "a" << QVariant(0);
     QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << QVariant(1);
-    QTest::newRow("anchor after an umlaut") << "%özlem%" << "Grüße an ÖZLEM!" << QVariant(1);
-    QTest::newRow("nothing before the anchor") << "%öz%" << "zahl" << QVariant(0);
-    QTest::newRow("wrong umlaut before the anchor") << "%öz%" << "Äz öy" << QVariant(0);
-    QTest::newRow("underscore is one character") << "_rger" << "Ärger" << QVariant(1);
-    QTest::newRow("underscore needs one") << "_Ärger" << "Ärger" << QVariant(0);
-    QTest::newRow("prefix") << "über%" << "Übermorgen" << QVariant(1);
-    QTest::newRow("not a prefix") << "über%" << "drüber" << QVariant(0);
-    QTest::newRow("inner wildcard") << "%a%b%" << "xAyyB" << QVariant(1);
-    QTest::newRow("escaped percent") << "100\\%" << "100%" << QVariant(1);
-    QTest::newRow("escaped percent, other text") << "100\\%" << "1000" << QVariant(0);
-    QTest::newRow("escape at the end") << "abc\\" << "abc" << QVariant(0);
-    QTest::newRow("empty pattern") << "" << "" << QVariant(1);
-    QTest::newRow("needle longer than text") << "%längertext%" << "läng" << QVariant(0);
+    QTest::newRow("anchor after an umlaut") << "%özlem%"
+                                            << "Grüße an ÖZLEM!" << QVariant(1);
+    QTest::newRow("nothing before the anchor") << "%öz%"
+                                               << "zahl" << QVariant(0);
+    QTest::newRow("wrong umlaut before the anchor") << "%öz%"
+                                                    << "Äz öy" << QVariant(0);
+    QTest::newRow("underscore is one character") << "_rger"
+                                                 << "Ärger" << QVariant(1);
+    QTest::newRow("underscore needs one") << "_Ärger"
+                                          << "Ärger" << QVariant(0);
+    QTest::newRow("prefix") << "über%"
+                            << "Übermorgen" << QVariant(1);
+    QTest::newRow("not a prefix") << "über%"
+                                  << "drüber" << QVariant(0);
+    QTest::newRow("inner wildcard") << "%a%b%"
+                                    << "xAyyB" << QVariant(1);
+    QTest::newRow("escaped percent") << "100\\%"
+                                     << "100%" << QVariant(1);
+    QTest::newRow("escaped percent, other text") << "100\\%"
+                                                 << "1000" << QVariant(0);
+    QTest::newRow("escape at the end") << "abc\\"
+                                       << "abc" << QVariant(0);
+    QTest::newRow("empty pattern") << ""
+                                   << "" << QVariant(1);
+    QTest::newRow("needle longer than text") << "%längertext%"
+                                             << "läng" << QVariant(0);
     QTest::newRow("null text") << "%a%" << QString() << QVariant();
 }
 
@@ -730,9 +743,9 @@ void TestSearch::handBack() {
     QCOMPARE(env.opt().TagAktIndex(), 3);
     QCOMPARE(env.win()->DayEntryNo(), 2);
     QCOMPARE(env.win()->DayEntryCount(), 3);
-    QCOMPARE(env.win()->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))
-                 ->toPlainText(),
-             QStringLiteral("Arzttermin: 100% erledigt"));
+    QCOMPARE(
+        env.win()->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))->toPlainText(),
+        QStringLiteral("Arzttermin: 100% erledigt"));
     QVERIFY(env.noStrayBoxes());
 }
 
@@ -811,8 +824,9 @@ void TestSearch::failures() {
     env.dlg()->show();
     QVERIFY(env.answers->waitDone());
     QCOMPARE(env.boxTexts().size(), 2);
-    QVERIFY2(env.boxTexts().last().startsWith(QStringLiteral("Fehler beim Öffnen des Kalenders:\n")),
-             qPrintable(env.boxTexts().last()));
+    QVERIFY2(
+        env.boxTexts().last().startsWith(QStringLiteral("Fehler beim Öffnen des Kalenders:\n")),
+        qPrintable(env.boxTexts().last()));
     QVERIFY(!env.dlg()->Connected());
     env.search(QStringLiteral("x"));
     QCOMPARE(env.dlg()->HitCount(), 0);

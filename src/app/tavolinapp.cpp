@@ -16,8 +16,7 @@ TTavolinApp::TTavolinApp()
     : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
     m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
     // the dialogs join here, in their order, as they arrive
-    m_dlgSuchen =
-        std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
+    m_dlgSuchen = std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
     m_kdmod = std::make_unique<Tkdmod>();
     m_kdmod->setOptions(m_options.get());
     m_mainForm->setDataModule(m_kdmod.get());

@@ -363,9 +363,9 @@ void TSuchAbfrage::RegisterUnicodeLike(const QSqlDatabase &db) {
     if (!handle) throw TavolinError(tr("Die Suche braucht eine geöffnete SQLite-Datenbank."));
     foldVariants(); // built once, before the first search needs it
     for (int args : {2, 3}) {
-        const int rc = sqlite3_create_function_v2(handle, "like", args,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  &unicodeLike, nullptr, nullptr, nullptr);
+        const int rc =
+            sqlite3_create_function_v2(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       nullptr, &unicodeLike, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) throw TavolinError(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
 }

@@ -49,8 +49,7 @@ public:
     static void RegisterUnicodeLike(const QSqlDatabase &db);
 
     // Deletes every hit of the condition in one transaction; returns the number deleted.
-    static qint64 DeleteHits(QSqlDatabase db, const TOptionClass &options,
-                             const TSuchBedingung &b);
+    static qint64 DeleteHits(QSqlDatabase db, const TOptionClass &options, const TSuchBedingung &b);
     // Gives every hit of the condition the category number, in one statement, committed.
     static qint64 ChangeCategory(QSqlDatabase db, const TOptionClass &options,
                                  const TSuchBedingung &b, int category);

@@ -171,8 +171,7 @@ void TDlgSuchen::showEvent(QShowEvent *event) {
 }
 
 void TDlgSuchen::FormShow() {
-    setWindowTitle(m_options.ProgShrtName() +
-                   tr(" — Tagebuch durchsuchen", "titel_ergaenzung"));
+    setWindowTitle(m_options.ProgShrtName() + tr(" — Tagebuch durchsuchen", "titel_ergaenzung"));
     if (!m_kdmod) return;
     m_kdmod->suchQry()->Close();
     Tkdmod::Disconnect(m_kdmod->suchConn());
@@ -196,9 +195,8 @@ void TDlgSuchen::FormShow() {
         Tkdmod::Disconnect(m_kdmod->suchConn());
         m_connected = false;
         // shown once the dialog is up, so the box sits above it
-        const QString message =
-            tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") + QLatin1Char('\n') +
-            e.message();
+        const QString message = tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
+                                QLatin1Char('\n') + e.message();
         QTimer::singleShot(0, this, [message] { TOptionClass::ShowError(message); });
     }
     FocusFirst();
@@ -228,8 +226,8 @@ void TDlgSuchen::FormClose() {
     try {
         xmlSuchen.StoreGeometry(this);
         for (const QAbstractButton *b : std::initializer_list<const QAbstractButton *>{
-                 ui->chbSuEreignis, ui->chbSuDatum, ui->chbSuKatego, ui->rabGleich,
-                 ui->rabGroesser, ui->rabKleiner, ui->rabVonBis})
+                 ui->chbSuEreignis, ui->chbSuDatum, ui->chbSuKatego, ui->rabGleich, ui->rabGroesser,
+                 ui->rabKleiner, ui->rabVonBis})
             xmlSuchen.WriteString(b->objectName() + QLatin1String(kChecked),
                                   b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         xmlSuchen.Save();
@@ -337,9 +335,8 @@ void TDlgSuchen::Search() {
             }
         }
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(
-            tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") + QLatin1Char('\n') +
-            e.message());
+        TOptionClass::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
+                                QLatin1Char('\n') + e.message());
     }
     UpdateStatus(m_connected);
 }
@@ -364,9 +361,8 @@ void TDlgSuchen::UpdateStatus(bool connected) {
     ui->btnChgKat->setEnabled(hits);
     ui->btnDrucken->setEnabled(hits);
     const bool datum = ui->chbSuDatum->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->rabKleiner, ui->rabGleich,
-                                                       ui->rabGroesser, ui->rabVonBis,
-                                                       ui->dccDatumVon})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->rabKleiner, ui->rabGleich, ui->rabGroesser, ui->rabVonBis, ui->dccDatumVon})
         w->setEnabled(datum);
     ui->dccDatumBis->setEnabled(datum && ui->rabVonBis->isChecked());
     ui->cobKategorie->setEnabled(ui->chbSuKatego->isChecked());
@@ -381,8 +377,8 @@ void TDlgSuchen::UpdateStatus(bool connected) {
 void TDlgSuchen::btnDeleteClick() {
     Guard([this] {
         if (!m_connected || !m_kdmod) return;
-        if (TOptionClass::ShowQuestion(tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) !=
-            6)
+        if (TOptionClass::ShowQuestion(
+                tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
             return;
         TSuchListe *list = m_kdmod->suchQry();
         try {
@@ -410,8 +406,7 @@ void TDlgSuchen::btnChgKatClick() {
             if (position < 0)
                 throw TavolinError(tr("Es ist keine Kategorie ausgewählt.", "err_no_kategorie"));
             m_kdmod->suchQry()->Close();
-            TSuchAbfrage::ChangeCategory(m_kdmod->suchConn(), m_options, m_bedingung,
-                                         position + 1);
+            TSuchAbfrage::ChangeCategory(m_kdmod->suchConn(), m_options, m_bedingung, position + 1);
         } catch (const TavolinError &e) {
             TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
                                     QLatin1Char('\n') + e.message());
