@@ -1,9 +1,10 @@
 #include "tavolinapp.h"
 
 #include "datumclass.h"
+#include "dlgcontacts.h"
 #include "dlgfeiertag.h"
 #include "dlgproginfo.h"
-#include "dlgcontacts.h"
+#include "dlgsearchdb.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 #include "tvmain.h"
@@ -34,10 +35,16 @@ TTavolinApp::TTavolinApp()
             [showProgramInfo] { showProgramInfo(1); });
     connect(m_mainForm.get(), &TtvMainForm::infoRequested, this,
             [showProgramInfo] { showProgramInfo(0); });
+    m_dlgSuchen = std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
     m_dlgKontakte = std::make_unique<TdlgKontakte>(*m_options, m_mainForm->xmlMainForm.FileName());
     m_kdmod = std::make_unique<Tkdmod>();
+    m_kdmod->setOptions(m_options.get());
     m_mainForm->setDataModule(m_kdmod.get());
+    m_dlgSuchen->setDataModule(m_kdmod.get());
     m_dlgKontakte->setDataModule(m_kdmod.get());
+
+    connect(m_mainForm.get(), &TtvMainForm::findRequested, m_dlgSuchen.get(),
+            [this] { m_dlgSuchen->Execute(*m_mainForm); });
 
     // The contacts dialog works on the calendar file through its own connection: the main
     // window lets go of the file while it is shown and reads everything again afterwards.
@@ -53,6 +60,7 @@ TTavolinApp::~TTavolinApp() {
     // windows first: they may still close the calendar through the data module;
     // the dialogs before the main window, their parent
     m_dlgKontakte.reset();
+    m_dlgSuchen.reset();
     m_dlgProgramInfo.reset();
     m_dlgFTage.reset();
     m_mainForm.reset();

@@ -6,6 +6,7 @@
 class TDatumClass;
 class TDlgFTage;
 class TdlgKontakte;
+class TDlgSuchen;
 class TOptionClass;
 class TdlgProgramInfo;
 class TtvMainForm;
@@ -24,6 +25,7 @@ public:
     TDlgFTage *dlgFTage() const { return m_dlgFTage.get(); }
     TdlgProgramInfo *dlgProgramInfo() const { return m_dlgProgramInfo.get(); }
     TdlgKontakte *dlgKontakte() const { return m_dlgKontakte.get(); }
+    TDlgSuchen *dlgSuchen() const { return m_dlgSuchen.get(); }
     Tkdmod *dataModule() const { return m_kdmod.get(); }
     TOptionClass &options() const { return *m_options; }
     TDatumClass &datum() const { return *m_datum; }
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<TDlgFTage> m_dlgFTage;
     std::unique_ptr<TdlgProgramInfo> m_dlgProgramInfo;
     std::unique_ptr<TdlgKontakte> m_dlgKontakte;
+    std::unique_ptr<TDlgSuchen> m_dlgSuchen;
     std::unique_ptr<Tkdmod> m_kdmod;
 };
 

@@ -1,5 +1,7 @@
 #include "kaldatmod.h"
 
+#include "optionclass.h"
+#include "suchliste.h"
 #include "tavolinerror.h"
 
 #include <QFileInfo>
@@ -19,9 +21,12 @@ Tkdmod::Tkdmod(QObject *parent)
     setObjectName(QStringLiteral("kdmod"));
     for (const QString &name : {m_kalName, m_konName, m_suchName})
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    m_suchQry = new TSuchListe(this);
+    connect(m_suchQry, &TSuchListe::AfterScroll, this, &Tkdmod::suchQryAfterScroll);
 }
 
 Tkdmod::~Tkdmod() {
+    m_suchQry->Close(); // its statement must not outlive the connection
     for (const QString &name : {m_kalName, m_konName, m_suchName}) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -56,4 +61,20 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {
 
 void Tkdmod::Disconnect(QSqlDatabase db) {
     if (db.isOpen()) db.close();
+}
+
+void Tkdmod::suchQryAfterScroll() {
+    if (m_options) {
+        const QString index = m_suchQry->CurrentIndexText();
+        if (index.isEmpty()) {
+            m_options->setSuchIndex(0);
+            m_options->setSuchDatum(0);
+        } else {
+            m_options->setSuchIndex(index.toLongLong());
+            const QDate datum = m_suchQry->CurrentDatum();
+            m_options->setSuchDatum(datum.isValid() ? TOptionClass::DateToSerial(datum) : 0);
+        }
+        m_options->aktSrchRecord = m_suchQry->RecNo();
+    }
+    emit OnSuchScroll(this);
 }

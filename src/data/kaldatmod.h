@@ -4,6 +4,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class TOptionClass;
+class TSuchListe;
+
 // The data module: three independent connections to the calendar file, one for the main
 // window (kal), one for the contacts dialog (kon), one for the search dialog (such).
 // Creating it registers the connections; nothing connects until a file is set and opened.
@@ -18,6 +21,11 @@ public:
     QSqlDatabase konConn() const;
     QSqlDatabase suchConn() const;
 
+    // The search dialog's hit list on suchConn; its grid shows it.
+    TSuchListe *suchQry() const { return m_suchQry; }
+    // The hand-back values of the search (SuchIndex, SuchDatum, aktSrchRecord) live here.
+    void setOptions(TOptionClass *options) { m_options = options; }
+
     QString kalConnName() const { return m_kalName; }
     QString konConnName() const { return m_konName; }
     QString suchConnName() const { return m_suchName; }
@@ -27,6 +35,10 @@ public:
     static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate);
     static void Disconnect(QSqlDatabase db);
 
+public slots:
+    // The current hit changed: keeps the hand-back values current, then tells the dialog.
+    void suchQryAfterScroll();
+
 signals:
     void OnSuchScroll(QObject *sender);
 
@@ -34,4 +46,6 @@ private:
     QString m_kalName;
     QString m_konName;
     QString m_suchName;
+    TSuchListe *m_suchQry = nullptr;
+    TOptionClass *m_options = nullptr;
 };

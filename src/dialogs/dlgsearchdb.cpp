@@ -1,0 +1,429 @@
+#include "dlgsearchdb.h"
+
+#include "ui_dlgsearchdb.h"
+
+#include "commandicons.h"
+#include "dtavolin.h"
+#include "kaldatmod.h"
+#include "optionclass.h"
+#include "suchliste.h"
+#include "tvmain.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+namespace {
+const QColor kCream(255, 251, 240);
+
+const char *const kChecked = ".Checked";
+
+void setCream(QWidget *w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, kCream);
+    pal.setColor(QPalette::Window, kCream);
+    pal.setColor(QPalette::Button, kCream);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// Long entries as wrapped tooltips: a plain-text tooltip would be one line as wide as the text.
+class TWrapTipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString text = index.data(Qt::ToolTipRole).toString();
+            if (!text.isEmpty()) {
+                QToolTip::showText(event->globalPos(),
+                                   Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), view,
+                                   option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+};
+} // namespace
+
+TDlgSuchen::TDlgSuchen(TOptionClass &options, const QString &settingsFile, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TDlgSuchen>()), m_options(options) {
+    xmlSuchen.setFileName(settingsFile);
+    FormCreate();
+}
+
+TDlgSuchen::~TDlgSuchen() = default;
+
+void TDlgSuchen::FormCreate() {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("DlgSuchen"));
+    setWindowIcon(ProgramIcon());
+    move(50, 50);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->chbSuDatum, ui->chbSuKatego, ui->chbSuEreignis, ui->rabKleiner, ui->rabGleich,
+             ui->rabGroesser, ui->rabVonBis, ui->cobKategorie, ui->tfEreignis, ui->dbgSuchen})
+        setCream(w);
+
+    // stored bounds and check states override the defaults; the main window has already
+    // reported a settings file it could not read
+    try {
+        xmlSuchen.Restore();
+    } catch (const TavolinError &) {
+    }
+    xmlSuchen.RestoreGeometry(this);
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
+             ui->chbSuEreignis, ui->chbSuDatum, ui->chbSuKatego, ui->rabGleich, ui->rabGroesser,
+             ui->rabKleiner, ui->rabVonBis}) {
+        const QString stored = xmlSuchen.ReadString(b->objectName() + QLatin1String(kChecked));
+        if (stored == QLatin1String("1"))
+            b->setChecked(true);
+        else if (stored == QLatin1String("0") && !qobject_cast<QRadioButton *>(b))
+            b->setChecked(false);
+    }
+
+    QFont title = ui->dbgSuchen->horizontalHeader()->font();
+    title.setPixelSize(logicalDpiY() <= 96 ? 13 : 20);
+    ui->dbgSuchen->horizontalHeader()->setFont(title);
+    ui->dbgSuchen->horizontalHeader()->setSectionsMovable(true);
+    ui->dbgSuchen->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->dbgSuchen->horizontalHeader()->setStretchLastSection(true);
+    ui->dbgSuchen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->dbgSuchen->setItemDelegate(new TWrapTipDelegate(ui->dbgSuchen));
+
+    m_categoriesLoaded = false;
+    for (QDateEdit *d : {ui->dccDatumVon, ui->dccDatumBis}) {
+        d->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+        d->setDate(QDate::currentDate());
+    }
+
+    connect(ui->chbSuDatum, &QCheckBox::toggled, this, &TDlgSuchen::chbSuDatumChange);
+    connect(ui->chbSuKatego, &QCheckBox::toggled, this, &TDlgSuchen::chbSuKategoChange);
+    connect(ui->chbSuEreignis, &QCheckBox::toggled, this, &TDlgSuchen::chbSuEreignisChange);
+    connect(ui->rabKleiner, &QRadioButton::toggled, this, &TDlgSuchen::rabKleinerChange);
+    connect(ui->rabGleich, &QRadioButton::toggled, this, &TDlgSuchen::rabGleichChange);
+    connect(ui->rabGroesser, &QRadioButton::toggled, this, &TDlgSuchen::rabGroesserChange);
+    connect(ui->rabVonBis, &QRadioButton::toggled, this, &TDlgSuchen::rabVonBisChange);
+    connect(ui->btnSuchen, &QPushButton::clicked, this, &TDlgSuchen::btnSuchenClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TDlgSuchen::btnDeleteClick);
+    connect(ui->btnChgKat, &QPushButton::clicked, this, &TDlgSuchen::btnChgKatClick);
+    connect(ui->btnDrucken, &QPushButton::clicked, this, &TDlgSuchen::btnDruckenClick);
+    connect(ui->btnHilfe, &QPushButton::clicked, this, &TDlgSuchen::btnHilfeClick);
+    connect(ui->btnBack, &QPushButton::clicked, this, &TDlgSuchen::btnBackClick);
+    ui->tfEreignis->installEventFilter(this);
+    UpdateStatus(false);
+}
+
+void TDlgSuchen::setDataModule(Tkdmod *kdmod) {
+    m_kdmod = kdmod;
+    ui->dbgSuchen->setModel(kdmod->suchQry());
+    // every move in the grid, by mouse or keys, makes that hit current
+    connect(ui->dbgSuchen->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_kdmod && current.isValid()) m_kdmod->suchQry()->MoveTo(current.row());
+            });
+}
+
+qint64 TDlgSuchen::HitCount() const {
+    return m_kdmod ? m_kdmod->suchQry()->RecordCount() : 0;
+}
+
+void TDlgSuchen::Guard(const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(e.message());
+    } catch (const std::exception &e) {
+        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// --- showing and closing ---
+
+void TDlgSuchen::Execute(TtvMainForm &main) {
+    m_options.setSuchIndex(0);
+    main.CloseCalendar();
+    // above the main window, without handing it the ownership of this dialog
+    create();
+    if (QWindow *w = windowHandle()) w->setTransientParent(main.window()->windowHandle());
+    exec();
+    qint64 index = 0;
+    if (m_options.SuchIndex() > 0) {
+        main.dtval->setKalDatum(TOptionClass::SerialToDate(m_options.SuchDatum()));
+        index = m_options.SuchIndex();
+    }
+    m_options.setisDBOpen(main.OpenCalendar());
+    main.OpenSequence(index, true);
+}
+
+void TDlgSuchen::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TDlgSuchen::FormShow() {
+    setWindowTitle(m_options.ProgShrtName() + tr(" — Tagebuch durchsuchen", "titel_ergaenzung"));
+    if (!m_kdmod) return;
+    m_kdmod->suchQry()->Close();
+    Tkdmod::Disconnect(m_kdmod->suchConn());
+    m_connected = false;
+    m_options.aktSrchRecord = 0;
+    m_options.setSuchIndex(0);
+    try {
+        QSqlDatabase db = m_kdmod->suchConn();
+        Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
+        if (db.isOpen()) {
+            TSuchAbfrage::RegisterUnicodeLike(db);
+            m_connected = true;
+        }
+        if (m_connected && !m_categoriesLoaded) {
+            ui->cobKategorie->clear();
+            ui->cobKategorie->addItems(m_options.Kategorie());
+            ui->cobKategorie->setCurrentIndex(0);
+            m_categoriesLoaded = true;
+        }
+    } catch (const TavolinError &e) {
+        Tkdmod::Disconnect(m_kdmod->suchConn());
+        m_connected = false;
+        // shown once the dialog is up, so the box sits above it
+        const QString message = tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
+                                QLatin1Char('\n') + e.message();
+        QTimer::singleShot(0, this, [message] { TOptionClass::ShowError(message); });
+    }
+    FocusFirst();
+    UpdateStatus(m_connected);
+}
+
+void TDlgSuchen::FocusFirst() {
+    ui->btnSuchen->setFocus();
+    if (ui->tfEreignis->isEnabled()) ui->tfEreignis->setFocus();
+}
+
+void TDlgSuchen::FormActivate() {
+    FocusFirst();
+}
+
+void TDlgSuchen::changeEvent(QEvent *event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TDlgSuchen::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TDlgSuchen::FormClose() {
+    try {
+        xmlSuchen.StoreGeometry(this);
+        for (const QAbstractButton *b : std::initializer_list<const QAbstractButton *>{
+                 ui->chbSuEreignis, ui->chbSuDatum, ui->chbSuKatego, ui->rabGleich, ui->rabGroesser,
+                 ui->rabKleiner, ui->rabVonBis})
+            xmlSuchen.WriteString(b->objectName() + QLatin1String(kChecked),
+                                  b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        xmlSuchen.Save();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                                QLatin1Char('\n') + e.message());
+    }
+    if (m_kdmod) {
+        m_kdmod->suchQry()->Close();
+        Tkdmod::Disconnect(m_kdmod->suchConn());
+    }
+    m_connected = false;
+}
+
+// --- criteria ---
+
+void TDlgSuchen::chbSuDatumChange() {
+    UpdateStatus(m_connected);
+}
+void TDlgSuchen::chbSuKategoChange() {
+    UpdateStatus(m_connected);
+}
+void TDlgSuchen::chbSuEreignisChange() {
+    UpdateStatus(m_connected);
+    if (ui->tfEreignis->isEnabled()) ui->tfEreignis->setFocus();
+}
+void TDlgSuchen::rabKleinerChange() {
+    UpdateStatus(m_connected);
+}
+void TDlgSuchen::rabGleichChange() {
+    UpdateStatus(m_connected);
+}
+void TDlgSuchen::rabGroesserChange() {
+    UpdateStatus(m_connected);
+}
+void TDlgSuchen::rabVonBisChange() {
+    UpdateStatus(m_connected);
+}
+
+TSuchKriterien TDlgSuchen::Kriterien() const {
+    TSuchKriterien k;
+    k.Datum = ui->chbSuDatum->isChecked();
+    k.Kategorie = ui->chbSuKatego->isChecked();
+    k.Ereignis = ui->chbSuEreignis->isChecked();
+    // the first checked button in this order decides
+    if (ui->rabVonBis->isChecked())
+        k.Vergleich = TSuchKriterien::VonBis;
+    else if (ui->rabGroesser->isChecked())
+        k.Vergleich = TSuchKriterien::Groesser;
+    else if (ui->rabGleich->isChecked())
+        k.Vergleich = TSuchKriterien::Gleich;
+    else
+        k.Vergleich = TSuchKriterien::Kleiner;
+    k.Von = ui->dccDatumVon->date();
+    k.Bis = ui->dccDatumBis->date();
+    k.KategoriePos = ui->cobKategorie->currentIndex();
+    k.Text = ui->tfEreignis->text();
+    return k;
+}
+
+QString TDlgSuchen::BuildWhere() const {
+    return TSuchAbfrage::BuildWhere(m_options, Kriterien()).Where;
+}
+
+bool TDlgSuchen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ui->tfEreignis && event->type() == QEvent::KeyPress &&
+        tfEreignisKeyDown(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TDlgSuchen::tfEreignisKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    btnSuchenClick();
+    return true;
+}
+
+// --- search ---
+
+void TDlgSuchen::btnSuchenClick() {
+    Guard([this] {
+        if (!m_connected || !m_kdmod) return;
+        m_bedingung = TSuchAbfrage::BuildWhere(m_options, Kriterien());
+        Search();
+    });
+}
+
+void TDlgSuchen::Search() {
+    TSuchListe *list = m_kdmod->suchQry();
+    list->Close();
+    m_options.aktSrchRecord = 0;
+    connect(m_kdmod.data(), &Tkdmod::OnSuchScroll, this, &TDlgSuchen::OnShowCurRec,
+            Qt::UniqueConnection);
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        list->Open(m_kdmod->suchConn(), m_bedingung, m_options);
+        if (list->RecordCount() > 0) {
+            m_options.aktSrchRecord = list->RecNo();
+            const QString index = list->CurrentIndexText();
+            if (!index.isEmpty()) {
+                m_options.setSuchIndex(index.toLongLong());
+                const QDate datum = list->CurrentDatum();
+                m_options.setSuchDatum(datum.isValid() ? TOptionClass::DateToSerial(datum) : 0);
+            }
+        }
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
+                                QLatin1Char('\n') + e.message());
+    }
+    UpdateStatus(m_connected);
+}
+
+void TDlgSuchen::OnShowCurRec(QObject *) {
+    // the grid follows moves that did not come from it (a new search)
+    const qint64 rec = m_options.aktSrchRecord;
+    if (rec > 0 && ui->dbgSuchen->currentIndex().row() != rec - 1) {
+        const QModelIndex target = ui->dbgSuchen->model()->index(static_cast<int>(rec - 1), 0);
+        ui->dbgSuchen->selectionModel()->setCurrentIndex(
+            target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    UpdateStatus(m_connected);
+}
+
+void TDlgSuchen::UpdateStatus(bool connected) {
+    ui->lbSatzAnzahl->setText(
+        TOptionClass::Format(tr("Eintrag %d von %d, Index: %d", "rseintragvonin"),
+                             {m_options.aktSrchRecord, HitCount(), m_options.SuchIndex()}));
+    const bool hits = HitCount() > 0 && connected;
+    ui->btnDelete->setEnabled(hits);
+    ui->btnChgKat->setEnabled(hits);
+    ui->btnDrucken->setEnabled(hits);
+    const bool datum = ui->chbSuDatum->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->rabKleiner, ui->rabGleich, ui->rabGroesser, ui->rabVonBis, ui->dccDatumVon})
+        w->setEnabled(datum);
+    ui->dccDatumBis->setEnabled(datum && ui->rabVonBis->isChecked());
+    ui->cobKategorie->setEnabled(ui->chbSuKatego->isChecked());
+    ui->tfEreignis->setEnabled(ui->chbSuEreignis->isChecked());
+    ui->btnSuchen->setEnabled(true);
+    ui->btnHilfe->setEnabled(true);
+    ui->btnBack->setEnabled(true);
+}
+
+// --- bulk operations ---
+
+void TDlgSuchen::btnDeleteClick() {
+    Guard([this] {
+        if (!m_connected || !m_kdmod) return;
+        if (TOptionClass::ShowQuestion(
+                tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
+            return;
+        TSuchListe *list = m_kdmod->suchQry();
+        try {
+            list->Close();
+            TSuchAbfrage::DeleteHits(m_kdmod->suchConn(), m_options, m_bedingung);
+            // the hit list is gone: no hit is current any more
+            m_kdmod->suchQryAfterScroll();
+        } catch (const TavolinError &e) {
+            TOptionClass::ShowError(
+                tr("Fehler beim Löschen der Suchergebnisse:", "error_delete_entrie") +
+                QLatin1Char('\n') + e.message());
+        }
+        UpdateStatus(m_connected);
+    });
+}
+
+void TDlgSuchen::btnChgKatClick() {
+    Guard([this] {
+        if (!m_connected || !m_kdmod) return;
+        if (TOptionClass::ShowQuestion(
+                tr("Alle diese Kategorien wirklich ändern?", "do_kategorie")) != 6)
+            return;
+        const int position = ui->cobKategorie->currentIndex();
+        try {
+            if (position < 0)
+                throw TavolinError(tr("Es ist keine Kategorie ausgewählt.", "err_no_kategorie"));
+            m_kdmod->suchQry()->Close();
+            TSuchAbfrage::ChangeCategory(m_kdmod->suchConn(), m_options, m_bedingung, position + 1);
+        } catch (const TavolinError &e) {
+            TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
+                                    QLatin1Char('\n') + e.message());
+        }
+        // the same search again, so the grid shows what is stored now
+        Search();
+    });
+}
+
+void TDlgSuchen::btnDruckenClick() {
+    TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+}
+
+void TDlgSuchen::btnHilfeClick() {
+    TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+}
+
+void TDlgSuchen::btnBackClick() {
+    close();
+}

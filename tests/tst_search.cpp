@@ -1,0 +1,839 @@
+// The search dialog: conditions and hits on a small diary, the status while moving through the
+// hits, the bulk operations reaching the file and the hand-back to the main window.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "dlgsearchdb.h"
+#include "dtavolin.h"
+#include "kaldatmod.h"
+#include "modalanswerer.h"
+#include "optionclass.h"
+#include "suchabfrage.h"
+#include "suchliste.h"
+#include "tavolinapp.h"
+#include "tvmain.h"
+
+namespace {
+
+int g_connection = 0;
+
+// Direct access to a calendar file, beside the program's own connections.
+QList<QVariantList> sqlRows(const QString &file, const QString &sql) {
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) qWarning() << "direct query failed:" << sql << q.lastError().text();
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i);
+                rows << row;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+bool sqlExec(const QString &file, const QStringList &statements) {
+    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements) {
+            if (!ok) break;
+            ok = q.exec(sql);
+            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QString row(qint64 index, const QString &date, int category, const QString &storedText) {
+    QString text = storedText;
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
+        .arg(index)
+        .arg(date)
+        .arg(category)
+        .arg(text);
+}
+
+// The fixture diary: rows in table order, not in date order.
+QStringList fixtureRows() {
+    return {
+        row(1, QStringLiteral("2022-01-01"), 1, QStringLiteral("Neujahr mit Peter's Familie")),
+        row(2, QStringLiteral("2022-03-15"), 3, QStringLiteral("Ärger mit dem Auto")),
+        row(3, QStringLiteral("2022-03-15"), 2, QStringLiteral("Arzttermin: 100% erledigt")),
+        row(4, QStringLiteral("2022-06-30"), 3, QStringLiteral("auto_waschen, ärgerlich")),
+        row(5, QStringLiteral("2022-12-31"), 5, QStringLiteral("Silvester\\nFeuerwerk")),
+        row(6, QStringLiteral("2023-01-01"), 3, QStringLiteral("Neues Jahr, 100 Prozent")),
+        row(7, QStringLiteral("2021-12-31"), 1, QStringLiteral("autoXwaschen")),
+        row(8, QStringLiteral("2022-03-15"), 1, QStringLiteral("ÄRGER im Büro")),
+    };
+}
+
+// Closes modal windows nobody queued an answer for, so an unexpected box fails the test.
+class ModalGuard : public QObject {
+public:
+    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
+        m_timer.setInterval(100);
+        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
+        m_timer.start();
+    }
+    QStringList unexpected;
+
+private:
+    void poll() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || m_answers.pending() > 0 || qobject_cast<TDlgSuchen *>(w)) {
+            m_ticks = 0;
+            return;
+        }
+        if (++m_ticks < 30) return;
+        QString text = w->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
+        unexpected << text;
+        m_ticks = 0;
+        if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+    }
+    ModalAnswerer &m_answers;
+    QTimer m_timer;
+    int m_ticks = 0;
+};
+
+// One program run in its own folder with one calendar file.
+struct Env {
+    QTemporaryDir tmp;
+    std::unique_ptr<TTavolinApp> app;
+    std::unique_ptr<ModalAnswerer> answers;
+    std::unique_ptr<ModalGuard> guard;
+    QString file;
+
+    Env() {
+        QDir(tmp.path()).mkpath(QStringLiteral("config"));
+        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        answers = std::make_unique<ModalAnswerer>();
+        guard = std::make_unique<ModalGuard>(*answers);
+        app = std::make_unique<TTavolinApp>();
+        win()->show();
+        file = tmp.filePath(QStringLiteral("suche.db"));
+    }
+    ~Env() {
+        if (dlg()->isVisible()) dlg()->close();
+        app.reset();
+        guard.reset();
+        answers.reset();
+    }
+
+    TtvMainForm *win() const { return app->mainForm(); }
+    TDlgSuchen *dlg() const { return app->dlgSuchen(); }
+    TOptionClass &opt() const { return app->options(); }
+
+    // A calendar as the program makes it, with these rows, opened in the main window.
+    bool openCalendar(const QStringList &rows) {
+        TOptionClass &o = opt();
+        // one transaction: a commit per statement would wait for the disk each time
+        QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
+                           o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
+                           o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
+        sql += o.SQLKatInsert();
+        sql += o.SQLTagLookupIndexes();
+        sql += rows;
+        sql += QStringLiteral("COMMIT;");
+        if (!sqlExec(file, sql)) return false;
+        o.setDatenbankVerz(tmp.path() + QLatin1Char('/'));
+        o.setDatenbankName(QStringLiteral("suche.db"));
+        o.setisDBOpen(win()->OpenCalendar());
+        win()->OpenSequence(0, true);
+        win()->ShowStatus(o.isDBOpen());
+        return o.isDBOpen();
+    }
+
+    // The dialog shown the way the search command shows it, with the calendar closed.
+    bool showDialog(const QStringList &rows) {
+        if (!openCalendar(rows)) return false;
+        win()->CloseCalendar();
+        dlg()->show();
+        return QTest::qWaitForWindowExposed(dlg()) && dlg()->Connected();
+    }
+
+    template <typename T> T *w(const char *name) const {
+        return dlg()->findChild<T *>(QString::fromLatin1(name));
+    }
+    QTableView *grid() const { return w<QTableView>("dbgSuchen"); }
+    QString status() const { return w<QLabel>("lbSatzAnzahl")->text(); }
+    void click(const char *name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+
+    void search(const QString &text) {
+        w<QCheckBox>("chbSuEreignis")->setChecked(true);
+        w<QLineEdit>("tfEreignis")->setText(text);
+        click("btnSuchen");
+    }
+
+    // TAGINDEX of every hit, reading the grid to its end.
+    QList<qint64> hits() const {
+        QAbstractItemModel *m = grid()->model();
+        while (m->canFetchMore(QModelIndex()))
+            m->fetchMore(QModelIndex());
+        QList<qint64> l;
+        for (int r = 0; r < m->rowCount(); ++r)
+            l << m->index(r, 0).data().toLongLong();
+        return l;
+    }
+    QString cell(int r, int c, int role = Qt::DisplayRole) const {
+        return grid()->model()->index(r, c).data(role).toString();
+    }
+
+    QStringList boxTexts() const {
+        QStringList l;
+        for (const ModalAnswerer::Seen &s : answers->seen())
+            if (!s.text.isEmpty()) l << s.text;
+        return l;
+    }
+    bool noStrayBoxes() const {
+        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
+        return guard->unexpected.isEmpty() && answers->pending() == 0;
+    }
+};
+
+QString statusLine(qint64 no, qint64 count, qint64 index) {
+    return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
+}
+
+using IndexList = QList<qint64>;
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void formControls();
+    void enabling();
+    void conditions_data();
+    void conditions();
+    void likeFunction_data();
+    void likeFunction();
+    void gridDisplay();
+    void statusWhileMoving();
+    void largeHitListReadInChunks();
+    void noHitsKeepsSuchIndex();
+    void enterSearches();
+    void bulkDelete_data();
+    void bulkDelete();
+    void bulkCategoryChange_data();
+    void bulkCategoryChange();
+    void handBack();
+    void handBackWithoutHit();
+    void sessionProperties();
+    void failures();
+};
+
+void TestSearch::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestSearch::formControls() {
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    QCOMPARE(env.dlg()->windowTitle(), QStringLiteral("Tavolin — Tagebuch durchsuchen"));
+
+    struct Control {
+        const char *name;
+        const char *text;
+        const char *hint;
+    };
+    const Control controls[] = {
+        {"grbSuchNach", "Suchen nach...", ""},
+        {"chbSuDatum", "...Datum", ""},
+        {"chbSuKatego", "...Kategorie", ""},
+        {"chbSuEreignis", "...Ereignis", ""},
+        {"grbSuchDatum", "Gesuchtes Datum...", ""},
+        {"rabKleiner", "...kleiner als", ""},
+        {"rabGleich", "...gleich wie", ""},
+        {"rabGroesser", "...größer als", ""},
+        {"rabVonBis", "...von ...bis", ""},
+        {"Label2", "Von...", ""},
+        {"Label1", "...bis", ""},
+        {"Label3", "Kategorie", ""},
+        {"Label4", "Ereignis enthält Text...", ""},
+        {"btnSuchen", "&Suchen", "... beginnen"},
+        {"btnDelete", "&Löschen", "... aller gefundenen Einträge"},
+        {"btnChgKat", "&Kategorie", "... in allen gefundenen Einträgen ersetzen"},
+        {"btnDrucken", "&Drucken", "... aller gefundenen Einträge"},
+        {"btnHilfe", "Hilfe", "... zum Suchen"},
+        {"btnBack", "Beenden", "... und selektierten Datensatz übergeben"},
+    };
+    for (const Control &c : controls) {
+        QWidget *wdg = env.w<QWidget>(c.name);
+        QVERIFY2(wdg, c.name);
+        QString text;
+        if (auto *b = qobject_cast<QAbstractButton *>(wdg)) text = b->text();
+        if (auto *l = qobject_cast<QLabel *>(wdg)) text = l->text();
+        if (auto *g = qobject_cast<QGroupBox *>(wdg)) text = g->title();
+        QCOMPARE(text, QString::fromUtf8(c.text));
+        QCOMPARE(wdg->toolTip(), QString::fromUtf8(c.hint));
+    }
+    const QColor cream(255, 251, 240);
+    for (const char *name :
+         {"chbSuDatum", "chbSuKatego", "chbSuEreignis", "rabKleiner", "rabGleich", "rabGroesser",
+          "rabVonBis", "cobKategorie", "tfEreignis", "dbgSuchen"})
+        QVERIFY2(env.w<QWidget>(name)->palette().color(QPalette::Base) == cream, name);
+
+    // the categories of the calendar, the first one selected; both dates today
+    auto *combo = env.w<QComboBox>("cobKategorie");
+    QCOMPARE(combo->count(), 22);
+    QCOMPARE(combo->currentText(), QStringLiteral("Arbeit"));
+    QCOMPARE(combo->maxVisibleItems(), 22);
+    QCOMPARE(env.w<QDateEdit>("dccDatumVon")->date(), QDate::currentDate());
+    QCOMPARE(env.w<QDateEdit>("dccDatumBis")->date(), QDate::currentDate());
+    // the text criterion is on at first and its edit has the focus
+    QVERIFY(env.w<QCheckBox>("chbSuEreignis")->isChecked());
+    QVERIFY(env.w<QRadioButton>("rabKleiner")->isChecked());
+    QTRY_VERIFY(env.w<QLineEdit>("tfEreignis")->hasFocus());
+
+    // a read-only grid of whole rows with movable, resizable columns
+    env.search(QStringLiteral("a"));
+    QTableView *grid = env.grid();
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(grid->horizontalHeader()->sectionsMovable());
+    QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    QCOMPARE(grid->model(), env.app->dataModule()->suchQry());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::enabling() {
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    const auto enabled = [&env](const char *name) { return env.w<QWidget>(name)->isEnabled(); };
+    QCOMPARE(env.status(), statusLine(0, 0, 0));
+    for (const char *name : {"btnDelete", "btnChgKat", "btnDrucken", "rabKleiner", "dccDatumVon",
+                             "dccDatumBis", "cobKategorie"})
+        QVERIFY2(!enabled(name), name);
+    for (const char *name : {"btnSuchen", "btnHilfe", "btnBack", "tfEreignis"})
+        QVERIFY2(enabled(name), name);
+
+    env.w<QCheckBox>("chbSuDatum")->setChecked(true);
+    for (const char *name : {"rabKleiner", "rabGleich", "rabGroesser", "rabVonBis", "dccDatumVon"})
+        QVERIFY2(enabled(name), name);
+    QVERIFY(!enabled("dccDatumBis"));
+    env.w<QRadioButton>("rabVonBis")->setChecked(true);
+    QVERIFY(enabled("dccDatumBis"));
+    env.w<QCheckBox>("chbSuKatego")->setChecked(true);
+    QVERIFY(enabled("cobKategorie"));
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+    QVERIFY(!enabled("tfEreignis"));
+    env.w<QCheckBox>("chbSuDatum")->setChecked(false);
+    QVERIFY(!enabled("dccDatumBis"));
+    QVERIFY(!enabled("rabVonBis"));
+
+    // hits enable the bulk buttons
+    env.search(QStringLiteral("ärger"));
+    for (const char *name : {"btnDelete", "btnChgKat", "btnDrucken"})
+        QVERIFY2(enabled(name), name);
+
+    // "Drucken" and "Hilfe" are not there yet and say so
+    env.answers->answerBox(QMessageBox::Ok);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("btnDrucken");
+    env.click("btnHilfe");
+    QCOMPARE(env.boxTexts(), QStringList({QStringLiteral("Noch nicht programmiert."),
+                                          QStringLiteral("Noch nicht programmiert.")}));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::conditions_data() {
+    QTest::addColumn<bool>("datum");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QDate>("von");
+    QTest::addColumn<QDate>("bis");
+    QTest::addColumn<int>("kategoriePos"); // -1: criterion off
+    QTest::addColumn<QString>("text");     // null: criterion off
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<IndexList>("expected");
+
+    const QDate none;
+    const QString off;
+    const QString like = QStringLiteral("EREIGNIS LIKE ? ESCAPE '\\'");
+    QTest::newRow("no criterion: table order")
+        << false << "" << none << none << -1 << off << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("empty text: no condition") << false << "" << none << none << -1 << ""
+                                              << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("before") << true << "rabKleiner" << QDate(2022, 3, 15) << none << -1 << off
+                            << "DATUM < '2022-03-15'" << IndexList{7, 1};
+    QTest::newRow("on, ordered by category")
+        << true << "rabGleich" << QDate(2022, 3, 15) << none << -1 << off << "DATUM = '2022-03-15'"
+        << IndexList{8, 3, 2};
+    QTest::newRow("after") << true << "rabGroesser" << QDate(2022, 6, 30) << none << -1 << off
+                           << "DATUM > '2022-06-30'" << IndexList{5, 6};
+    QTest::newRow("range, both ends included")
+        << true << "rabVonBis" << QDate(2022, 1, 1) << QDate(2022, 12, 31) << -1 << off
+        << "DATUM >= '2022-01-01' AND DATUM <= '2022-12-31'" << IndexList{1, 8, 3, 2, 4, 5};
+    QTest::newRow("range backwards finds nothing")
+        << true << "rabVonBis" << QDate(2022, 12, 31) << QDate(2022, 1, 1) << -1 << off
+        << "DATUM >= '2022-12-31' AND DATUM <= '2022-01-01'" << IndexList{};
+    QTest::newRow("third category")
+        << false << "" << none << none << 2 << off << "KATEGORIE = '3'" << IndexList{2, 4, 6};
+    QTest::newRow("single quote") << false << "" << none << none << -1 << "Peter's" << like
+                                  << IndexList{1};
+    QTest::newRow("percent is literal")
+        << false << "" << none << none << -1 << "100%" << like << IndexList{3};
+    QTest::newRow("underscore is literal")
+        << false << "" << none << none << -1 << "auto_w" << like << IndexList{4};
+    QTest::newRow("umlaut lower finds upper")
+        << false << "" << none << none << -1 << "ärger" << like << IndexList{8, 2, 4};
+    QTest::newRow("umlaut upper finds lower")
+        << false << "" << none << none << -1 << "ÄRGERLICH" << like << IndexList{4};
+    QTest::newRow("all three")
+        << true << "rabVonBis" << QDate(2022, 1, 1) << QDate(2022, 12, 31) << 2 << "Ärger"
+        << "DATUM >= '2022-01-01' AND DATUM <= '2022-12-31' AND KATEGORIE = '3' AND " + like
+        << IndexList{2, 4};
+}
+
+void TestSearch::conditions() {
+    QFETCH(bool, datum);
+    QFETCH(QString, radio);
+    QFETCH(QDate, von);
+    QFETCH(QDate, bis);
+    QFETCH(int, kategoriePos);
+    QFETCH(QString, text);
+    QFETCH(QString, condition);
+    QFETCH(IndexList, expected);
+
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.w<QCheckBox>("chbSuDatum")->setChecked(datum);
+    if (!radio.isEmpty()) env.w<QRadioButton>(radio.toLatin1().constData())->setChecked(true);
+    if (von.isValid()) env.w<QDateEdit>("dccDatumVon")->setDate(von);
+    if (bis.isValid()) env.w<QDateEdit>("dccDatumBis")->setDate(bis);
+    env.w<QCheckBox>("chbSuKatego")->setChecked(kategoriePos >= 0);
+    if (kategoriePos >= 0) env.w<QComboBox>("cobKategorie")->setCurrentIndex(kategoriePos);
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(!text.isNull());
+    env.w<QLineEdit>("tfEreignis")->setText(text);
+    env.click("btnSuchen");
+
+    QCOMPARE(env.dlg()->Condition(), condition);
+    QCOMPARE(env.hits(), expected);
+    QCOMPARE(env.dlg()->HitCount(), expected.size());
+    // the search text never becomes part of the statement
+    if (!text.isEmpty()) QVERIFY(!env.dlg()->Condition().contains(text));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::likeFunction_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("ascii case") << "%ARZT%"
+                                << "Arzttermin" << QVariant(1);
+    QTest::newRow("umlaut case") << "%öl%"
+                                 << "ÖLWECHSEL" << QVariant(1);
+    QTest::newRow("accents stay apart") << "%ä%"
+                                        << "a" << QVariant(0);
+    QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << QVariant(1);
+    QTest::newRow("anchor after an umlaut") << "%özlem%"
+                                            << "Grüße an ÖZLEM!" << QVariant(1);
+    QTest::newRow("nothing before the anchor") << "%öz%"
+                                               << "zahl" << QVariant(0);
+    QTest::newRow("wrong umlaut before the anchor") << "%öz%"
+                                                    << "Äz öy" << QVariant(0);
+    QTest::newRow("underscore is one character") << "_rger"
+                                                 << "Ärger" << QVariant(1);
+    QTest::newRow("underscore needs one") << "_Ärger"
+                                          << "Ärger" << QVariant(0);
+    QTest::newRow("prefix") << "über%"
+                            << "Übermorgen" << QVariant(1);
+    QTest::newRow("not a prefix") << "über%"
+                                  << "drüber" << QVariant(0);
+    QTest::newRow("inner wildcard") << "%a%b%"
+                                    << "xAyyB" << QVariant(1);
+    QTest::newRow("escaped percent") << "100\\%"
+                                     << "100%" << QVariant(1);
+    QTest::newRow("escaped percent, other text") << "100\\%"
+                                                 << "1000" << QVariant(0);
+    QTest::newRow("escape at the end") << "abc\\"
+                                       << "abc" << QVariant(0);
+    QTest::newRow("empty pattern") << ""
+                                   << "" << QVariant(1);
+    QTest::newRow("needle longer than text") << "%längertext%"
+                                             << "läng" << QVariant(0);
+    QTest::newRow("null text") << "%a%" << QString() << QVariant();
+}
+
+void TestSearch::likeFunction() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+
+    const QString name = QStringLiteral("tst_like");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        TSuchAbfrage::RegisterUnicodeLike(db);
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'")));
+        q.bindValue(0, text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+        q.bindValue(1, pattern);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        if (expected.isNull())
+            QVERIFY(q.value(0).isNull());
+        else
+            QCOMPARE(q.value(0).toInt(), expected.toInt());
+        // a bad escape is an error, as in SQLite's own LIKE
+        QVERIFY(!q.exec(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TestSearch::gridDisplay() {
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.search(QStringLiteral("Silvester"));
+    QCOMPARE(env.hits(), IndexList{5});
+    QAbstractItemModel *m = env.grid()->model();
+    QStringList headers;
+    for (int c = 0; c < m->columnCount(); ++c)
+        headers << m->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"TAGINDEX", "DATUM", "KATEGORIE", "EREIGNIS"}));
+    QCOMPARE(env.cell(0, 1), QStringLiteral("31.12.2022"));
+    QCOMPARE(env.cell(0, 2), QStringLiteral("Bank"));
+    QCOMPARE(env.cell(0, 3), QStringLiteral("Silvester Feuerwerk"));
+    QCOMPARE(env.cell(0, 3, Qt::ToolTipRole), QStringLiteral("Silvester\nFeuerwerk"));
+    QVERIFY(!env.grid()->wordWrap());
+    QCOMPARE(env.grid()->textElideMode(), Qt::ElideRight);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::statusWhileMoving() {
+    // 12 hits from index 407 on, spread over days in reverse table order
+    QStringList rows = fixtureRows();
+    for (int i = 0; i < 12; ++i)
+        rows << row(407 + i, QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate), 1 + i % 3,
+                    QStringLiteral("Termin %1").arg(i));
+    Env env;
+    QVERIFY(env.showDialog(rows));
+    env.search(QStringLiteral("termin")); // also finds "Arzttermin" (3) on 2022-03-15, the last
+    QCOMPARE(env.dlg()->HitCount(), 13);
+    QCOMPARE(env.status(), statusLine(1, 13, 407));
+    QCOMPARE(env.opt().SuchIndex(), 407);
+    QCOMPARE(env.opt().aktSrchRecord, 1);
+
+    // by keys: two rows down
+    env.grid()->setFocus();
+    QTest::keyClick(env.grid(), Qt::Key_Down);
+    QTest::keyClick(env.grid(), Qt::Key_Down);
+    QCOMPARE(env.status(), statusLine(3, 13, 409));
+    QCOMPARE(env.opt().SuchIndex(), 409);
+    QCOMPARE(env.opt().aktSrchRecord, 3);
+    QCOMPARE(TOptionClass::SerialToDate(env.opt().SuchDatum()), QDate(2020, 1, 3));
+
+    // by mouse: the last row
+    const QModelIndex last = env.grid()->model()->index(12, 3);
+    env.grid()->scrollTo(last);
+    QTest::mouseClick(env.grid()->viewport(), Qt::LeftButton, {},
+                      env.grid()->visualRect(last).center());
+    QCOMPARE(env.status(), statusLine(13, 13, 3));
+    QCOMPARE(TOptionClass::SerialToDate(env.opt().SuchDatum()), QDate(2022, 3, 15));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::largeHitListReadInChunks() {
+    QStringList rows;
+    const int total = 3 * TSuchListe::kChunk + 5;
+    for (int i = 1; i <= total; ++i)
+        rows << row(i, QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate), 1,
+                    QStringLiteral("Eintrag %1").arg(i));
+    Env env;
+    QVERIFY(env.showDialog(rows));
+    env.search(QStringLiteral("eintrag"));
+    // counted exactly, read only as far as the grid needs
+    QCOMPARE(env.dlg()->HitCount(), total);
+    QCOMPARE(env.status(), statusLine(1, total, 1));
+    QCOMPARE(env.grid()->model()->rowCount(), TSuchListe::kChunk);
+
+    // scrolling to the bottom reads the next rows
+    env.grid()->verticalScrollBar()->setValue(env.grid()->verticalScrollBar()->maximum());
+    QTRY_VERIFY(env.grid()->model()->rowCount() > TSuchListe::kChunk);
+
+    // End in the grid walks on until the real last hit
+    env.grid()->setFocus();
+    for (int i = 0; i < 10 && env.opt().aktSrchRecord < total; ++i)
+        QTest::keyClick(env.grid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(env.status(), statusLine(total, total, total));
+    QCOMPARE(env.hits().size(), total);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::noHitsKeepsSuchIndex() {
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.search(QStringLiteral("Peter"));
+    QCOMPARE(env.opt().SuchIndex(), 1);
+    const double datum = env.opt().SuchDatum();
+    env.search(QStringLiteral("gibt es nicht"));
+    QCOMPARE(env.dlg()->HitCount(), 0);
+    QCOMPARE(env.status(), statusLine(0, 0, 1));
+    QCOMPARE(env.opt().SuchIndex(), 1);
+    QCOMPARE(env.opt().SuchDatum(), datum);
+    for (const char *name : {"btnDelete", "btnChgKat", "btnDrucken"})
+        QVERIFY2(!env.w<QWidget>(name)->isEnabled(), name);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::enterSearches() {
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    auto *edit = env.w<QLineEdit>("tfEreignis");
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("auto"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(env.dlg()->HitCount(), 3); // 2, 4 and 7
+    QVERIFY(env.dlg()->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("auto"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::bulkDelete_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<IndexList>("remaining");
+    QTest::newRow("no") << int(QMessageBox::No) << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("yes") << int(QMessageBox::Yes) << IndexList{1, 3, 5, 6, 7};
+}
+
+void TestSearch::bulkDelete() {
+    QFETCH(int, answer);
+    QFETCH(IndexList, remaining);
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.search(QStringLiteral("ÄRGER"));
+    QCOMPARE(env.dlg()->HitCount(), 3);
+    env.answers->answerBox(answer);
+    env.click("btnDelete");
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Alle diese Einträge wirklich löschen?")});
+
+    IndexList inFile;
+    for (const QVariantList &r :
+         sqlRows(env.file, QStringLiteral("SELECT TAGINDEX FROM TAGEBUCH ORDER BY TAGINDEX")))
+        inFile << r.first().toLongLong();
+    QCOMPARE(inFile, remaining);
+    if (answer == QMessageBox::Yes) {
+        // the hit list is gone and hands back nothing
+        QCOMPARE(env.grid()->model()->rowCount(), 0);
+        QCOMPARE(env.status(), statusLine(0, 0, 0));
+        QVERIFY(!env.w<QWidget>("btnDelete")->isEnabled());
+    } else {
+        QCOMPARE(env.dlg()->HitCount(), 3);
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::bulkCategoryChange_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("categories"); // of entries 1..8 afterwards
+    QTest::newRow("no") << int(QMessageBox::No) << QList<int>{1, 3, 2, 3, 5, 3, 1, 1};
+    QTest::newRow("yes") << int(QMessageBox::Yes) << QList<int>{1, 5, 2, 5, 5, 3, 1, 5};
+}
+
+void TestSearch::bulkCategoryChange() {
+    QFETCH(int, answer);
+    QFETCH(QList<int>, categories);
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.search(QStringLiteral("ärger"));
+    QCOMPARE(env.hits(), IndexList({8, 2, 4}));
+    // the target category is chosen after the search
+    env.w<QCheckBox>("chbSuKatego")->setChecked(true);
+    env.w<QComboBox>("cobKategorie")->setCurrentIndex(4); // Bank
+    env.answers->answerBox(answer);
+    env.click("btnChgKat");
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Alle diese Kategorien wirklich ändern?")});
+
+    QList<int> inFile;
+    for (const QVariantList &r :
+         sqlRows(env.file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH ORDER BY TAGINDEX")))
+        inFile << r.first().toInt();
+    QCOMPARE(inFile, categories);
+    // the same search again shows the stored values (8 and 2 share a day and now a category)
+    IndexList hits = env.hits();
+    std::sort(hits.begin(), hits.end());
+    QCOMPARE(hits, IndexList({2, 4, 8}));
+    const QString expected = answer == QMessageBox::Yes ? QStringLiteral("Bank") : QString();
+    if (!expected.isEmpty())
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(env.cell(r, 2), expected);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::handBack() {
+    Env env;
+    // day 2022-03-15 holds three entries; the hit is the middle one
+    QVERIFY(env.openCalendar(fixtureRows()));
+    const QDate start(2024, 5, 17);
+    env.win()->dtval->setKalDatum(start);
+
+    bool calendarClosed = false;
+    env.answers->answerWith([&env, &calendarClosed](QWidget *w) {
+        calendarClosed = !env.opt().isDBOpen() && !env.app->dataModule()->kalConn().isOpen() &&
+                         env.app->dataModule()->suchConn().isOpen();
+        auto *d = qobject_cast<TDlgSuchen *>(w);
+        if (!d) return;
+        env.w<QCheckBox>("chbSuDatum")->setChecked(true);
+        env.w<QRadioButton>("rabGleich")->setChecked(true);
+        env.w<QDateEdit>("dccDatumVon")->setDate(QDate(2022, 3, 15));
+        env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+        env.click("btnSuchen");
+        QTest::keyClick(env.grid(), Qt::Key_Down); // 8, then 3
+        env.click("btnBack");
+    });
+    env.win()->findChild<QAction *>(QStringLiteral("acliFindDB"))->trigger();
+    QVERIFY(env.answers->waitDone());
+    QTRY_VERIFY(!env.dlg()->isVisible());
+
+    QVERIFY(calendarClosed);
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(!env.app->dataModule()->suchConn().isOpen());
+    QCOMPARE(env.win()->dtval->KalDatum(), QDate(2022, 3, 15));
+    QCOMPARE(env.opt().TagAktIndex(), 3);
+    QCOMPARE(env.win()->DayEntryNo(), 2);
+    QCOMPARE(env.win()->DayEntryCount(), 3);
+    QCOMPARE(
+        env.win()->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))->toPlainText(),
+        QStringLiteral("Arzttermin: 100% erledigt"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::handBackWithoutHit() {
+    Env env;
+    QVERIFY(env.openCalendar(fixtureRows()));
+    env.win()->dtval->setKalDatum(QDate(2022, 6, 30));
+    QCOMPARE(env.opt().TagAktIndex(), 4);
+    env.answers->answerWith([](QWidget *w) {
+        if (auto *d = qobject_cast<QDialog *>(w)) d->close();
+    });
+    env.win()->findChild<QAction *>(QStringLiteral("acliFindDB"))->trigger();
+    QVERIFY(env.answers->waitDone());
+    QTRY_VERIFY(!env.dlg()->isVisible());
+    QCOMPARE(env.opt().SuchIndex(), 0);
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.win()->dtval->KalDatum(), QDate(2022, 6, 30));
+    QCOMPARE(env.opt().TagAktIndex(), 4);
+    QCOMPARE(env.win()->DayEntryNo(), 1);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestSearch::sessionProperties() {
+    QString settings;
+    {
+        Env env;
+        QVERIFY(env.showDialog(fixtureRows()));
+        env.w<QCheckBox>("chbSuDatum")->setChecked(true);
+        env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+        env.w<QRadioButton>("rabGroesser")->setChecked(true);
+        env.dlg()->resize(700, 480);
+        env.dlg()->close();
+        settings = env.opt().PrgConfFile();
+        QFile f(settings);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QVERIFY2(xml.contains("<Suchen>"), xml.constData());
+
+        // a new program run in the same folder restores them
+        env.app.reset();
+        env.app = std::make_unique<TTavolinApp>();
+        TDlgSuchen *d = env.dlg();
+        QVERIFY(d->findChild<QCheckBox *>(QStringLiteral("chbSuDatum"))->isChecked());
+        QVERIFY(!d->findChild<QCheckBox *>(QStringLiteral("chbSuEreignis"))->isChecked());
+        QVERIFY(!d->findChild<QCheckBox *>(QStringLiteral("chbSuKatego"))->isChecked());
+        QVERIFY(d->findChild<QRadioButton *>(QStringLiteral("rabGroesser"))->isChecked());
+        QVERIFY(!d->findChild<QRadioButton *>(QStringLiteral("rabKleiner"))->isChecked());
+        QCOMPARE(d->size(), QSize(700, 480));
+        QVERIFY(env.noStrayBoxes());
+    }
+}
+
+void TestSearch::failures() {
+    Env env;
+    QVERIFY(env.openCalendar(fixtureRows()));
+    env.win()->CloseCalendar();
+
+    // a search the file cannot answer: its table is gone
+    env.dlg()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(env.dlg()));
+    QVERIFY(sqlExec(env.file, {QStringLiteral("DROP TABLE TAGEBUCH;")}));
+    env.answers->answerBox(QMessageBox::Ok);
+    env.search(QStringLiteral("ärger"));
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY2(env.boxTexts().first().startsWith(
+                 QStringLiteral("Fehler beim Laden der Suchergebnisse:\n")),
+             qPrintable(env.boxTexts().first()));
+    QCOMPARE(env.dlg()->HitCount(), 0);
+    QVERIFY(env.dlg()->isVisible());
+    env.dlg()->close();
+
+    // the calendar file vanished: one box, the dialog stays usable and searches nothing
+    QVERIFY(QFile::remove(env.file));
+    env.answers->answerBox(QMessageBox::Ok);
+    env.dlg()->show();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().size(), 2);
+    QVERIFY2(
+        env.boxTexts().last().startsWith(QStringLiteral("Fehler beim Öffnen des Kalenders:\n")),
+        qPrintable(env.boxTexts().last()));
+    QVERIFY(!env.dlg()->Connected());
+    env.search(QStringLiteral("x"));
+    QCOMPARE(env.dlg()->HitCount(), 0);
+    QVERIFY(!env.w<QWidget>("btnDelete")->isEnabled());
+    QVERIFY(!QFile::exists(env.file));
+    QVERIFY(env.noStrayBoxes());
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
