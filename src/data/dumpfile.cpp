@@ -9,9 +9,10 @@
 #include <QFile>
 #include <QIODevice>
 #include <QList>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QVariant>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -25,6 +26,8 @@ struct Tr {
 constexpr qsizetype kChunk = 1 << 20;
 // Progress is reported every this many rows or lines.
 constexpr qint64 kStepRows = 512;
+// Page cache while a dump is imported, negative: in KiB.
+constexpr int kImportCacheKiB = -65536;
 
 const char kKontakteTable[] = "KONTAKTE";
 
@@ -129,16 +132,29 @@ void appendInt(QByteArray &b, const Query &q, int col) {
 // A text value in single quotes, inner quotes doubled. A line feed would end the statement's
 // line; one that a single-line column holds anyway is kept as char(10).
 void appendQuoted(QByteArrayView t, QByteArray &b) {
+    const char *p = t.data();
+    const char *const end = p + t.size();
+    // quotes and line feeds are rare: find them with the fast library scan
+    const auto find = [end](const char *from, char c) {
+        return static_cast<const char *>(std::memchr(from, c, size_t(end - from)));
+    };
+    const char *quote = find(p, '\'');
+    const char *lf = find(p, '\n');
     b += '\'';
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char c = t.at(i);
-        if (c != '\'' && c != '\n') continue;
-        b.append(t.data() + run, i - run);
-        b += c == '\'' ? QByteArrayView("''") : QByteArrayView("'||char(10)||'");
-        run = i + 1;
+    for (;;) {
+        const char *stop = !quote ? lf : !lf ? quote : std::min(quote, lf);
+        if (!stop) break;
+        b.append(p, stop - p);
+        p = stop + 1;
+        if (stop == quote) {
+            b += "''";
+            quote = find(p, '\'');
+        } else {
+            b += "'||char(10)||'";
+            lf = find(p, '\n');
+        }
     }
-    b.append(t.data() + run, t.size() - run);
+    b.append(p, end - p);
     b += '\'';
 }
 
@@ -182,13 +198,25 @@ bool parseDate(QByteArrayView t, int &y, int &m, int &d) {
     return y > 0 && QDate(y, m, d).isValid();
 }
 
+void appendDigits(QByteArray &b, int value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char('0' + value % 10);
+    b.append(digits, width);
+}
+
+// The stored date again as '%.4d-%.2d-%.2d'.
 void appendDate(QByteArrayView t, QByteArray &b) {
     int y = 0, m = 0, d = 0;
     if (!parseDate(t, y, m, d))
         throw TavolinError(Tr::tr("Kein gültiges Datum: %1").arg(QString::fromUtf8(t)));
-    char text[40];
-    std::snprintf(text, sizeof text, "'%.4d-%.2d-%.2d'", y, m, d);
-    b += text;
+    b += '\'';
+    appendDigits(b, y, 4);
+    b += '-';
+    appendDigits(b, m, 2);
+    b += '-';
+    appendDigits(b, d, 2);
+    b += '\'';
 }
 
 bool isCalendarTable(const char *name, const QList<QByteArray> &tables) {
@@ -434,6 +462,19 @@ void TDumpFile::Import(const QString &fileName) {
                                .arg(fileName, file.errorString()));
     const qint64 total = file.size();
     Step(0, total);
+
+    // A large dump fills SQLite's small default page cache at once; a larger one for the
+    // import's duration spares writing pages twice and sorts the new indexes in memory.
+    const qint64 cacheSize = [h] {
+        Query q(h, QStringLiteral("PRAGMA cache_size;"));
+        return q.next() ? q.int64(0) : qint64(-2000);
+    }();
+    execSql(h, QStringLiteral("PRAGMA cache_size = %1;").arg(kImportCacheKiB));
+    const auto restoreCache = qScopeGuard([h, cacheSize] {
+        sqlite3_exec(h,
+                     QStringLiteral("PRAGMA cache_size = %1;").arg(cacheSize).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+    });
 
     execSql(h, QStringLiteral("BEGIN IMMEDIATE;"));
     ImportGuard guard(h, {m_options.TagTabName().toUtf8(), m_options.KatTabName().toUtf8(),
