@@ -310,6 +310,7 @@ private slots:
     void exportCommand_data();
     void exportCommand();
     void exportOntoExistingFile();
+    void exportFailureLeavesNoFile();
     void importCommand();
     void importFailureKeepsCalendar();
     void cancelInWindow_data();
@@ -629,6 +630,22 @@ void TestDump::exportOntoExistingFile() {
                         .arg(target)});
     QCOMPARE(readFile(target), QByteArray("alter Inhalt\n"));
     QCOMPARE(filesIn(env.path(QStringLiteral("dumps"))), QStringList{QStringLiteral("alt.sql")});
+    QVERIFY(env.opt().isDBOpen());
+}
+
+// A row the writer cannot turn into a line stops the export; no half-written dump remains.
+void TestDump::exportFailureLeavesNoFile() {
+    Env env;
+    QVERIFY(env.ready());
+    QStringList rows = kMixedRows;
+    rows << QStringLiteral("INSERT INTO TAGEBUCH VALUES(50,'gestern',1,'ohne Datum');");
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), rows));
+    env.answers->answerFile(env.path(QStringLiteral("dumps/kaputt.sql")));
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliExportDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Fehler beim Exportieren des Kalenders.")});
+    QCOMPARE(filesIn(env.path(QStringLiteral("dumps"))), QStringList());
     QVERIFY(env.opt().isDBOpen());
 }
 

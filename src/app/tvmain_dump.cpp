@@ -33,6 +33,7 @@ public:
         m_dlg.setWindowTitle(title);
         m_dlg.setWindowModality(Qt::WindowModal);
         m_dlg.setMinimumDuration(500);
+        m_dlg.setMinimumWidth(380);
         // it closes with the work, not when the bar is full (the import still builds indexes)
         m_dlg.setAutoReset(false);
         m_dlg.setAutoClose(false);

@@ -18,10 +18,6 @@
 
 namespace {
 
-struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(TDumpFile)
-};
-
 // Flushed to the file in pieces of about this size; a line is never split.
 constexpr qsizetype kChunk = 1 << 20;
 // Progress is reported every this many rows or lines.
@@ -69,7 +65,7 @@ public:
         const QByteArray wanted = name.toUtf8();
         for (int i = 0; i < sqlite3_column_count(m_st); ++i)
             if (qstricmp(sqlite3_column_name(m_st, i), wanted.constData()) == 0) return i;
-        throw TavolinError(Tr::tr("Die Spalte %1 fehlt.").arg(name));
+        throw TavolinError(TDumpFile::tr("Die Spalte %1 fehlt.", "err_dump_column").arg(name));
     }
     bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
     qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
@@ -209,7 +205,8 @@ void appendDigits(QByteArray &b, int value, int width) {
 void appendDate(QByteArrayView t, QByteArray &b) {
     int y = 0, m = 0, d = 0;
     if (!parseDate(t, y, m, d))
-        throw TavolinError(Tr::tr("Kein gültiges Datum: %1").arg(QString::fromUtf8(t)));
+        throw TavolinError(
+            TDumpFile::tr("Kein gültiges Datum: %1", "err_dump_date").arg(QString::fromUtf8(t)));
     b += '\'';
     appendDigits(b, y, 4);
     b += '-';
@@ -316,12 +313,13 @@ TDumpFile::TDumpFile(TOptionClass &options, const QSqlDatabase &db)
     : m_options(options), m_db(db) {}
 
 sqlite3 *TDumpFile::Handle() const {
-    if (!m_db.isOpen() || !m_db.driver()) throw TavolinError(Tr::tr("Kein Kalender geöffnet."));
+    if (!m_db.isOpen() || !m_db.driver())
+        throw TavolinError(TDumpFile::tr("Kein Kalender geöffnet.", "err_no_calendar"));
     const QVariant v = m_db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw TavolinError(Tr::tr("Kein Kalender geöffnet."));
+        throw TavolinError(TDumpFile::tr("Kein Kalender geöffnet.", "err_no_calendar"));
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
-    if (!h) throw TavolinError(Tr::tr("Kein Kalender geöffnet."));
+    if (!h) throw TavolinError(TDumpFile::tr("Kein Kalender geöffnet.", "err_no_calendar"));
     return h;
 }
 
@@ -458,8 +456,9 @@ void TDumpFile::Import(const QString &fileName) {
     sqlite3 *h = Handle();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw TavolinError(Tr::tr("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                               .arg(fileName, file.errorString()));
+        throw TavolinError(
+            TDumpFile::tr("Die Datei \"%1\" kann nicht gelesen werden: %2", "err_read_dump")
+                .arg(fileName, file.errorString()));
     const qint64 total = file.size();
     Step(0, total);
 
@@ -481,13 +480,17 @@ void TDumpFile::Import(const QString &fileName) {
                           QByteArray(kKontakteTable)});
     const auto notAllowed = [](qint64 no) {
         return TavolinError(
-            Tr::tr("Zeile %1: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.").arg(no));
+            TDumpFile::tr("Zeile %1: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.",
+                          "err_dump_statement")
+                .arg(no));
     };
     const auto runLine = [&](const char *p, qsizetype n, qint64 no) {
         const QByteArrayView text(p, n);
-        if (n == 0) throw TavolinError(Tr::tr("Zeile %1 ist leer.").arg(no));
+        if (n == 0)
+            throw TavolinError(TDumpFile::tr("Zeile %1 ist leer.", "err_dump_empty_line").arg(no));
         if (!text.isValidUtf8())
-            throw TavolinError(Tr::tr("Zeile %1 ist kein gültiger UTF-8-Text.").arg(no));
+            throw TavolinError(
+                TDumpFile::tr("Zeile %1 ist kein gültiger UTF-8-Text.", "err_dump_utf8").arg(no));
         if (!startsLikeDumpStatement(text)) throw notAllowed(no);
         guard.beginStatement();
         sqlite3_stmt *st = nullptr;
@@ -496,12 +499,18 @@ void TDumpFile::Import(const QString &fileName) {
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
             if (guard.denied || rc == SQLITE_AUTH) throw notAllowed(no);
-            throw TavolinError(Tr::tr("Zeile %1: %2").arg(no).arg(sqliteMessage(h)));
+            throw TavolinError(
+                TDumpFile::tr("Zeile %1: %2", "err_dump_line").arg(no).arg(sqliteMessage(h)));
         }
-        if (!st) throw TavolinError(Tr::tr("Zeile %1 enthält keine Anweisung.").arg(no));
+        if (!st)
+            throw TavolinError(
+                TDumpFile::tr("Zeile %1 enthält keine Anweisung.", "err_dump_no_statement")
+                    .arg(no));
         if (!onlyBlanks(tail, p + n)) {
             sqlite3_finalize(st);
-            throw TavolinError(Tr::tr("Zeile %1 enthält mehr als eine Anweisung.").arg(no));
+            throw TavolinError(TDumpFile::tr("Zeile %1 enthält mehr als eine Anweisung.",
+                                             "err_dump_two_statements")
+                                   .arg(no));
         }
         int step = SQLITE_ROW;
         while (step == SQLITE_ROW)
@@ -509,7 +518,7 @@ void TDumpFile::Import(const QString &fileName) {
         if (step != SQLITE_DONE) {
             const QString message = sqliteMessage(h);
             sqlite3_finalize(st);
-            throw TavolinError(Tr::tr("Zeile %1: %2").arg(no).arg(message));
+            throw TavolinError(TDumpFile::tr("Zeile %1: %2", "err_dump_line").arg(no).arg(message));
         }
         sqlite3_finalize(st);
         ++m_statements;
@@ -546,7 +555,8 @@ void TDumpFile::Import(const QString &fileName) {
         }
         guard.release();
         if (m_statements == 0)
-            throw TavolinError(Tr::tr("Die Datei enthält keine SQL-Anweisungen."));
+            throw TavolinError(
+                TDumpFile::tr("Die Datei enthält keine SQL-Anweisungen.", "err_dump_empty"));
         Step(total, total);
         // a day click on an imported diary must not read the whole table
         for (const QString &sql : m_options.SQLTagLookupIndexes())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 #include <exception>
@@ -27,6 +28,8 @@ public:
 // Works on an open calendar connection through SQLite's own interface, which the large
 // diaries need for speed. Every error is a TavolinError.
 class TDumpFile {
+    Q_DECLARE_TR_FUNCTIONS(TDumpFile)
+
 public:
     // done and total in rows (export) or bytes (import); returns false to stop.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
