@@ -336,8 +336,8 @@ void TDumpFile::Step(qint64 done, qint64 total) const {
     if (m_progress && !m_progress(done, total)) throw TDumpCancelled();
 }
 
-void TDumpFile::Advance(qint64 rows) {
-    m_done += rows;
+void TDumpFile::Advance() {
+    ++m_done;
     if (m_done % kStepRows == 0) Step(m_done, m_total);
 }
 
@@ -420,7 +420,7 @@ void TDumpFile::WriteKontakte(QIODevice &out) {
         }
         b += line.piece(15);
         sink.endLine();
-        Advance(1);
+        Advance();
     }
     sink.flush();
 }
@@ -446,7 +446,7 @@ void TDumpFile::WriteTagebuch(QIODevice &out, TDumpKind kind) {
         appendMultiLine(q.text(ereignis), b);
         b += line.piece(4);
         sink.endLine();
-        Advance(1);
+        Advance();
     }
     sink.flush();
 }

@@ -62,7 +62,7 @@ private:
     sqlite3 *Handle() const;
     QString EntriesQuery(TDumpKind kind) const;
     void Step(qint64 done, qint64 total) const;
-    void Advance(qint64 rows);
+    void Advance(); // one row written
 
     TOptionClass &m_options;
     QSqlDatabase m_db;
