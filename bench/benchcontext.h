@@ -43,3 +43,6 @@ QString LastBoxText();
 
 // Registers every benchmark of the interactive actions for one variant.
 void RegisterInteractiveBenchmarks(int variant);
+
+// Registers export and import of the diary as an SQL dump, each beside the sqlite3 shell.
+void RegisterDumpBenchmarks();

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,7 +48,8 @@ int envInt(const char *name, int fallback) {
 // An error box would wait for a click forever; close it at once and let the benchmark fail.
 void closeModal() {
     QWidget *w = QApplication::activeModalWidget();
-    if (!w) return;
+    // the progress window of a dump export or import belongs to the work being timed
+    if (!w || qobject_cast<QProgressDialog *>(w)) return;
     ++g_boxes;
     const auto *box = qobject_cast<QMessageBox *>(w);
     g_lastBox = box ? box->text() : w->windowTitle();
@@ -217,6 +219,7 @@ int main(int argc, char **argv) {
 
         RegisterInteractiveBenchmarks(kProgramSchema);
         if (withIndex) RegisterInteractiveBenchmarks(kWithDatumIndex);
+        RegisterDumpBenchmarks();
         benchmark::RunSpecifiedBenchmarks();
     } catch (const TavolinError &e) {
         std::fprintf(stderr, "tavolin_bench: %s\n", qPrintable(e.message()));

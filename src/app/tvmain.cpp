@@ -5,6 +5,7 @@
 #include "commandicons.h"
 #include "datumclass.h"
 #include "dtavolin.h"
+#include "dumpfile.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
@@ -662,13 +663,22 @@ void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst) {
 }
 
 void TtvMainForm::acliExportDBExecute() {
-    Delegate(&TtvMainForm::exportRequested, true);
+    Command([this] {
+        CommitPendingEdit();
+        ExportCommand(TDumpKind::Kalender);
+    });
 }
 void TtvMainForm::acliImportDBExecute() {
-    Delegate(&TtvMainForm::importRequested, true);
+    Command([this] {
+        CommitPendingEdit();
+        ImportCommand();
+    });
 }
 void TtvMainForm::mms_ExportKontakteClick() {
-    Delegate(&TtvMainForm::exportKontakteRequested, true);
+    Command([this] {
+        CommitPendingEdit();
+        ExportCommand(TDumpKind::KontakteFeiertage);
+    });
 }
 void TtvMainForm::acliFindDBExecute() {
     Delegate(&TtvMainForm::findRequested, true);

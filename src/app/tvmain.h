@@ -11,8 +11,11 @@
 
 #include "xmlpropstorage.h"
 
+class QIODevice;
 class QLocalServer;
 class QMenu;
+class TDumpFile;
+enum class TDumpKind;
 class QTimer;
 class TKalenderPruefung;
 namespace TKalenderCheck {
@@ -72,6 +75,16 @@ public:
     qint64 InsertEntry();
     bool DeleteEntry();
 
+    // SQL dump: export of the whole calendar or of contacts and special days, import of a
+    // dump. The writers append their lines to the export's file.
+    bool ExportKalender(const QString &fileName);
+    bool ExportKontakteFeiertage(const QString &fileName);
+    bool WriteDumpSchema(QIODevice &stream);
+    bool WriteDumpKontakte(QIODevice &stream);
+    bool WriteDumpTagebuch(QIODevice &stream);
+    bool WriteDumpBesondereTage(QIODevice &stream);
+    bool ImportDump(const QString &fileName);
+
     // Special days and the holiday note.
     bool LoadSpecialDays();
     QString HolidayNote(const QDate &date) const;
@@ -130,9 +143,6 @@ signals:
     void kontakteRequested();
     void hilfeRequested();
     void infoRequested();
-    void exportRequested();
-    void importRequested();
-    void exportKontakteRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -162,12 +172,16 @@ private:
     void Guard(const std::function<void()> &body);
     void Command(const std::function<void()> &body);
     void Delegate(void (TtvMainForm::*request)(), bool commitFirst);
+    void ExportCommand(TDumpKind kind);
+    void ImportCommand();
+    bool ExportDump(const QString &fileName, TDumpKind kind);
 
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;
     TDatumClass &m_datum;
     QPointer<Tkdmod> m_kdmod;
     QMenu *pu_PopUpMenu = nullptr;
+    TDumpFile *m_dump = nullptr; // the export under way, for its writers
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
     std::size_t m_current = 0;     // current row while m_rows is not empty

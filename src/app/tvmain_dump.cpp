@@ -1,0 +1,205 @@
+// SQL dump export and import of the main window; the file work itself is TDumpFile's.
+#include "tvmain.h"
+
+#include "dumpfile.h"
+#include "kaldatmod.h"
+#include "optionclass.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <algorithm>
+
+namespace {
+
+QStringList dumpFilters(const QString &filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        result << QStringLiteral("%1 (%2)").arg(parts.at(i), parts.at(i + 1));
+    return result;
+}
+
+// The progress of a long export or import. It appears only when the work takes a while, and
+// keeps the window painted; Abbrechen stops the work at its next step.
+class DumpProgress {
+public:
+    DumpProgress(QWidget *parent, const QString &title, const QString &label)
+        : m_dlg(label, TtvMainForm::tr("Abbrechen", "rsabbrechen"), 0, kSteps, parent) {
+        m_dlg.setObjectName(QStringLiteral("dumpProgress"));
+        m_dlg.setWindowTitle(title);
+        m_dlg.setWindowModality(Qt::WindowModal);
+        m_dlg.setMinimumDuration(500);
+        m_dlg.setMinimumWidth(380);
+        // it closes with the work, not when the bar is full (the import still builds indexes)
+        m_dlg.setAutoReset(false);
+        m_dlg.setAutoClose(false);
+        m_dlg.setValue(0);
+    }
+    TDumpFile::Progress callback() {
+        return [this](qint64 done, qint64 total) {
+            const int value =
+                total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
+            if (value != m_dlg.value()) m_dlg.setValue(value);
+            return !m_dlg.wasCanceled();
+        };
+    }
+    void close() { m_dlg.close(); }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog m_dlg;
+};
+
+} // namespace
+
+// --- commands ---
+
+void TtvMainForm::ExportCommand(TDumpKind kind) {
+    const bool whole = kind == TDumpKind::Kalender;
+    const QString defaultName = QDateTime::currentDateTime().toString(
+        whole ? QStringLiteral("'kalback 'yyyy_MM_dd hh_mm'.sql'")
+              : QStringLiteral("'kontfeier 'yyyy_MM_dd hh_mm'.sql'"));
+    QFileDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("kalSaveDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    // an existing file is never overwritten, so there is nothing to confirm
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump exportieren", "do_save_dump"));
+    dlg.setNameFilters(dumpFilters(m_options.SqlDumpFilter()));
+    if (!m_options.ExportVerz().isEmpty()) dlg.setDirectory(m_options.ExportVerz());
+    dlg.selectFile(defaultName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    const QFileInfo chosen(dlg.selectedFiles().constFirst());
+    m_options.setExportVerz(chosen.absolutePath() + QLatin1Char('/'));
+    if (chosen.exists())
+        throw TavolinError(
+            tr("Die Datei \"%1\" gibt es schon. Es wurde nichts exportiert.", "err_dump_exists")
+                .arg(chosen.absoluteFilePath()));
+    const bool ok = whole ? ExportKalender(chosen.absoluteFilePath())
+                          : ExportKontakteFeiertage(chosen.absoluteFilePath());
+    if (ok)
+        TOptionClass::ShowInfo(
+            tr("Der Kalender wurde erfolgreich exportiert.", "erfolg_save_dump"));
+    m_options.setTagLoaded(LoadDayEntries(m_options.TagAktIndex()));
+}
+
+void TtvMainForm::ImportCommand() {
+    QFileDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("kalOpenDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump importieren", "do_load_dump"));
+    dlg.setNameFilters(dumpFilters(m_options.SqlDumpFilter()));
+    if (!m_options.ExportVerz().isEmpty()) dlg.setDirectory(m_options.ExportVerz());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    const QFileInfo chosen(dlg.selectedFiles().constFirst());
+    m_options.setExportVerz(chosen.absolutePath() + QLatin1Char('/'));
+    // a failed or cancelled import was rolled back: the calendar shows what it showed
+    if (!ImportDump(chosen.absoluteFilePath())) return;
+    OpenSequence(0, true);
+    TOptionClass::ShowInfo(tr("Der Kalender wurde erfolgreich importiert.", "erfolg_load_dump"));
+}
+
+// --- export ---
+
+bool TtvMainForm::ExportKalender(const QString &fileName) {
+    return ExportDump(fileName, TDumpKind::Kalender);
+}
+
+bool TtvMainForm::ExportKontakteFeiertage(const QString &fileName) {
+    return ExportDump(fileName, TDumpKind::KontakteFeiertage);
+}
+
+// The dump goes to a temporary file beside the target that takes the target's name only when
+// complete: a failed or cancelled export leaves no file that looks like a backup.
+bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TavolinError(
+            tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_create_dump").arg(fileName) +
+            QLatin1Char('\n') + file.errorString());
+    bool ok = false;
+    bool failed = false;
+    {
+        TDumpFile dump(m_options, m_kdmod->kalConn());
+        DumpProgress progress(this, m_options.ProgShrtName(),
+                              tr("Der Kalender wird exportiert …", "rsexportiere"));
+        dump.setProgress(progress.callback());
+        m_dump = &dump;
+        const auto done = qScopeGuard([this] { m_dump = nullptr; });
+        try {
+            dump.BeginExport(kind);
+            ok = WriteDumpSchema(file) && WriteDumpKontakte(file) &&
+                 (kind == TDumpKind::Kalender ? WriteDumpTagebuch(file)
+                                              : WriteDumpBesondereTage(file));
+            if (ok && !file.commit()) throw TavolinError(file.errorString());
+        } catch (const TDumpCancelled &) {
+            ok = false;
+        } catch (const TavolinError &) {
+            ok = false;
+            failed = true;
+        }
+        progress.close();
+    }
+    if (!ok) file.cancelWriting();
+    if (failed)
+        TOptionClass::ShowError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
+    return ok;
+}
+
+// Outside an export (m_dump unset) the writers work without progress.
+bool TtvMainForm::WriteDumpSchema(QIODevice &stream) {
+    TDumpFile own(m_options, m_kdmod->kalConn());
+    (m_dump ? *m_dump : own).WriteSchema(stream);
+    return true;
+}
+
+bool TtvMainForm::WriteDumpKontakte(QIODevice &stream) {
+    TDumpFile own(m_options, m_kdmod->kalConn());
+    (m_dump ? *m_dump : own).WriteKontakte(stream);
+    return true;
+}
+
+bool TtvMainForm::WriteDumpTagebuch(QIODevice &stream) {
+    TDumpFile own(m_options, m_kdmod->kalConn());
+    (m_dump ? *m_dump : own).WriteTagebuch(stream, TDumpKind::Kalender);
+    return true;
+}
+
+bool TtvMainForm::WriteDumpBesondereTage(QIODevice &stream) {
+    TDumpFile own(m_options, m_kdmod->kalConn());
+    (m_dump ? *m_dump : own).WriteTagebuch(stream, TDumpKind::KontakteFeiertage);
+    return true;
+}
+
+// --- import ---
+
+bool TtvMainForm::ImportDump(const QString &fileName) {
+    bool ok = false;
+    QString error;
+    {
+        TDumpFile dump(m_options, m_kdmod->kalConn());
+        DumpProgress progress(this, m_options.ProgShrtName(),
+                              tr("Der Kalender wird importiert …", "rsimportiere"));
+        dump.setProgress(progress.callback());
+        try {
+            dump.Import(fileName);
+            ok = true;
+        } catch (const TDumpCancelled &) {
+            ok = false;
+        } catch (const TavolinError &e) {
+            error = e.message();
+        }
+        progress.close();
+    }
+    if (!error.isEmpty())
+        TOptionClass::ShowError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
+                                QLatin1Char('\n') + error);
+    return ok;
+}
