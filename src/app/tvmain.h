@@ -75,8 +75,8 @@ public:
     // replaces or reloads the calendar calls it first so typed text is never lost.
     void CommitPendingEdit();
 
-    // The wake-up channel's address for this user: owner-only runtime folder, else a
-    // per-user name in the temporary folder.
+    // The wake-up channel's address in this user's private folder (SoloFolder()); empty
+    // when there is none.
     static QString SoloServerName(const QString &serverId = QStringLiteral("SoloServer"));
 
 public slots:
