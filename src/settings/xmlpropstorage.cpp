@@ -35,7 +35,8 @@ TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName,
     if (!f.exists()) return doc;
     // a FIFO or device would block the read (and the start) for good
     if (!QFileInfo(fileName).isFile())
-        throw TavolinError(tr("Die Einstellungsdatei ist keine gewöhnliche Datei."));
+        throw TavolinError(
+            tr("Die Einstellungsdatei ist keine gewöhnliche Datei.", "err_no_plain_file"));
     if (!f.open(QIODevice::ReadOnly)) throw TavolinError(f.errorString());
     QXmlStreamReader xml(&f);
     if (!xml.readNextStartElement() || xml.name() != kTopElement)
