@@ -8,6 +8,7 @@
 
 #include <future>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +19,13 @@ const QString kWakeUp = QStringLiteral("Nur einmal starten möglich!");
 std::future<bool> secondStart() {
     return std::async(std::launch::async,
                       [] { return TSoloGuard().IsAlreadyRunning(kId, kWakeUp); });
+}
+
+// Dates a file back by an hour.
+bool age(const QString &path) {
+    const timeval hourAgo{::time(nullptr) - 3600, 0};
+    const timeval times[2] = {hourAgo, hourAgo};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
 }
 } // namespace
 
@@ -87,6 +95,8 @@ private slots:
     void secondStartWaitsForStartingCopy() {
         TSoloGuard first;
         QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        // however old its lock file, a live copy keeps it
+        QVERIFY(age(TtvMainForm::SoloServerName() + QStringLiteral(".lock")));
         std::future<bool> second = secondStart();
         QTest::qWait(300); // the first copy is busy starting meanwhile
         TTavolinApp app;
@@ -95,6 +105,17 @@ private slots:
             second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
         QVERIFY(second.get());
         QTRY_COMPARE(knocked.count(), 1);
+    }
+
+    // A crash right after creating the lock file leaves it empty; it must not block for good.
+    void unreadableOldLockIsStale() {
+        const QString lock = TtvMainForm::SoloServerName() + QStringLiteral(".lock");
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(age(lock));
+        TSoloGuard guard;
+        QVERIFY(!guard.IsAlreadyRunning(kId, kWakeUp));
     }
 
     // Once the running copy has ended (also while a second start waits) the next one runs.

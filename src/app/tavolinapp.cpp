@@ -33,7 +33,8 @@ TTavolinApp::~TTavolinApp() {
 }
 
 namespace {
-// A folder of this user that nobody else can enter; lstat, so a planted symlink never counts.
+// A folder of this user that nobody else can enter. Without followLink a symlink never counts,
+// so one planted in the temporary folder is skipped.
 bool isPrivateFolder(const QString &path, bool followLink) {
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
@@ -69,8 +70,10 @@ bool TSoloGuard::IsAlreadyRunning(const QString &serverId, const QString &messag
     if (folder.isEmpty()) return false; // nowhere safe to guard: run unguarded
     const QString server = folder + QStringLiteral("/Tavolin.") + serverId;
     auto lock = std::make_unique<QLockFile>(server + QStringLiteral(".lock"));
-    // stale only when the holder is gone (QLockFile checks the process), never by age
-    lock->setStaleLockTime(0);
+    // A lock of a copy that is gone counts as stale (QLockFile checks the process); one left
+    // unreadable by a crash, after a short while. A live holder keeps its lock either way:
+    // QLockFile removes a stale lock only when it can flock() the file.
+    lock->setStaleLockTime(2000);
     QDeadlineTimer deadline(kHandOverMs);
     for (;;) {
         if (lock->tryLock(0)) {
