@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A second start hands over to the running copy and ends; a socket left by a killed copy
-# does not block the next start. Runs inside xvfb-run; $1 is the tavolin binary.
+# A second start hands over to the running copy and ends; a socket and a lock left by a
+# killed copy do not block the next start. Runs inside xvfb-run; $1 is the tavolin binary.
 set -u
 bin=$1
 work=$(mktemp -d)
@@ -27,6 +27,7 @@ kill -0 $first 2>/dev/null || fail "the first copy died"
 # a crashed copy leaves its socket behind; the next start must run normally
 kill -9 $first; wait $first 2>/dev/null
 [ -S "$sock" ] || fail "expected a leftover socket"
+[ -f "$sock.lock" ] || fail "expected a leftover lock"
 "$bin" & third=$!
 sleep 2
 kill -0 $third 2>/dev/null || fail "start after a crash did not keep running"

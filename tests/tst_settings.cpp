@@ -7,8 +7,57 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <climits>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+// Notes whether anybody opens one of these FIFOs for reading, and lets such a reader go on
+// (it would wait for a writer for good) by opening and closing the writing end.
+class FifoReaderWatch {
+public:
+    explicit FifoReaderWatch(const QStringList &paths) {
+        m_watch = std::async(std::launch::async, [this, paths] {
+            bool seen = false;
+            while (!m_stop) {
+                for (const QString &p : paths) {
+                    const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd < 0) continue; // no reader (ENXIO) or not there
+                    struct stat st {};
+                    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) seen = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return seen;
+        });
+    }
+    ~FifoReaderWatch() {
+        m_stop = true;
+        if (m_watch.valid()) m_watch.wait();
+    }
+    bool readerSeen() {
+        m_stop = true;
+        return m_watch.get();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::future<bool> m_watch;
+};
+
+QString settingsFile(const QString &config) {
+    return config + QStringLiteral("/orvex/Tavolin/Tavolin.xml");
+}
+} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -172,6 +221,27 @@ private slots:
         QVERIFY(QDir(folder).exists());
     }
 
+    // Only the program's own folder name is replaced; a folder called Tavolin above it stays.
+    void appRoamingBelowTavolinFolder_data() {
+        QTest::addColumn<QString>("home");
+        QTest::newRow("Tavolin above") << QStringLiteral("/Tavolin/cfg");
+        QTest::newRow("home itself called Tavolin") << QStringLiteral("/Tavolin");
+        QTest::newRow("Tavolin in a name") << QStringLiteral("/MeinTavolin/x");
+        QTest::newRow("trailing separator") << QStringLiteral("/Tavolin/cfg/");
+    }
+    void appRoamingBelowTavolinFolder() {
+        QFETCH(QString, home);
+        const QString config = m_config + home;
+        QVERIFY(QDir().mkpath(config));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        TOptionClass o;
+        const QString expected = QDir::cleanPath(config) + QStringLiteral("/orvex/Tavolin");
+        QCOMPARE(o.AppRoaming(), expected);
+        QVERIFY(QDir(expected).exists());
+        TTavolinApp app;
+        QCOMPARE(app.options().PrgConfFile(), expected + QStringLiteral("/Tavolin.xml"));
+    }
+
     void appRoamingCannotCreate() {
         const QString blocked = m_config + QStringLiteral("/file");
         QFile f(blocked);
@@ -207,7 +277,7 @@ private slots:
             app.options().setDatenbankVerz(dir);
             app.options().setDatenbankName(QStringLiteral("Grüße 2024.db"));
             app.options().setExportVerz(QStringLiteral("/tmp/Dümp/"));
-            app.mainForm()->setGeometry(60, 70, 900, 600);
+            app.mainForm()->setGeometry(60, 70, 700, 500); // inside the offscreen screen
             app.mainForm()->close();
         }
         TXMLPropStorage raw(QStringLiteral("Kalender"),
@@ -220,7 +290,7 @@ private slots:
             QCOMPARE(app.options().DatenbankVerz(), dir);
             QCOMPARE(app.options().DatenbankName(), QStringLiteral("Grüße 2024.db"));
             QCOMPARE(app.options().ExportVerz(), QStringLiteral("/tmp/Dümp/"));
-            QCOMPARE(app.mainForm()->size(), QSize(900, 600));
+            QCOMPARE(app.mainForm()->geometry(), QRect(60, 70, 700, 500));
             QVERIFY(!app.options().isDBOpen());
         }
     }
@@ -272,6 +342,139 @@ private slots:
         TXMLPropStorage fresh(QStringLiteral("Kalender"), file);
         fresh.Restore(); // the new file is readable
         QCOMPARE(fresh.ReadString("Width"), QStringLiteral("1221"));
+    }
+
+    // Something at the settings path that is not a plain file is refused like an unreadable
+    // one, without waiting on it: one box, defaults, kept beside, a fresh file at close.
+    void notAPlainFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void notAPlainFile() {
+        QFETCH(QString, kind);
+        const QString file = settingsFile(m_config);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+        else
+            QVERIFY(QDir().mkpath(file));
+        FifoReaderWatch watch({file, file + QStringLiteral(".unlesbar")});
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        {
+            TTavolinApp app;
+            QVERIFY(answers.waitDone());
+            QVERIFY(!watch.readerSeen());
+            QVERIFY(
+                answers.seen().value(0).text.startsWith("Fehler beim Laden der Einstellungen:\n"));
+            QCOMPARE(app.mainForm()->geometry(), QRect(50, 50, 1221, 744));
+            app.mainForm()->show();
+            app.options().setDatenbankName(QStringLiteral("danach.db"));
+            app.mainForm()->close();
+        }
+        QCOMPARE(answers.seen().size(), 1);
+        const QFileInfo kept(file + QStringLiteral(".unlesbar"));
+        QVERIFY(kind == QLatin1String("fifo") ? kept.exists() && !kept.isFile() : kept.isDir());
+        TXMLPropStorage fresh(QStringLiteral("Kalender"), file);
+        fresh.Restore();
+        QCOMPARE(fresh.ReadString("kalDatname"), QStringLiteral("danach.db"));
+    }
+
+    // Stored bounds are fitted to the screen area they overlap most; on no screen, nothing.
+    void fitToScreens_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("fitted");
+        const QList<QRect> one{QRect(0, 0, 1920, 1050)};
+        const QList<QRect> two{QRect(0, 0, 1920, 1050), QRect(1920, 0, 1280, 1000)};
+        const QList<QRect> leftOfPrimary{QRect(-1280, 0, 1280, 1000), QRect(0, 0, 1920, 1050)};
+        QTest::newRow("fits") << QRect(100, 80, 800, 600) << one << QRect(100, 80, 800, 600);
+        QTest::newRow("too wide") << QRect(50, 50, 100000, 744) << one << QRect(0, 50, 1920, 744);
+        QTest::newRow("too tall, above the top")
+            << QRect(50, -500, 800, 5000) << one << QRect(50, 0, 800, 1050);
+        QTest::newRow("sticks out right")
+            << QRect(1800, 100, 800, 600) << one << QRect(1120, 100, 800, 600);
+        QTest::newRow("far away") << QRect(15536, 24464, 1221, 744) << one << QRect();
+        QTest::newRow("just beside the screen") << QRect(1920, 0, 400, 300) << one << QRect();
+        QTest::newRow("mostly on the second screen")
+            << QRect(1700, 100, 1600, 900) << two << QRect(1920, 100, 1280, 900);
+        QTest::newRow("left of the primary screen")
+            << QRect(-1500, 10, 400, 300) << leftOfPrimary << QRect(-1280, 10, 400, 300);
+        QTest::newRow("no screens") << QRect(0, 0, 400, 300) << QList<QRect>() << QRect();
+    }
+    void fitToScreens() {
+        QFETCH(QRect, stored);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, fitted);
+        QCOMPARE(TXMLPropStorage::FitToScreens(stored.x(), stored.y(), stored.width(),
+                                               stored.height(), screens),
+                 fitted);
+    }
+    // Values a hand-edited file may hold, which do not fit in a rectangle.
+    void fitToScreensExtremes_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("largest size") << 10 << 20 << INT_MAX << INT_MAX << QRect(0, 0, 1920, 1050);
+        QTest::newRow("far right, largest size") << INT_MAX << 0 << INT_MAX << 100 << QRect();
+        QTest::newRow("far left, largest size")
+            << INT_MIN << INT_MIN << INT_MAX << INT_MAX << QRect();
+        QTest::newRow("far left, reaching in")
+            << (-INT_MAX + 100) << 0 << INT_MAX << 100 << QRect(0, 0, 1920, 100);
+    }
+    void fitToScreensExtremes() {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QRect, fitted);
+        QCOMPARE(TXMLPropStorage::FitToScreens(left, top, width, height, {QRect(0, 0, 1920, 1050)}),
+                 fitted);
+    }
+
+    // The main window starts within the available screen, or at its defaults.
+    void mainWindowBoundsFitScreen_data() {
+        QTest::addColumn<QStringList>("stored"); // Left, Top, Width, Height
+        QTest::addColumn<QRect>("expected");     // empty: anywhere inside the screen
+        QTest::newRow("fits") << QStringList{"60", "70", "700", "500"} << QRect(60, 70, 700, 500);
+        QTest::newRow("width 100000") << QStringList{"50", "50", "100000", "400"} << QRect();
+        QTest::newRow("huge both") << QStringList{"0", "0", "2147483647", "2147483647"} << QRect();
+        QTest::newRow("off the screen")
+            << QStringList{"15536", "24464", "1221", "744"} << QRect(50, 50, 1221, 744);
+        QTest::newRow("negative far away")
+            << QStringList{"-30000", "-30000", "640", "480"} << QRect(50, 50, 1221, 744);
+        QTest::newRow("no numbers")
+            << QStringList{"links", "oben", "breit", "hoch"} << QRect(50, 50, 1221, 744);
+    }
+    void mainWindowBoundsFitScreen() {
+        QFETCH(QStringList, stored);
+        QFETCH(QRect, expected);
+        const QString file = settingsFile(m_config);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        TXMLPropStorage kal(QStringLiteral("Kalender"), file);
+        kal.WriteString("Left", stored.at(0));
+        kal.WriteString("Top", stored.at(1));
+        kal.WriteString("Width", stored.at(2));
+        kal.WriteString("Height", stored.at(3));
+        kal.Save();
+        TTavolinApp app;
+        TtvMainForm *w = app.mainForm();
+        if (!expected.isEmpty()) {
+            QCOMPARE(w->geometry(), expected);
+        } else {
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY2(screen.contains(w->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(w->x())
+                                                                    .arg(w->y())
+                                                                    .arg(w->width())
+                                                                    .arg(w->height())));
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->close();
     }
 };
 

@@ -2,8 +2,32 @@
 #include "tvmain.h"
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <future>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+const QString kId = QStringLiteral("SoloServer");
+const QString kWakeUp = QStringLiteral("Nur einmal starten möglich!");
+
+// The second start of a copy, in a thread of its own so this thread can play the first copy.
+std::future<bool> secondStart() {
+    return std::async(std::launch::async,
+                      [] { return TSoloGuard().IsAlreadyRunning(kId, kWakeUp); });
+}
+
+// Dates a file back by an hour.
+bool age(const QString &path) {
+    const timeval hourAgo{::time(nullptr) - 3600, 0};
+    const timeval times[2] = {hourAgo, hourAgo};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+} // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -17,6 +41,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", (m_tmp.path() + "/config").toUtf8());
         qputenv("XDG_RUNTIME_DIR", m_tmp.path().toUtf8());
     }
+    void cleanup() { qunsetenv("TMPDIR"); }
 
     void channelIsPerUserAndOwnerOnly() {
         QCOMPARE(TtvMainForm::SoloServerName(),
@@ -32,17 +57,21 @@ private slots:
     }
 
     void noServerNoProbeSuccess() {
-        QVERIFY(!IsAlreadyRunning(QStringLiteral("SoloServer"), QStringLiteral("x")));
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, QStringLiteral("x")));
+        QVERIFY(QFileInfo::exists(TtvMainForm::SoloServerName() + QStringLiteral(".lock")));
     }
 
     // Any message brings the running window to the front.
     void anyMessageRaisesTheWindow_data() {
         QTest::addColumn<QString>("message");
-        QTest::newRow("wake-up") << QStringLiteral("Nur einmal starten möglich!");
+        QTest::newRow("wake-up") << kWakeUp;
         QTest::newRow("anything") << QStringLiteral("hallo");
     }
     void anyMessageRaisesTheWindow() {
         QFETCH(QString, message);
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
         TTavolinApp app;
         app.mainForm()->show();
         QWidget other;
@@ -50,8 +79,140 @@ private slots:
         other.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &other);
 
-        QVERIFY(IsAlreadyRunning(QStringLiteral("SoloServer"), message));
+        QVERIFY(TSoloGuard().IsAlreadyRunning(kId, message));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), app.mainForm(), 1000);
+    }
+
+    // The channel is there before the window is first shown.
+    void listensBeforeShow() {
+        TTavolinApp app;
+        QVERIFY(!app.mainForm()->isVisible());
+        QVERIFY(app.mainForm()->SoloServer->isListening());
+    }
+
+    // A copy started while the first one holds the lock but is still starting waits for its
+    // channel instead of opening a second window.
+    void secondStartWaitsForStartingCopy() {
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        // however old its lock file, a live copy keeps it
+        QVERIFY(age(TtvMainForm::SoloServerName() + QStringLiteral(".lock")));
+        std::future<bool> second = secondStart();
+        QTest::qWait(300); // the first copy is busy starting meanwhile
+        TTavolinApp app;
+        QSignalSpy knocked(app.mainForm()->SoloServer, &QLocalServer::newConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
+        QVERIFY(second.get());
+        QTRY_COMPARE(knocked.count(), 1);
+    }
+
+    // A crash right after creating the lock file leaves it empty; it must not block for good.
+    void unreadableOldLockIsStale() {
+        const QString lock = TtvMainForm::SoloServerName() + QStringLiteral(".lock");
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(age(lock));
+        TSoloGuard guard;
+        QVERIFY(!guard.IsAlreadyRunning(kId, kWakeUp));
+    }
+
+    // Once the running copy has ended (also while a second start waits) the next one runs.
+    void lockFreedWhenCopyEnds() {
+        {
+            TSoloGuard first;
+            QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        }
+        auto first = std::make_unique<TSoloGuard>();
+        QVERIFY(!first->IsAlreadyRunning(kId, kWakeUp));
+        std::future<bool> second = secondStart();
+        QTest::qWait(300);
+        first.reset(); // ends without ever opening its channel
+        QVERIFY(!second.get());
+    }
+
+    // Without a private runtime folder, channel and lock live in a private folder of the
+    // user's own in the temporary folder; whatever sits at a candidate that is not (someone
+    // else's folder, a link, a file, an open folder) neither blocks the start nor is knocked at.
+    void privateFolderInTemp_data() {
+        QTest::addColumn<QString>("runtime");  // XDG_RUNTIME_DIR: none, or an open folder
+        QTest::addColumn<QString>("occupant"); // what sits at Tavolin-<uid> beforehand
+        QTest::addColumn<QString>("expected"); // the folder chosen
+        const QString base = QStringLiteral("Tavolin-%1").arg(::getuid());
+        QTest::newRow("nothing there") << ""
+                                       << "" << base;
+        QTest::newRow("own private folder") << ""
+                                            << "private" << base;
+        QTest::newRow("own open folder") << ""
+                                         << "open" << base + ".1";
+        QTest::newRow("someone else's folder") << ""
+                                               << "foreign" << base + ".1";
+        QTest::newRow("link to own folder") << ""
+                                            << "link" << base + ".1";
+        QTest::newRow("plain file") << ""
+                                    << "file" << base + ".1";
+        QTest::newRow("open runtime folder") << "open-runtime"
+                                             << "" << base;
+    }
+    void privateFolderInTemp() {
+        QFETCH(QString, runtime);
+        QFETCH(QString, occupant);
+        QFETCH(QString, expected);
+        QTemporaryDir row;
+        QVERIFY(row.isValid());
+        const QString temp = row.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        if (runtime.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            const QString open = row.filePath(runtime);
+            QVERIFY(QDir().mkpath(open));
+            QVERIFY(::chmod(QFile::encodeName(open).constData(), 0755) == 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+        }
+        const QString first = temp + QStringLiteral("/Tavolin-%1").arg(::getuid());
+        const QByteArray firstNative = QFile::encodeName(first);
+        if (occupant == QLatin1String("private") || occupant == QLatin1String("open") ||
+            occupant == QLatin1String("foreign")) {
+            QVERIFY(::mkdir(firstNative.constData(), 0700) == 0);
+            if (occupant == QLatin1String("open"))
+                QVERIFY(::chmod(firstNative.constData(), 0777) == 0);
+            if (occupant == QLatin1String("foreign") &&
+                ::chown(firstNative.constData(), 65534, 65534) != 0)
+                QSKIP("changing a folder's owner needs root");
+        } else if (occupant == QLatin1String("link")) {
+            const QString own = row.filePath(QStringLiteral("own"));
+            QVERIFY(::mkdir(QFile::encodeName(own).constData(), 0700) == 0);
+            QVERIFY(QFile::link(own, first));
+        } else if (occupant == QLatin1String("file")) {
+            QFile f(first);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        // a running copy's lock and channel where the rejected candidate would hold them
+        QLocalServer occupantServer;
+        std::unique_ptr<QLockFile> occupantLock;
+        if (expected != first.section(QLatin1Char('/'), -1) && QFileInfo(first).isDir()) {
+            occupantLock =
+                std::make_unique<QLockFile>(first + QStringLiteral("/Tavolin.SoloServer.lock"));
+            QVERIFY(occupantLock->tryLock(0));
+            QVERIFY(occupantServer.listen(first + QStringLiteral("/Tavolin.SoloServer")));
+        }
+
+        QCOMPARE(SoloFolder(), temp + QLatin1Char('/') + expected);
+        QCOMPARE(SoloFolder(), temp + QLatin1Char('/') + expected); // the same every time
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(SoloFolder()).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        QCOMPARE(TtvMainForm::SoloServerName(),
+                 SoloFolder() + QStringLiteral("/Tavolin.SoloServer"));
+
+        TSoloGuard guard;
+        QVERIFY(!guard.IsAlreadyRunning(kId, kWakeUp));
+        QVERIFY(QFileInfo::exists(SoloFolder() + QStringLiteral("/Tavolin.SoloServer.lock")));
+        QVERIFY(!occupantServer.waitForNewConnection(0));
     }
 
     // Something left at the channel's address (a crashed copy's socket) is taken over.

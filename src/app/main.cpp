@@ -6,8 +6,10 @@
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    if (IsAlreadyRunning(QStringLiteral("SoloServer"),
-                         QStringLiteral("Nur einmal starten möglich!")))
+    // held until the process ends; the main window listens before it is shown
+    TSoloGuard solo;
+    if (solo.IsAlreadyRunning(QStringLiteral("SoloServer"),
+                              QStringLiteral("Nur einmal starten möglich!")))
         return 0;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     // a German program: without a locale of its own the day and month names are German too

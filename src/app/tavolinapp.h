@@ -3,6 +3,8 @@
 #include <QObject>
 #include <memory>
 
+class QLockFile;
+
 class TDatumClass;
 class TDlgFTage;
 class TdlgKontakte;
@@ -41,8 +43,28 @@ private:
     std::unique_ptr<Tkdmod> m_kdmod;
 };
 
-// True when another copy of this user runs and has been sent the message.
-bool IsAlreadyRunning(const QString &serverId, const QString &message);
+// The user's private folder for the wake-up channel and the start lock: XDG_RUNTIME_DIR when it
+// is a private folder of the user's own, else the first such folder Tavolin-<uid>, .1, .2, ...
+// in the temporary folder (created when missing). Empty when there is none.
+QString SoloFolder();
+
+// Keeps one copy per user. The first start takes a lock in SoloFolder() and holds it as long as
+// the guard lives; probing and taking the lock is one atomic step.
+class TSoloGuard {
+public:
+    TSoloGuard();
+    ~TSoloGuard();
+    TSoloGuard(const TSoloGuard &) = delete;
+    TSoloGuard &operator=(const TSoloGuard &) = delete;
+
+    // True when another copy holds the lock: it has been sent the message (retried while that
+    // copy is still starting), and the caller ends. False when this guard took the lock, or
+    // when there is no private folder to guard in.
+    bool IsAlreadyRunning(const QString &serverId, const QString &message);
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
 
 // Loads tavolin_<lang>.qm for -l/--lang or LANG; German stays when none is found.
 void InstallTranslator(const QStringList &arguments);

@@ -9,6 +9,7 @@
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "tavolinapp.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -254,19 +255,19 @@ void TtvMainForm::FormCreate() {
             });
         }
     });
+    // listening before the first show: a second start never finds the channel missing
+    StartSoloServer();
     ShowStatus(false);
 }
 
 QString TtvMainForm::SoloServerName(const QString &serverId) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/Tavolin.") + serverId;
-    return QDir::tempPath() + QStringLiteral("/Tavolin.%1-%2").arg(serverId).arg(::getuid());
+    const QString folder = SoloFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tavolin.") + serverId;
 }
 
 void TtvMainForm::StartSoloServer() {
-    if (SoloServer->isListening()) return;
     const QString name = SoloServerName();
+    if (SoloServer->isListening() || name.isEmpty()) return;
     if (!SoloServer->listen(name)) {
         // a socket left by a crashed copy: remove it only when nobody answers on it
         QLocalSocket probe;

@@ -105,8 +105,8 @@ public:
     // Saves a modified memo after this much typing pause, so a crash loses little.
     static constexpr int AutoSaveDelayMs = 2000;
 
-    // The wake-up channel's address for this user: owner-only runtime folder, else a
-    // per-user name in the temporary folder.
+    // The wake-up channel's address in this user's private folder (SoloFolder()); empty
+    // when there is none.
     static QString SoloServerName(const QString &serverId = QStringLiteral("SoloServer"));
 
 public slots:

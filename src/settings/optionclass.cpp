@@ -39,13 +39,11 @@ QString TOptionClass::AppRoaming() const {
     try {
         QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-        QString path = base + QLatin1Char('/') + QStringLiteral("Tavolin") + QLatin1Char('/');
-        const int p = path.indexOf(QStringLiteral("Tavolin"));
-        if (p >= 0) {
-            // cut from the separator in front of the match
-            path.truncate(p > 0 ? p - 1 : 0);
-            path += QStringLiteral("/orvex/Tavolin");
-        }
+        // the program's own folder becomes orvex/Tavolin; a folder called Tavolin further up
+        // the configuration home stays where it is
+        QString path = QDir::cleanPath(base);
+        if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+        path += QStringLiteral("/orvex/Tavolin");
         if (!QDir(path).exists() && !QDir().mkpath(path))
             throw TavolinError(
                 tr("Fehler beim Erzeugen des Config-Verzeichnisses.", "error_create_loc"));

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QScreen>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -31,6 +33,10 @@ TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName,
     QFile f(fileName);
     if (exists) *exists = f.exists();
     if (!f.exists()) return doc;
+    // a FIFO or device would block the read (and the start) for good
+    if (!QFileInfo(fileName).isFile())
+        throw TavolinError(
+            tr("Die Einstellungsdatei ist keine gewöhnliche Datei.", "err_no_plain_file"));
     if (!f.open(QIODevice::ReadOnly)) throw TavolinError(f.errorString());
     QXmlStreamReader xml(&f);
     if (!xml.readNextStartElement() || xml.name() != kTopElement)
@@ -120,12 +126,52 @@ void TXMLPropStorage::WriteInteger(const QString &name, int value) {
 }
 
 void TXMLPropStorage::RestoreGeometry(QWidget *w) const {
-    const int left = ReadInteger(QStringLiteral("Left"), w->x());
-    const int top = ReadInteger(QStringLiteral("Top"), w->y());
-    const int width = ReadInteger(QStringLiteral("Width"), w->width());
-    const int height = ReadInteger(QStringLiteral("Height"), w->height());
-    w->move(left, top);
-    if (width > 0 && height > 0) w->resize(width, height);
+    bool stored = false;
+    const auto read = [this, &stored](const QString &name, int current) {
+        bool ok = false;
+        const int v = m_values.value(name).toInt(&ok);
+        stored = stored || ok;
+        return ok ? v : current;
+    };
+    const int left = read(QStringLiteral("Left"), w->x());
+    const int top = read(QStringLiteral("Top"), w->y());
+    int width = read(QStringLiteral("Width"), w->width());
+    int height = read(QStringLiteral("Height"), w->height());
+    if (!stored) return; // nothing stored: the widget's own bounds stand
+    if (width <= 0 || height <= 0) {
+        width = w->width();
+        height = w->height();
+    }
+    QList<QRect> screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    const QRect fitted = FitToScreens(left, top, width, height, screens);
+    if (fitted.isEmpty()) return; // on no screen: the window keeps its defaults
+    w->move(fitted.topLeft());
+    w->resize(fitted.size());
+}
+
+QRect TXMLPropStorage::FitToScreens(int left, int top, int width, int height,
+                                    const QList<QRect> &screens) {
+    // 64 bits: stored values are anything a hand-edited file holds
+    const qint64 l = left, t = top, r = l + qMax(width, 0), b = t + qMax(height, 0);
+    QRect best;
+    qint64 bestArea = 0;
+    for (const QRect &s : screens) {
+        const qint64 w = qMin<qint64>(r, s.x() + qint64(s.width())) - qMax<qint64>(l, s.x());
+        const qint64 h = qMin<qint64>(b, s.y() + qint64(s.height())) - qMax<qint64>(t, s.y());
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = s;
+        }
+    }
+    if (bestArea == 0) return QRect();
+    // as large as stored but no larger than that screen, moved in where it sticks out
+    const int fw = int(qMin<qint64>(r - l, best.width()));
+    const int fh = int(qMin<qint64>(b - t, best.height()));
+    const int fx = int(qBound<qint64>(best.x(), l, qint64(best.x()) + best.width() - fw));
+    const int fy = int(qBound<qint64>(best.y(), t, qint64(best.y()) + best.height() - fh));
+    return QRect(fx, fy, fw, fh);
 }
 
 void TXMLPropStorage::StoreGeometry(const QWidget *w) {

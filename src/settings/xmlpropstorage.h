@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QMap>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -29,8 +31,13 @@ public:
     void WriteString(const QString &name, const QString &value);
     void WriteInteger(const QString &name, int value);
 
-    // Window geometry under the names Left, Top, Width, Height.
+    // Window geometry under the names Left, Top, Width, Height. Restored bounds are fitted
+    // to the available screen area they overlap most; on no screen the widget keeps its own.
     void RestoreGeometry(QWidget *w) const;
+    // The stored bounds fitted to the one of these screen areas they overlap most: no larger
+    // than it and moved inside it. Empty when they overlap none.
+    static QRect FitToScreens(int left, int top, int width, int height,
+                              const QList<QRect> &screens);
     void StoreGeometry(const QWidget *w);
 
     using Node = QMap<QString, QString>;
