@@ -710,10 +710,10 @@ void TestContacts::layoutKept() {
     Env env;
     QVERIFY(env.calendarWith({}));
     QVERIFY(env.showDialog());
-    env.dlg()->resize(900, 600);
+    env.dlg()->resize(790, 560);
     auto *splitter = env.w<QSplitter>("spl_Kontakte");
     QVERIFY(splitter);
-    QTRY_COMPARE(env.dlg()->width(), 900);
+    QTRY_COMPARE(env.dlg()->width(), 790);
     splitter->setSizes({250, splitter->width() - 250});
     const int listWidth = env.w<QWidget>("panNamenliste")->width();
     QVERIFY(listWidth >= 240 && listWidth <= 260);
@@ -723,16 +723,16 @@ void TestContacts::layoutKept() {
     const TXMLPropStorage::Node node = doc.value(QStringLiteral("Kontakte"));
     QCOMPARE(QStringList(node.keys()),
              (QStringList{"Height", "Left", "Top", "Width", "panNamenliste.Width"}));
-    QCOMPARE(node.value("Width").toInt(), 900);
-    QCOMPARE(node.value("Height").toInt(), 600);
+    QCOMPARE(node.value("Width").toInt(), 790);
+    QCOMPARE(node.value("Height").toInt(), 560);
     QCOMPARE(node.value("panNamenliste.Width").toInt(), listWidth);
 
     // the next program run shows the dialog the same way
     env.app->mainForm()->close();
     env.app.reset();
     env.start();
-    QCOMPARE(env.dlg()->width(), 900);
-    QCOMPARE(env.dlg()->height(), 600);
+    QCOMPARE(env.dlg()->width(), 790);
+    QCOMPARE(env.dlg()->height(), 560);
     QVERIFY(env.showDialog());
     QCOMPARE(env.w<QWidget>("panNamenliste")->width(), listWidth);
     env.closeDialog();

@@ -640,11 +640,16 @@ void TestDump::exportFailureLeavesNoFile() {
     QStringList rows = kMixedRows;
     rows << QStringLiteral("INSERT INTO TAGEBUCH VALUES(50,'gestern',1,'ohne Datum');");
     QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), rows));
+    // opening already tells of the row that belongs to no day
+    env.answers->answerBox(QMessageBox::Ok);
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.boxTexts().value(0).contains(QStringLiteral("kein gültiges Datum")));
     env.answers->answerFile(env.path(QStringLiteral("dumps/kaputt.sql")));
     env.answers->answerBox(QMessageBox::Ok);
     env.action("acliExportDB")->trigger();
     QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Fehler beim Exportieren des Kalenders.")});
+    QCOMPARE(env.boxTexts().mid(1),
+             QStringList{QStringLiteral("Fehler beim Exportieren des Kalenders.")});
     QCOMPARE(filesIn(env.path(QStringLiteral("dumps"))), QStringList());
     QVERIFY(env.opt().isDBOpen());
 }

@@ -379,7 +379,9 @@ void TestSearch::enabling() {
     env.answers->answerBox(QMessageBox::Ok);
     env.answers->answerBox(QMessageBox::Ok);
     env.click("btnDrucken");
+    QTRY_COMPARE(env.answers->pending(), 1);
     env.click("btnHilfe");
+    QVERIFY(env.answers->waitDone());
     QCOMPARE(env.boxTexts(), QStringList({QStringLiteral("Noch nicht programmiert."),
                                           QStringLiteral("Noch nicht programmiert.")}));
     QVERIFY(env.noStrayBoxes());

@@ -665,19 +665,19 @@ void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst) {
 
 void TtvMainForm::acliExportDBExecute() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         ExportCommand(TDumpKind::Kalender);
     });
 }
 void TtvMainForm::acliImportDBExecute() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         ImportCommand();
     });
 }
 void TtvMainForm::mms_ExportKontakteClick() {
     Command([this] {
-        CommitPendingEdit();
+        if (!CommitPendingEdit()) return;
         ExportCommand(TDumpKind::KontakteFeiertage);
     });
 }

@@ -15,14 +15,6 @@
 
 namespace {
 
-QStringList dumpFilters(const QString &filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        result << QStringLiteral("%1 (%2)").arg(parts.at(i), parts.at(i + 1));
-    return result;
-}
-
 // The progress of a long export or import. It appears only when the work takes a while, and
 // keeps the window painted; Abbrechen stops the work at its next step.
 class DumpProgress {
@@ -70,7 +62,7 @@ void TtvMainForm::ExportCommand(TDumpKind kind) {
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump exportieren", "do_save_dump"));
-    dlg.setNameFilters(dumpFilters(m_options.SqlDumpFilter()));
+    dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.SqlDumpFilter()));
     if (!m_options.ExportVerz().isEmpty()) dlg.setDirectory(m_options.ExportVerz());
     dlg.selectFile(defaultName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
@@ -95,7 +87,7 @@ void TtvMainForm::ImportCommand() {
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump importieren", "do_load_dump"));
-    dlg.setNameFilters(dumpFilters(m_options.SqlDumpFilter()));
+    dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.SqlDumpFilter()));
     if (!m_options.ExportVerz().isEmpty()) dlg.setDirectory(m_options.ExportVerz());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QFileInfo chosen(dlg.selectedFiles().constFirst());
