@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dtavolin.h"
+#include "kalcheck.h"
 #include "mainenv.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
@@ -97,6 +98,7 @@ private slots:
     void damagedCalendars_data();
     void damagedCalendars();
     void unwritableFolderRefused();
+    void backgroundCheck();
     void viewedCalendarGetsIndexesOnlyWhenWritable();
     void emptyDayHintOnlyWithCalendar();
 };
@@ -580,6 +582,48 @@ void TestReliability::emptyDayHintOnlyWithCalendar() {
     QCOMPARE(TOptionClass::FileDialogFilters(env.opt().DatenbankFilter()),
              QStringList({QStringLiteral("Tavolin (*.db)"), QStringLiteral("alle Dateien (*)")}));
     QVERIFY(env.noStrayBoxes());
+}
+
+// The whole-file check of large calendars runs beside the window and can be called off.
+void TestReliability::backgroundCheck() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QStringList fill;
+    for (int i = 1; i <= 200; ++i)
+        fill << insertRow(i, kDay.addDays(i), 1, QString(2000, QLatin1Char('z')));
+    fill << QStringLiteral("INSERT INTO TAGEBUCH VALUES(900, '2024-13-01', 1, 'x');");
+    QVERIFY(sqlExec(file, fill));
+
+    TKalenderPruefung check;
+    QSignalSpy done(&check, &TKalenderPruefung::Finished);
+    check.Start(file);
+    QVERIFY(done.wait(10000));
+    auto result = done.takeFirst().at(1).value<TKalenderCheck::Result>();
+    QVERIFY(result.finished);
+    QVERIFY(result.damage.isEmpty());
+    QCOMPARE(result.badDates.count, 1);
+    QCOMPARE(result.badDates.firstIndex, 900);
+
+    // a cancelled check reports nothing
+    check.Start(file);
+    check.Cancel();
+    QVERIFY(!check.isRunning());
+    QVERIFY(!done.wait(500));
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    for (qint64 p = 4096 * 3; p < f.size(); p += 4096 * 5) {
+        f.seek(p + 8);
+        f.write(QByteArray(64, '\x5A'));
+    }
+    f.close();
+    check.Start(file);
+    QVERIFY(done.wait(10000));
+    result = done.takeFirst().at(1).value<TKalenderCheck::Result>();
+    QVERIFY(!result.damage.isEmpty());
 }
 
 QTEST_MAIN(TestReliability)

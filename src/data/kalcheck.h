@@ -49,6 +49,8 @@ Result Run(const QString &fileName);
 
 } // namespace TKalenderCheck
 
+Q_DECLARE_METATYPE(TKalenderCheck::Result)
+
 // Runs the whole-file check of a large calendar beside the GUI thread, so the window
 // stays usable; `Finished` arrives on the GUI thread.
 class TKalenderPruefung : public QObject {
