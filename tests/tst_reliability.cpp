@@ -109,22 +109,41 @@ void TestReliability::failedSaveKeepsText_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("locked by another program") << "lock";
     QTest::newRow("file deleted while open") << "delete";
+    QTest::newRow("folder made read-only") << "readonly";
 }
+
+namespace {
+// Makes a folder read-only for this process; root writes anywhere, so it needs the
+// immutable flag there.
+bool setFolderReadOnly(const QString &folder, bool on) {
+    if (::geteuid() == 0)
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
+    return QFile::setPermissions(folder, on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+}
+} // namespace
 
 void TestReliability::failedSaveKeepsText() {
     QFETCH(QString, fault);
     Env env;
     QVERIFY(env.ready());
-    const QString file = env.path(QStringLiteral("k.db"));
+    const QString folder = env.path(QStringLiteral("kal"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/k.db");
     QVERIFY(oneEntryCalendar(env, file));
     QVERIFY(env.focusMemo());
     typeInMemo(env, QStringLiteral(" neu"));
     const QString typed = env.memo()->toPlainText();
 
     std::unique_ptr<Locker> lock;
+    auto unlock = qScopeGuard([&] { setFolderReadOnly(folder, false); });
     if (fault == QLatin1String("lock")) {
         lock = std::make_unique<Locker>(file);
         QVERIFY(lock->locked());
+    } else if (fault == QLatin1String("readonly")) {
+        if (!setFolderReadOnly(folder, true)) QSKIP("cannot make a folder read-only here");
     } else {
         QVERIFY(QFile::remove(file));
     }
@@ -136,11 +155,14 @@ void TestReliability::failedSaveKeepsText() {
     QCOMPARE(env.memo()->toPlainText(), typed);
     QVERIFY(env.win()->MemoModified());
     QCOMPARE(env.memoColour(), kModified);
-    if (!lock) {
+    if (fault == QLatin1String("delete")) {
         QVERIFY(env.noStrayBoxes());
         return;
     }
-    lock->release();
+    if (lock)
+        lock->release();
+    else
+        QVERIFY(setFolderReadOnly(folder, false));
     env.click("bbt_SaveEntry");
     QCOMPARE(storedText(file, 1), typed);
     QVERIFY(!env.win()->MemoModified());
