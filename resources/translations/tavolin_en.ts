@@ -261,6 +261,352 @@
     </message>
 </context>
 <context>
+    <name>TDlgFTage</name>
+    <message>
+        <source>Feiertage des Jahres</source>
+        <translation>Holidays of the year</translation>
+    </message>
+    <message>
+        <source>feste</source>
+        <translation>fixed</translation>
+    </message>
+    <message>
+        <source>bewegliche</source>
+        <translation>movable</translation>
+    </message>
+    <message>
+        <source>private</source>
+        <translation>private</translation>
+    </message>
+    <message>
+        <source>Berechnen</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>... der Feiertage</source>
+        <translation>... the holidays</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>... der gefundenen Feiertage</source>
+        <translation>... the holidays found</translation>
+    </message>
+    <message>
+        <source>... der Feiertage</source>
+        <comment>btnBack hint</comment>
+        <translation>... the holidays</translation>
+    </message>
+    <message>
+        <source>Fehler beim Laden der Einstellungen:</source>
+        <comment>err_load_opts</comment>
+        <translation>Error loading the settings:</translation>
+    </message>
+    <message>
+        <source>In PDF-Datei drucken</source>
+        <comment>rspdfdatei</comment>
+        <translation>Print to PDF file</translation>
+    </message>
+    <message>
+        <source> — Feiertage berechnen</source>
+        <comment>titel_ergaenzung</comment>
+        <translation> — Calculate holidays</translation>
+    </message>
+    <message>
+        <source>%d Feier- und Gedenktage</source>
+        <comment>rsfeierundgede</comment>
+        <translation>%d holidays and memorial days</translation>
+    </message>
+    <message>
+        <source>Fehler beim Speichern der Einstellungen:</source>
+        <comment>err_save_opts</comment>
+        <translation>Error saving the settings:</translation>
+    </message>
+    <message>
+        <source>Das Jahr muss aus vier Ziffern bestehen.</source>
+        <comment>err_4ziffern</comment>
+        <translation>The year must consist of four digits.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine gültige ganze Zahl.</source>
+        <comment>err_keine_zahl</comment>
+        <translation>“%1” is not a valid whole number.</translation>
+    </message>
+    <message>
+        <source>Vor 1583 funktionieren die Berechnungen nicht.</source>
+        <comment>err_nvor_1583</comment>
+        <translation>The calculations do not work before 1583.</translation>
+    </message>
+    <message>
+        <source>Feier- und Gedenktage des Jahres %d</source>
+        <comment>rsprtheader</comment>
+        <translation>Holidays and memorial days of the year %d</translation>
+    </message>
+</context>
+<context>
+    <name>TDlgSuchen</name>
+    <message>
+        <source>Suchen nach...</source>
+        <translation>Search for...</translation>
+    </message>
+    <message>
+        <source>...Datum</source>
+        <translation>...date</translation>
+    </message>
+    <message>
+        <source>...Kategorie</source>
+        <translation>...category</translation>
+    </message>
+    <message>
+        <source>...Ereignis</source>
+        <translation>...event</translation>
+    </message>
+    <message>
+        <source>Gesuchtes Datum...</source>
+        <translation>Date searched...</translation>
+    </message>
+    <message>
+        <source>...kleiner als</source>
+        <translation>...before</translation>
+    </message>
+    <message>
+        <source>...gleich wie</source>
+        <translation>...on</translation>
+    </message>
+    <message>
+        <source>...größer als</source>
+        <translation>...after</translation>
+    </message>
+    <message>
+        <source>...von ...bis</source>
+        <translation>...from ...to</translation>
+    </message>
+    <message>
+        <source>Von...</source>
+        <translation>From...</translation>
+    </message>
+    <message>
+        <source>...bis</source>
+        <translation>...to</translation>
+    </message>
+    <message>
+        <source>Kategorie</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>Ereignis enthält Text...</source>
+        <translation>Event contains text...</translation>
+    </message>
+    <message>
+        <source>&amp;Suchen</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <source>... beginnen</source>
+        <translation>... start</translation>
+    </message>
+    <message>
+        <source>&amp;Löschen</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>... aller gefundenen Einträge</source>
+        <translation>... all entries found</translation>
+    </message>
+    <message>
+        <source>&amp;Kategorie</source>
+        <translation>&amp;Category</translation>
+    </message>
+    <message>
+        <source>... in allen gefundenen Einträgen ersetzen</source>
+        <translation>... replace in all entries found</translation>
+    </message>
+    <message>
+        <source>&amp;Drucken</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>... zum Suchen</source>
+        <translation>... on searching</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>... und selektierten Datensatz übergeben</source>
+        <translation>... and hand over the selected entry</translation>
+    </message>
+    <message>
+        <source> — Tagebuch durchsuchen</source>
+        <comment>titel_ergaenzung</comment>
+        <translation> — Search diary</translation>
+    </message>
+    <message>
+        <source>Fehler beim Öffnen des Kalenders:</source>
+        <comment>err_open_kalender</comment>
+        <translation>Error opening the calendar:</translation>
+    </message>
+    <message>
+        <source>Fehler beim Speichern der Einstellungen:</source>
+        <comment>err_save_opts</comment>
+        <translation>Error saving the settings:</translation>
+    </message>
+    <message>
+        <source>Fehler beim Laden der Suchergebnisse:</source>
+        <comment>err_load_suche</comment>
+        <translation>Error loading the search results:</translation>
+    </message>
+    <message>
+        <source>Eintrag %d von %d, Index: %d</source>
+        <comment>rseintragvonin</comment>
+        <translation>Entry %d of %d, index: %d</translation>
+    </message>
+    <message>
+        <source>Alle diese Einträge wirklich löschen?</source>
+        <comment>do_loeschen</comment>
+        <translation>Really delete all these entries?</translation>
+    </message>
+    <message>
+        <source>Fehler beim Löschen der Suchergebnisse:</source>
+        <comment>error_delete_entrie</comment>
+        <translation>Error deleting the search results:</translation>
+    </message>
+    <message>
+        <source>Alle diese Kategorien wirklich ändern?</source>
+        <comment>do_kategorie</comment>
+        <translation>Really change all these categories?</translation>
+    </message>
+    <message>
+        <source>Es ist keine Kategorie ausgewählt.</source>
+        <comment>err_no_kategorie</comment>
+        <translation>No category is selected.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Ändern der Kategorie:</source>
+        <comment>error_change_katego</comment>
+        <translation>Error changing the category:</translation>
+    </message>
+</context>
+<context>
+    <name>TDumpFile</name>
+    <message>
+        <source>Die Spalte %1 fehlt.</source>
+        <comment>err_dump_column</comment>
+        <translation>The column %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Kein gültiges Datum: %1</source>
+        <comment>err_dump_date</comment>
+        <translation>Not a valid date: %1</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <comment>err_no_calendar</comment>
+        <translation>No calendar is open.</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; kann nicht gelesen werden: %2</source>
+        <comment>err_read_dump</comment>
+        <translation>The file &quot;%1&quot; cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Zeile %1: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.</source>
+        <comment>err_dump_statement</comment>
+        <translation>Line %1: This statement is not allowed in a calendar dump.</translation>
+    </message>
+    <message>
+        <source>Zeile %1 ist leer.</source>
+        <comment>err_dump_empty_line</comment>
+        <translation>Line %1 is empty.</translation>
+    </message>
+    <message>
+        <source>Zeile %1 ist kein gültiger UTF-8-Text.</source>
+        <comment>err_dump_utf8</comment>
+        <translation>Line %1 is not valid UTF-8 text.</translation>
+    </message>
+    <message>
+        <source>Zeile %1: %2</source>
+        <comment>err_dump_line</comment>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>Zeile %1 enthält keine Anweisung.</source>
+        <comment>err_dump_no_statement</comment>
+        <translation>Line %1 holds no statement.</translation>
+    </message>
+    <message>
+        <source>Zeile %1 enthält mehr als eine Anweisung.</source>
+        <comment>err_dump_two_statements</comment>
+        <translation>Line %1 holds more than one statement.</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält keine SQL-Anweisungen.</source>
+        <comment>err_dump_empty</comment>
+        <translation>The file holds no SQL statements.</translation>
+    </message>
+</context>
+<context>
+    <name>TKontaktStore</name>
+    <message>
+        <source>Das Datenmodul fehlt.</source>
+        <translation>The data module is missing.</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <translation>No calendar open.</translation>
+    </message>
+</context>
+<context>
+    <name>TListenDruck</name>
+    <message>
+        <source>Es ist kein Drucker gewählt.</source>
+        <comment>err_kein_drucker</comment>
+        <translation>No printer is selected.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Drucken:</source>
+        <comment>rsfehlerbeimdr</comment>
+        <translation>Error while printing:</translation>
+    </message>
+    <message>
+        <source>Die Liste passt mit dieser Schrift und diesen Rändern nicht auf die Seite.</source>
+        <comment>err_passt_nicht</comment>
+        <translation>With this font and these margins the list does not fit on the page.</translation>
+    </message>
+    <message>
+        <source>Für den Druck in eine PDF-Datei ist keine Datei angegeben.</source>
+        <comment>err_keine_pdfdatei</comment>
+        <translation>No file has been given for printing to a PDF file.</translation>
+    </message>
+    <message>
+        <source>Der Druckauftrag konnte nicht begonnen werden.</source>
+        <comment>err_begindoc</comment>
+        <translation>The print job could not be started.</translation>
+    </message>
+    <message>
+        <source>Eine neue Seite konnte nicht begonnen werden.</source>
+        <comment>err_newpage</comment>
+        <translation>A new page could not be started.</translation>
+    </message>
+    <message>
+        <source>Der Druckauftrag konnte nicht abgeschlossen werden.</source>
+        <comment>err_enddoc</comment>
+        <translation>The print job could not be finished.</translation>
+    </message>
+    <message>
+        <source>Seite %d von %d</source>
+        <comment>rsprtfooter</comment>
+        <translation>Page %d of %d</translation>
+    </message>
+</context>
+<context>
     <name>TOptionClass</name>
     <message>
         <source>Ein Kalender als Tagebuch
@@ -293,6 +639,13 @@ and extensive search functions.</translation>
     </message>
 </context>
 <context>
+    <name>TSuchAbfrage</name>
+    <message>
+        <source>Die Suche braucht eine geöffnete SQLite-Datenbank.</source>
+        <translation>The search needs an open SQLite database.</translation>
+    </message>
+</context>
+<context>
     <name>TXMLPropStorage</name>
     <message>
         <source>Die Datei ist keine Einstellungsdatei von Tavolin.</source>
@@ -305,6 +658,231 @@ and extensive search functions.</translation>
     <message>
         <source>Die unlesbare Datei wurde als &quot;%1&quot; aufbewahrt.</source>
         <translation>The unreadable file has been kept as &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungsdatei ist keine gewöhnliche Datei.</source>
+        <comment>err_no_plain_file</comment>
+        <translation>The settings file is not a regular file.</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgKontakte</name>
+    <message>
+        <source>Tavolin — Kontakte</source>
+        <translation>Tavolin — Contacts</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>Vorname</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Geburtstag</source>
+        <translation>Birthday</translation>
+    </message>
+    <message>
+        <source>Frau</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Privat</source>
+        <translation>Private</translation>
+    </message>
+    <message>
+        <source>99.99.9999; </source>
+        <translation>99.99.9999; </translation>
+    </message>
+    <message>
+        <source>Telefon</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Funk</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>Straße</source>
+        <translation>Street</translation>
+    </message>
+    <message>
+        <source>PLZ</source>
+        <translation>Postcode</translation>
+    </message>
+    <message>
+        <source>Ort</source>
+        <translation>Town</translation>
+    </message>
+    <message>
+        <source>EMail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Web</source>
+        <translation>Web</translation>
+    </message>
+    <message>
+        <source>... neuer Kontakt</source>
+        <translation>... new contact</translation>
+    </message>
+    <message>
+        <source>... speichern Kontakt</source>
+        <translation>... save contact</translation>
+    </message>
+    <message>
+        <source>... löschen Kontakt</source>
+        <translation>... delete contact</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Kontakte beenden</source>
+        <translation>Close the contacts</translation>
+    </message>
+    <message>
+        <source>Datum im Kalender wählen</source>
+        <comment>hint_kalender</comment>
+        <translation>Pick the date from a calendar</translation>
+    </message>
+    <message>
+        <source>Fehler beim Laden der Einstellungen:</source>
+        <comment>err_load_opts</comment>
+        <translation>Error loading the settings:</translation>
+    </message>
+    <message>
+        <source> — Kontakte</source>
+        <comment>titel_ergaenzung</comment>
+        <translation> — Contacts</translation>
+    </message>
+    <message>
+        <source>Fehler beim Speichern der Einstellungen:</source>
+        <comment>err_save_opts</comment>
+        <translation>Error saving the settings:</translation>
+    </message>
+    <message>
+        <source>Der Geburtstag „%1“ ist kein gültiges Datum.</source>
+        <comment>err_geburtstag</comment>
+        <translation>The birthday “%1” is not a valid date.</translation>
+    </message>
+    <message>
+        <source>Aaaah ein neuer Name</source>
+        <comment>rsneuername</comment>
+        <translation>Aaaah a new name</translation>
+    </message>
+    <message>
+        <source>Fehler beim Einfügen:</source>
+        <comment>err_insert_kontakt</comment>
+        <translation>Error while inserting:</translation>
+    </message>
+    <message>
+        <source>Kein Kontakt ausgewählt.</source>
+        <comment>err_kein_kontakt</comment>
+        <translation>No contact selected.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Update:</source>
+        <comment>err_update_kontakt</comment>
+        <translation>Error while updating:</translation>
+    </message>
+    <message>
+        <source>Diesen Eintrag wirklich löschen?</source>
+        <comment>do_loeschen</comment>
+        <translation>Really delete this entry?</translation>
+    </message>
+    <message>
+        <source>Fehler beim Löschen:</source>
+        <comment>err_delete_kontakt</comment>
+        <translation>Error while deleting:</translation>
+    </message>
+    <message>
+        <source>nicht geöffnet</source>
+        <comment>rsnichtgeffnet</comment>
+        <translation>not open</translation>
+    </message>
+    <message>
+        <source>Kontakte: %s, %d von %d Einträgen, Index: %d.</source>
+        <comment>format_status</comment>
+        <translation>Contacts: %s, %d of %d entries, index: %d.</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgProgramInfo</name>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Programmname:</source>
+        <translation>Program name:</translation>
+    </message>
+    <message>
+        <source>Programmversion:</source>
+        <translation>Program version:</translation>
+    </message>
+    <message>
+        <source>Copyrights:</source>
+        <translation>Copyrights:</translation>
+    </message>
+    <message>
+        <source>Erstellt mit:</source>
+        <translation>Built with:</translation>
+    </message>
+    <message>
+        <source>Beschreibung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Eine kurze Hilfe</source>
+        <translation>A short help</translation>
+    </message>
+    <message>
+        <source>Tavolin gibt es nur in 64 Bit-Versionen für Microsoft Windows 10 und für Fedora Linux 32. Vermutlich wird es auch auf weiteren Linux Versionen laufen, aber das konnte nicht getestet werden.</source>
+        <comment>memHilfe 1</comment>
+        <translation>Tavolin only exists in 64-bit versions for Microsoft Windows 10 and for Fedora Linux 32. It will probably also run on other Linux versions, but that could not be tested.</translation>
+    </message>
+    <message>
+        <source>Um aber dieses Programm für mehrere Linux-Systeme kompatibel zu machen, gibt es jetzt die Möglichkeit, den Standort der SQLite3.dll bzw. der libsqlite3 an die Gegebenheiten auf dem Ziel-PC anzupassen.</source>
+        <comment>memHilfe 3</comment>
+        <translation>To make this program compatible with several Linux systems, however, it is now possible to adapt the location of SQLite3.dll or libsqlite3 to the conditions on the target PC.</translation>
+    </message>
+    <message>
+        <source>Standardmäßig voreingestellt sind folgende Pfade:</source>
+        <comment>memHilfe 5</comment>
+        <translation>The following paths are preset by default:</translation>
+    </message>
+    <message>
+        <source>- Unter Windows das Verzeichnis, in dem sich Tavolin befindet.</source>
+        <comment>memHilfe 6</comment>
+        <translation>- Under Windows, the folder in which Tavolin is located.</translation>
+    </message>
+    <message>
+        <source>- Unter Fedora 32 das Verzeichnis ›/lib64/libsqlite3.so.0.8.6‹.</source>
+        <comment>memHilfe 7</comment>
+        <translation>- Under Fedora 32, the path ›/lib64/libsqlite3.so.0.8.6‹.</translation>
+    </message>
+    <message>
+        <source>Nach einem ersten Start ist es nun möglich, direkt in der Programmkonfiguration Tavolin.xml den Pfad der SQLite-Library per Hand einzutragen, der Wert steht nach einmaligem Start unter ›libSqlite‹. Die Programmkonfiguration ›Tavolin.xml‹ ist hier zu finden:</source>
+        <comment>memHilfe 9</comment>
+        <translation>After a first start it is now possible to enter the path of the SQLite library by hand directly in the program configuration Tavolin.xml; after one start the value is found under ›libSqlite‹. The program configuration ›Tavolin.xml‹ can be found here:</translation>
+    </message>
+    <message>
+        <source>- Unter Windows im User-Verzeichnis ›AppData\Roaming\orvex\Tavolin‹.</source>
+        <comment>memHilfe 10</comment>
+        <translation>- Under Windows, in the user folder ›AppData\Roaming\orvex\Tavolin‹.</translation>
+    </message>
+    <message>
+        <source>- Unter Linux im User-Verzeichnis ›.config/orvex/Tavolin‹.</source>
+        <comment>memHilfe 11</comment>
+        <translation>- Under Linux, in the user folder ›.config/orvex/Tavolin‹.</translation>
+    </message>
+    <message>
+        <source> — über das Programm</source>
+        <comment>titel_ergaenzung</comment>
+        <translation> — About the program</translation>
     </message>
 </context>
 <context>
@@ -426,7 +1004,7 @@ and extensive search functions.</translation>
     <message>
         <source>Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.</source>
         <comment>rskeineintrag</comment>
-        <translation>No entry on this day. Use &quot;neu&quot; to create one.</translation>
+        <translation>No entry on this day. Use “new” to create one.</translation>
     </message>
     <message>
         <source>Tavolin</source>
@@ -655,6 +1233,100 @@ and extensive search functions.</translation>
     <message>
         <source>... in diesem Kalender</source>
         <translation>... in this calendar</translation>
+    </message>
+    <message>
+        <source>Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden verloren.
+Trotzdem beenden?</source>
+        <comment>do_beenden_ungespeichert</comment>
+        <translation>The changed text could not be saved and will be lost on quitting.
+Quit anyway?</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <comment>rsabbrechen</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source> als SQL-Dump exportieren</source>
+        <comment>do_save_dump</comment>
+        <translation> — export as SQL dump</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; gibt es schon. Es wurde nichts exportiert.</source>
+        <comment>err_dump_exists</comment>
+        <translation>The file &quot;%1&quot; already exists. Nothing was exported.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde erfolgreich exportiert.</source>
+        <comment>erfolg_save_dump</comment>
+        <translation>The calendar was exported successfully.</translation>
+    </message>
+    <message>
+        <source> als SQL-Dump importieren</source>
+        <comment>do_load_dump</comment>
+        <translation> — import from SQL dump</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde erfolgreich importiert.</source>
+        <comment>erfolg_load_dump</comment>
+        <translation>The calendar was imported successfully.</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; kann nicht angelegt werden:</source>
+        <comment>err_create_dump</comment>
+        <translation>The file &quot;%1&quot; cannot be created:</translation>
+    </message>
+    <message>
+        <source>Der Kalender wird exportiert …</source>
+        <comment>rsexportiere</comment>
+        <translation>Exporting the calendar …</translation>
+    </message>
+    <message>
+        <source>Fehler beim Exportieren des Kalenders.</source>
+        <comment>err_save_dump</comment>
+        <translation>Error while exporting the calendar.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wird importiert …</source>
+        <comment>rsimportiere</comment>
+        <translation>Importing the calendar …</translation>
+    </message>
+    <message>
+        <source>Fehler beim Importieren des Kalenders.</source>
+        <comment>err_load_dump</comment>
+        <translation>Error while importing the calendar.</translation>
+    </message>
+    <message>
+        <source>Dem Kalender fehlt „%1“. Er wurde nicht geöffnet, die Datei wurde nicht verändert.</source>
+        <translation>The calendar lacks “%1”. It was not opened; the file was not changed.</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist beschädigt. Er wurde nicht zum Schreiben geöffnet, die Datei wurde nicht verändert.
+(SQLite: %1)</source>
+        <translation>The calendar is damaged. It was not opened for writing; the file was not changed.
+(SQLite: %1)</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist beschädigt und wurde geschlossen, damit nichts mehr hineingeschrieben wird.
+(SQLite: %1)</source>
+        <translation>The calendar is damaged and has been closed so that nothing more is written to it.
+(SQLite: %1)</translation>
+    </message>
+    <message>
+        <source>%1 Einträge des Kalenders haben kein gültiges Datum und erscheinen an keinem Tag (der erste hat den Index %2).</source>
+        <translation>Calendar entries without a valid date: %1. They do not appear on any day (the first has index %2).</translation>
+    </message>
+    <message>
+        <source>Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.</source>
+        <translation>The entry with index %1 is no longer in the calendar.</translation>
+    </message>
+    <message>
+        <source>Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.</source>
+        <translation>Index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
+    </message>
+    <message>
+        <source>Der Kalender hat keinen freien Index mehr.</source>
+        <translation>The calendar has no free index left.</translation>
     </message>
 </context>
 </TS>
