@@ -643,7 +643,7 @@ void TestDump::exportFailureLeavesNoFile() {
     // opening already tells of the row that belongs to no day
     env.answers->answerBox(QMessageBox::Ok);
     QVERIFY(env.answers->waitDone());
-    QVERIFY(env.boxTexts().value(0).contains(QStringLiteral("kein gültiges Datum")));
+    QVERIFY(env.boxTexts().value(0).contains(QStringLiteral("ohne gültiges Datum")));
     env.answers->answerFile(env.path(QStringLiteral("dumps/kaputt.sql")));
     env.answers->answerBox(QMessageBox::Ok);
     env.action("acliExportDB")->trigger();

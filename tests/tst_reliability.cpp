@@ -461,7 +461,8 @@ void TestReliability::badDatesReported() {
     QVERIFY(env.answers->waitDone());
     QVERIFY(env.opt().isDBOpen());
     const QString box = env.boxTexts().value(0);
-    QVERIFY2(box.contains(QStringLiteral("3 Einträge")) && box.contains(QStringLiteral("Index 7")),
+    QVERIFY2(box.contains(QStringLiteral("ohne gültiges Datum: 3.")) &&
+                 box.contains(QStringLiteral("Index 7")),
              qPrintable(box));
     // once a session, not at every reopen
     env.closeCalendar();

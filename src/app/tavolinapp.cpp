@@ -15,9 +15,10 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocalSocket>
+#include <QLocale>
 #include <QLockFile>
-#include <QThread>
 #include <QTabWidget>
+#include <QThread>
 #include <QTranslator>
 
 #include <sys/stat.h>
@@ -172,6 +173,9 @@ void InstallTranslator(const QStringList &arguments) {
             auto *translator = new QTranslator(QCoreApplication::instance());
             if (translator->load(QStringLiteral("tavolin_") + name, folder)) {
                 QCoreApplication::installTranslator(translator);
+                // day and month names of the calendar follow the chosen language
+                const QLocale chosen(lang);
+                if (chosen.language() != QLocale::C) QLocale::setDefault(chosen);
                 return;
             }
             delete translator;

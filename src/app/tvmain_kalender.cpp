@@ -176,11 +176,11 @@ void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck:
 }
 
 void TtvMainForm::ReportBadDates(qint64 count, qint64 firstIndex) {
-    TOptionClass::ShowInfo(
-        tr("%1 Einträge des Kalenders haben kein gültiges Datum und erscheinen an keinem Tag "
-           "(der erste hat den Index %2).")
-            .arg(count)
-            .arg(firstIndex));
+    TOptionClass::ShowInfo(tr("Einträge ohne gültiges Datum: %1. Sie erscheinen an keinem Tag; "
+                              "der erste hat den Index %2.",
+                              "rsungueltigesdatum")
+                               .arg(count)
+                               .arg(firstIndex));
 }
 
 void TtvMainForm::CloseCalendar() {
