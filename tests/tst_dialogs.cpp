@@ -120,6 +120,7 @@ struct Env {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp->filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp->filePath(QStringLiteral("data"))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp->filePath(QStringLiteral("runtime"))));
         answers = std::make_unique<ModalAnswerer>();
         guard = std::make_unique<ModalGuard>(*answers);

@@ -312,6 +312,7 @@ void TtvMainForm::closeEvent(QCloseEvent *event) {
             return;
         }
         m_MemoModified = false;
+        SicherungBeimSchliessen();
         CloseCalendar();
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(e.message());

@@ -175,6 +175,10 @@ private:
     void ExportCommand(TDumpKind kind);
     void ImportCommand();
     bool ExportDump(const QString &fileName, TDumpKind kind);
+    // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
+    // before a change that replaces entries a failure asks whether to go on (true: go on).
+    void SicherungBeimSchliessen();
+    bool SicherungVorAenderung(const QString &trotzdem);
 
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;

@@ -173,6 +173,9 @@ bool TtvMainForm::WriteDumpBesondereTage(QIODevice &stream) {
 // --- import ---
 
 bool TtvMainForm::ImportDump(const QString &fileName) {
+    // the import replaces the whole calendar: keep what it holds now
+    if (!SicherungVorAenderung(tr("Trotzdem importieren?", "do_trotzdem_importieren")))
+        return false;
     bool ok = false;
     QString error;
     {
@@ -183,6 +186,7 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
         try {
             dump.Import(fileName);
             ok = true;
+            m_options.setKalGeaendert(true);
         } catch (const TDumpCancelled &) {
             ok = false;
         } catch (const TavolinError &e) {

@@ -271,6 +271,7 @@ void TtvMainForm::acliOpenDBExecute() {
         if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
+        SicherungBeimSchliessen();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
         m_options.setisDBOpen(OpenCalendar());
@@ -293,6 +294,7 @@ void TtvMainForm::acliNewDBExecute() {
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
         if (chosen.exists())
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
+        SicherungBeimSchliessen();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
         CloseCalendar();
@@ -304,6 +306,7 @@ void TtvMainForm::acliNewDBExecute() {
 void TtvMainForm::acliCloseDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
+        SicherungBeimSchliessen();
         CloseCalendar();
         {
             const QSignalBlocker quiet(ui->chb_Kategorie);
@@ -402,6 +405,7 @@ qint64 TtvMainForm::WriteEntry() {
                    {text, indexLit}));
     }
     CheckOneRow(q.numRowsAffected(), index);
+    m_options.setKalGeaendert(true);
     return index;
 }
 
@@ -427,6 +431,7 @@ qint64 TtvMainForm::InsertEntry() {
                                     {QString::number(index), DateKey(), QStringLiteral("1"),
                                      TOptionClass::QuotedStr(QStringLiteral("Kalendereintrag"))}));
         m_options.setTagMaxIndex(index);
+        m_options.setKalGeaendert(true);
         return index;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(
@@ -445,6 +450,7 @@ bool TtvMainForm::DeleteEntry() {
         run(q, TOptionClass::Format(m_options.SQLTagDelete(),
                                     {TOptionClass::QuotedStr(QString::number(index))}));
         CheckOneRow(q.numRowsAffected(), index);
+        m_options.setKalGeaendert(true);
         return true;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +

@@ -343,6 +343,7 @@ qint64 TdlgKontakte::InsertKontakt() {
         m_store.Insert(konIndex,
                        tr("Aaaah ein neuer Name", "rsneuername") + QString::number(m_NeuNameCount),
                        1);
+        m_options.setKalGeaendert(true);
         return konIndex;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Einfügen:", "err_insert_kontakt") +
@@ -365,6 +366,7 @@ qint64 TdlgKontakte::UpdateKontakt() {
         if (!current) throw TavolinError(tr("Kein Kontakt ausgewählt.", "err_kein_kontakt"));
         const TKontakt k = KontaktAusFeldern(current->KonIndex);
         m_store.Update(k);
+        m_options.setKalGeaendert(true);
         return k.KonIndex;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Update:", "err_update_kontakt") +
@@ -387,6 +389,7 @@ bool TdlgKontakte::DeleteKontakt() {
         const TKontakt *current = m_store.CurrentRow();
         if (!current) throw TavolinError(tr("Kein Kontakt ausgewählt.", "err_kein_kontakt"));
         m_store.Delete(current->KonIndex);
+        m_options.setKalGeaendert(true);
         return true;
     } catch (const TavolinError &e) {
         TOptionClass::ShowError(tr("Fehler beim Löschen:", "err_delete_kontakt") +

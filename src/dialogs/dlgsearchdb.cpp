@@ -6,6 +6,7 @@
 #include "dtavolin.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sicherung.h"
 #include "suchliste.h"
 #include "tvmain.h"
 
@@ -380,10 +381,23 @@ void TDlgSuchen::btnDeleteClick() {
         if (TOptionClass::ShowQuestion(
                 tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
             return;
+        // deleted hits cannot be brought back: keep the calendar as it is now
+        try {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            TSicherung().Sichern(m_kdmod->suchConn(),
+                                 m_options.DatenbankVerz() + m_options.DatenbankName());
+        } catch (const TavolinError &e) {
+            if (TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
+                                           QStringLiteral("\n\n") +
+                                           tr("Trotzdem löschen?", "do_trotzdem_loeschen")) != 6)
+                return;
+        }
         TSuchListe *list = m_kdmod->suchQry();
         try {
             list->Close();
-            TSuchAbfrage::DeleteHits(m_kdmod->suchConn(), m_options, m_bedingung);
+            if (TSuchAbfrage::DeleteHits(m_kdmod->suchConn(), m_options, m_bedingung) > 0)
+                m_options.setKalGeaendert(true);
             // the hit list is gone: no hit is current any more
             m_kdmod->suchQryAfterScroll();
         } catch (const TavolinError &e) {
@@ -406,7 +420,9 @@ void TDlgSuchen::btnChgKatClick() {
             if (position < 0)
                 throw TavolinError(tr("Es ist keine Kategorie ausgewählt.", "err_no_kategorie"));
             m_kdmod->suchQry()->Close();
-            TSuchAbfrage::ChangeCategory(m_kdmod->suchConn(), m_options, m_bedingung, position + 1);
+            if (TSuchAbfrage::ChangeCategory(m_kdmod->suchConn(), m_options, m_bedingung,
+                                             position + 1) > 0)
+                m_options.setKalGeaendert(true);
         } catch (const TavolinError &e) {
             TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
                                     QLatin1Char('\n') + e.message());

@@ -93,6 +93,10 @@ public:
     void setKonAnzSatz(qint32 v) { m_KonAnzSatz = v; }
     bool KonLoaded() const { return m_KonLoaded; }
     void setKonLoaded(bool v) { m_KonLoaded = v; }
+    // Something was written to the calendar since the user opened it (kept across the
+    // short close around the search and contacts dialogs); decides the backup on closing.
+    bool KalGeaendert() const { return m_KalGeaendert; }
+    void setKalGeaendert(bool v) { m_KalGeaendert = v; }
 
     // --- database vocabulary ---
     QString SelectStar() const { return QStringLiteral("SELECT * FROM "); }
@@ -181,5 +185,6 @@ private:
     qint64 m_KonMaxIndex = 0;
     qint32 m_KonAnzSatz = 0;
     bool m_KonLoaded = false;
+    bool m_KalGeaendert = false;
     QStringList m_KatInsert;
 };

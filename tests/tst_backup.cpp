@@ -1,0 +1,547 @@
+// Backup copies: made on closing a changed calendar and before an import or a bulk delete,
+// checked, named by calendar and time, the newest ten kept; a failure never blocks a close.
+#include "mainenv.h"
+
+#include "dlgcontacts.h"
+#include "dlgsearchdb.h"
+#include "sicherung.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+const QDate kDay(2023, 4, 12);
+
+QStringList dayRows() {
+    return {insertRow(1, kDay, 1, QStringLiteral("erster Eintrag")),
+            insertRow(2, kDay, 5, QStringLiteral("Ärger mit der Bank")),
+            insertRow(3, kDay.addDays(1), 22, QStringLiteral("Geburtstag"))};
+}
+
+// The copies of one calendar in a folder, by the name pattern alone, oldest first.
+QStringList copiesIn(const QString &folder, const QString &calendarName) {
+    const QRegularExpression re(QLatin1Char('^') + QRegularExpression::escape(calendarName) +
+                                QStringLiteral(" \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}"
+                                               "( \\(\\d+\\))?\\.db$"));
+    QStringList l;
+    for (const QString &f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (re.match(f).hasMatch()) l << QDir(folder).filePath(f);
+    return l;
+}
+
+qint64 entryCount(const QString &file) {
+    return sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toLongLong();
+}
+
+// Makes the backup folder impossible: a file stands where it would be.
+bool blockFolder(const QString &folder) {
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath())) return false;
+    QFile f(folder);
+    return f.open(QIODevice::WriteOnly) && f.write("kein Ordner") > 0;
+}
+
+QAbstractButton *button(QWidget *dialog, const char *name) {
+    return dialog->findChild<QAbstractButton *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void copyOfOpenConnection();
+    void copyOfClosedFile();
+    void sameSecondGetsNumber();
+    void damagedCopyIsNotKept();
+    void backupOnClose_data();
+    void backupOnClose();
+    void dialogChangesCount_data();
+    void dialogChangesCount();
+    void keepsTenNewest();
+    void failedBackupStillCloses_data();
+    void failedBackupStillCloses();
+    void beforeImport_data();
+    void beforeImport();
+    void beforeBulkDelete_data();
+    void beforeBulkDelete();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString folder() const { return m_dir->filePath(QStringLiteral("sicherungen")); }
+    QString makeCalendar(const QString &name, const QStringList &rows);
+};
+
+void TestBackup::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("data"))));
+}
+
+// A calendar file as the program makes it, written directly.
+QString TestBackup::makeCalendar(const QString &name, const QStringList &rows) {
+    TOptionClass o;
+    const QString file = m_dir->filePath(name);
+    QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
+                       o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
+                       o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
+    sql += o.SQLKatInsert();
+    sql += rows;
+    sql += QStringLiteral("COMMIT;");
+    return sqlExec(file, sql) ? file : QString();
+}
+
+// --- the copying engine on its own ---
+
+void TestBackup::copyOfOpenConnection() {
+    const QString file = makeCalendar(QStringLiteral("Mein.Tagebuch.db"), dayRows());
+    QVERIFY(!file.isEmpty());
+    QString copy;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("q"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        // a change on the open connection, not yet seen by anyone else, is in the copy
+        QSqlQuery q(db);
+        QVERIFY(q.exec(insertRow(4, kDay, 2, QStringLiteral("nur offen"))));
+        copy = TSicherung(folder()).Sichern(db, file);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("q"));
+
+    // named after the file without its extension, in the given folder
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(folder()).absoluteFilePath());
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^Mein\\.Tagebuch \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.db$"))
+                 .match(QFileInfo(copy).fileName())
+                 .hasMatch(),
+             qPrintable(copy));
+    QCOMPARE(sqlValue(copy, QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    TOptionClass o;
+    QCOMPARE(sqlValue(copy, QStringLiteral("PRAGMA user_version")).toLongLong(), o.NutzerID());
+    QCOMPARE(sqlValue(copy, QStringLiteral("PRAGMA application_id")).toLongLong(), o.ProgrammID());
+    QCOMPARE(sqlRows(copy, QStringLiteral("SELECT TAGINDEX, EREIGNIS FROM TAGEBUCH ORDER BY 1")),
+             sqlRows(file, QStringLiteral("SELECT TAGINDEX, EREIGNIS FROM TAGEBUCH ORDER BY 1")));
+    QCOMPARE(entryCount(copy), 4);
+    // nothing but the copy is left in the folder
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}
+
+void TestBackup::copyOfClosedFile() {
+    const QString file = makeCalendar(QStringLiteral("zu.db"), dayRows());
+    const QByteArray before = fileBytes(file);
+    const QString copy = TSicherung(folder()).SichernDatei(file);
+    QCOMPARE(entryCount(copy), 3);
+    QCOMPARE(fileBytes(file), before);
+}
+
+void TestBackup::sameSecondGetsNumber() {
+    const QString file = makeCalendar(QStringLiteral("k.db"), dayRows());
+    QVERIFY(QDir().mkpath(folder()));
+    // every name of the coming minute is taken, so the copy has to take a number
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 60; ++s) {
+        const QString name = QDir(folder()).filePath(
+            QStringLiteral("k ") + now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) +
+            QStringLiteral(".db"));
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("besetzt");
+        taken << name;
+    }
+    TSicherung sicherung(folder(), 100);
+    const QString first = sicherung.SichernDatei(file);
+    const QString second = sicherung.SichernDatei(file);
+    QVERIFY2(first.endsWith(QStringLiteral(" (2).db")), qPrintable(first));
+    QVERIFY(first != second);
+    QCOMPARE(entryCount(first), 3);
+    QCOMPARE(entryCount(second), 3);
+    for (const QString &name : taken)
+        QCOMPARE(fileBytes(name), QByteArray("besetzt"));
+}
+
+void TestBackup::damagedCopyIsNotKept() {
+    // enough rows for many pages; then one page in the middle is overwritten
+    QStringList rows;
+    for (int i = 1; i <= 300; ++i)
+        rows << insertRow(i, kDay, 1, QString(400, QLatin1Char('a' + i % 26)));
+    const QString file = makeCalendar(QStringLiteral("kaputt.db"), rows);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 20 * 4096);
+        QVERIFY(f.seek(10 * 4096));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("k"));
+    db.setDatabaseName(file);
+    QVERIFY(db.open());
+    QString message;
+    try {
+        TSicherung(folder()).Sichern(db, file);
+    } catch (const TavolinError &e) {
+        message = e.message();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("k"));
+    QVERIFY2(message.startsWith(QStringLiteral("Die Prüfung der Kopie meldet:")),
+             qPrintable(message));
+    // no copy under a calendar name, and no temporary leftovers either
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+// --- on closing ---
+
+void TestBackup::backupOnClose_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("change");
+    for (const char *how : {"Schließen", "Öffnen", "Neu", "Beenden"}) {
+        QTest::addRow("%s, geändert", how) << QString::fromUtf8(how) << true;
+        QTest::addRow("%s, unverändert", how) << QString::fromUtf8(how) << false;
+    }
+}
+
+void TestBackup::backupOnClose() {
+    QFETCH(QString, how);
+    QFETCH(bool, change);
+    Env env;
+    QVERIFY(env.ready());
+    const QString other = env.path(QStringLiteral("anderer.db"));
+    QVERIFY(env.newCalendar(other));
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    env.selectDay(kDay);
+    if (change) {
+        // typed text saved with the button: a write of the day-entry store
+        QVERIFY(env.focusMemo());
+        QTest::keyClick(env.memo(), Qt::Key_End, Qt::ControlModifier);
+        typeText(env.memo(), QStringLiteral(" ergänzt"));
+        env.click("bbt_SaveEntry");
+    }
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    QCOMPARE(copiesIn(sicherungen, QStringLiteral("Tagebuch")).size(), 0);
+
+    if (how == QStringLiteral("Schließen")) {
+        env.closeCalendar();
+    } else if (how == QStringLiteral("Öffnen")) {
+        QVERIFY(env.openCalendar(other));
+    } else if (how == QLatin1String("Neu")) {
+        QVERIFY(env.newCalendar(env.path(QStringLiteral("neu.db"))));
+    } else {
+        env.win()->close();
+    }
+    if (how == QStringLiteral("Schließen"))
+        QVERIFY(!env.opt().isDBOpen());
+    else if (how == QLatin1String("Beenden"))
+        QVERIFY(!env.win()->isVisible());
+    else
+        QVERIFY(env.opt().DatenbankName() != QLatin1String("Tagebuch.db"));
+
+    const QStringList copies = copiesIn(sicherungen, QStringLiteral("Tagebuch"));
+    QCOMPARE(copies.size(), change ? 1 : 0);
+    // the calendar that was opened on is never copied for that
+    QCOMPARE(copiesIn(sicherungen, QStringLiteral("anderer")).size(), 0);
+    if (change) {
+        const QString copy = copies.first();
+        QCOMPARE(sqlValue(copy, QStringLiteral("PRAGMA quick_check")).toString(),
+                 QStringLiteral("ok"));
+        QCOMPARE(sqlValue(copy, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 1"))
+                     .toString(),
+                 QStringLiteral("erster Eintrag ergänzt"));
+        QCOMPARE(entryCount(copy), 3);
+        // and the program opens it like any calendar
+        if (how != QLatin1String("Beenden")) {
+            QVERIFY(env.openCalendar(copy));
+            env.selectDay(kDay);
+            QCOMPARE(env.win()->DayEntryCount(), 2);
+            QCOMPARE(env.memo()->toPlainText(), QStringLiteral("erster Eintrag ergänzt"));
+        }
+    }
+    QVERIFY(env.boxTexts().isEmpty());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Writes made in the search and contacts dialogs count; their short close does not.
+void TestBackup::dialogChangesCount_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("Suchen ohne Änderung") << QStringLiteral("Suchen") << false << 0;
+    // one copy before the delete, one on closing
+    QTest::newRow("Suchen mit Löschen") << QStringLiteral("Suchen") << true << 2;
+    QTest::newRow("Kontakte ohne Änderung") << QStringLiteral("Kontakte") << false << 0;
+    QTest::newRow("Kontakte mit neuem Kontakt") << QStringLiteral("Kontakte") << true << 1;
+}
+
+void TestBackup::dialogChangesCount() {
+    QFETCH(QString, dialog);
+    QFETCH(bool, write);
+    QFETCH(int, copies);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("d.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+
+    bool inside = false;
+    if (dialog == QLatin1String("Suchen")) {
+        env.answers->answerWith([&](QWidget *w) {
+            inside = w == env.app->dlgSuchen();
+            w->findChild<QCheckBox *>(QStringLiteral("chbSuEreignis"))->setChecked(true);
+            w->findChild<QLineEdit *>(QStringLiteral("tfEreignis"))
+                ->setText(QStringLiteral("Bank"));
+            button(w, "btnSuchen")->click();
+            if (write) button(w, "btnDelete")->click();
+            button(w, "btnBack")->click();
+        });
+        if (write) env.answers->answerBox(QMessageBox::Yes);
+        env.action("acliFindDB")->trigger();
+    } else {
+        env.answers->answerWith([&](QWidget *w) {
+            inside = w == env.app->dlgKontakte();
+            if (write) button(w, "btnHinzuf")->click();
+            button(w, "btnBack")->click();
+        });
+        env.action("acliKontakte")->trigger();
+    }
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(inside);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(env.opt().isDBOpen());
+    const bool deleted = write && dialog == QLatin1String("Suchen");
+    // the short close around the dialog makes no copy; only the delete does
+    QCOMPARE(copiesIn(sicherungen, QStringLiteral("d")).size(), deleted ? 1 : 0);
+
+    env.closeCalendar();
+    const QStringList made = copiesIn(sicherungen, QStringLiteral("d"));
+    QCOMPARE(made.size(), copies);
+    if (deleted) {
+        // the copy before the delete holds the hit, the one on closing does not
+        const QStringList newest = TSicherung(sicherungen).Kopien(file);
+        QCOMPARE(entryCount(newest.at(1)), 3);
+        QCOMPARE(entryCount(newest.at(0)), 2);
+    } else if (write) {
+        QCOMPARE(sqlValue(made.first(), QStringLiteral("SELECT COUNT(*) FROM KONTAKTE")).toInt(),
+                 1);
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestBackup::keepsTenNewest() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    QVERIFY(QDir().mkpath(sicherungen));
+    // An old copy of this calendar goes first; what is not a copy of it stays as it is.
+    const QString oldCopy = QDir(sicherungen).filePath(QStringLiteral("k 2001-01-01 00-00-00.db"));
+    const QStringList others = {QStringLiteral("anderer 2001-01-01 00-00-00.db"),
+                                QStringLiteral("k (2) 2001-01-01 00-00-00.db"),
+                                QStringLiteral("k 2001-01-01.db"),
+                                QStringLiteral("k 2001-01-01 00-00-00.db.alt"),
+                                QStringLiteral("k.db"),
+                                QStringLiteral("Notizen.txt")};
+    const QStringList written = QStringList(others) << QFileInfo(oldCopy).fileName();
+    for (const QString &name : written) {
+        QFile f(QDir(sicherungen).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    }
+    QVERIFY(QDir(sicherungen).mkdir(QStringLiteral("k 2000-01-01 00-00-00.db")));
+
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    env.closeCalendar();
+    // eleven closes after a change, each with one entry more
+    for (int i = 1; i <= 11; ++i) {
+        QVERIFY(env.openCalendar(file));
+        env.selectDay(kDay);
+        env.click("bbt_AddEntry");
+        QCOMPARE(env.win()->DayEntryCount(), 2 + i);
+        env.closeCalendar();
+    }
+
+    QList<qint64> counts;
+    for (const QString &copy : TSicherung(sicherungen).Kopien(file))
+        counts << entryCount(copy);
+    QCOMPARE(counts, (QList<qint64>{14, 13, 12, 11, 10, 9, 8, 7, 6, 5}));
+    QCOMPARE(copiesIn(sicherungen, QStringLiteral("k")).size(), 10);
+    QVERIFY(!QFileInfo::exists(oldCopy));
+    for (const QString &name : others)
+        QCOMPARE(fileBytes(QDir(sicherungen).filePath(name)), name.toUtf8());
+    QVERIFY(
+        QFileInfo(QDir(sicherungen).filePath(QStringLiteral("k 2000-01-01 00-00-00.db"))).isDir());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestBackup::failedBackupStillCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Schließen") << QStringLiteral("Schließen");
+    QTest::newRow("Öffnen") << QStringLiteral("Öffnen");
+    QTest::newRow("Beenden") << QStringLiteral("Beenden");
+}
+
+void TestBackup::failedBackupStillCloses() {
+    QFETCH(QString, how);
+    Env env;
+    QVERIFY(env.ready());
+    const QString other = env.path(QStringLiteral("anderer.db"));
+    QVERIFY(env.newCalendar(other));
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    env.selectDay(kDay);
+    env.click("bbt_AddEntry");
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    QVERIFY(blockFolder(sicherungen));
+
+    if (how == QStringLiteral("Öffnen")) env.answers->answerFile(other);
+    env.answers->answerBox(QMessageBox::Ok);
+    if (how == QStringLiteral("Schließen"))
+        env.closeCalendar();
+    else if (how == QStringLiteral("Öffnen"))
+        env.action("acliOpenDB")->trigger();
+    else
+        env.win()->close();
+    QVERIFY(env.answers->waitDone());
+
+    const QStringList boxes = env.boxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(
+                 QStringLiteral("Die Sicherungskopie des Kalenders konnte nicht angelegt werden:")),
+             qPrintable(boxes.first()));
+    QVERIFY(boxes.first().endsWith(QStringLiteral("Der Kalender selbst ist unverändert.")));
+    // the close went on
+    if (how == QStringLiteral("Schließen")) {
+        QVERIFY(!env.opt().isDBOpen());
+    } else if (how == QStringLiteral("Öffnen")) {
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankName(), QStringLiteral("anderer.db"));
+    } else {
+        QVERIFY(!env.win()->isVisible());
+    }
+    QCOMPARE(entryCount(file), 4);
+    QCOMPARE(fileBytes(sicherungen), QByteArray("kein Ordner"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- before a change that replaces or removes entries ---
+
+void TestBackup::beforeImport_data() {
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<qint64>("after");
+    QTest::newRow("Sicherung gemacht") << false << 0 << qint64(1);
+    QTest::newRow("Sicherung gescheitert, Nein") << true << int(QMessageBox::No) << qint64(3);
+    QTest::newRow("Sicherung gescheitert, Ja") << true << int(QMessageBox::Yes) << qint64(1);
+}
+
+void TestBackup::beforeImport() {
+    QFETCH(bool, blocked);
+    QFETCH(int, answer);
+    QFETCH(qint64, after);
+    Env env;
+    QVERIFY(env.ready());
+    const QString dump = env.path(QStringLiteral("eins.sql"));
+    {
+        // a dump of one entry, as the program writes it
+        TOptionClass o;
+        QStringList lines = {o.SQLTagDrop(),   o.SQLKatDrop(),   o.SQLKonDrop(),
+                             o.SQLTagCreate(), o.SQLKatCreate(), o.SQLKonCreate(),
+                             o.SQLTagIndex(),  o.SQLKatIndex(),  o.SQLKonIndex()};
+        lines += o.SQLKatInsert();
+        lines << insertRow(1, kDay, 3, QStringLiteral("importiert"));
+        QFile f(dump);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    if (blocked) QVERIFY(blockFolder(sicherungen));
+
+    env.answers->answerFile(dump);
+    if (blocked) env.answers->answerBox(answer);
+    const bool imports = !blocked || answer == QMessageBox::Yes;
+    if (imports) env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliImportDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+
+    QCOMPARE(entryCount(file), after);
+    const QStringList boxes = env.boxTexts();
+    if (blocked) {
+        QVERIFY2(boxes.first().startsWith(QStringLiteral(
+                     "Die Sicherungskopie des Kalenders konnte nicht angelegt werden:")),
+                 qPrintable(boxes.first()));
+        QVERIFY(boxes.first().endsWith(QStringLiteral("\n\nTrotzdem importieren?")));
+    } else {
+        // the copy holds the calendar as it was before the import
+        const QStringList copies = copiesIn(sicherungen, QStringLiteral("k"));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(entryCount(copies.first()), 3);
+    }
+    QCOMPARE(boxes.size(), (blocked ? 1 : 0) + (imports ? 1 : 0));
+    if (imports)
+        QCOMPARE(boxes.last(), QStringLiteral("Der Kalender wurde erfolgreich importiert."));
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestBackup::beforeBulkDelete_data() {
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<qint64>("after");
+    QTest::newRow("Sicherung gemacht") << false << 0 << qint64(2);
+    QTest::newRow("Sicherung gescheitert, Nein") << true << int(QMessageBox::No) << qint64(3);
+    QTest::newRow("Sicherung gescheitert, Ja") << true << int(QMessageBox::Yes) << qint64(2);
+}
+
+void TestBackup::beforeBulkDelete() {
+    QFETCH(bool, blocked);
+    QFETCH(int, answer);
+    QFETCH(qint64, after);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    if (blocked) QVERIFY(blockFolder(sicherungen));
+
+    qint64 inCopy = -1;
+    env.answers->answerWith([&](QWidget *w) {
+        w->findChild<QCheckBox *>(QStringLiteral("chbSuEreignis"))->setChecked(true);
+        w->findChild<QLineEdit *>(QStringLiteral("tfEreignis"))->setText(QStringLiteral("Bank"));
+        button(w, "btnSuchen")->click();
+        button(w, "btnDelete")->click();
+        const QStringList copies = copiesIn(sicherungen, QStringLiteral("k"));
+        if (copies.size() == 1) inCopy = entryCount(copies.first());
+        button(w, "btnBack")->click();
+    });
+    env.answers->answerBox(QMessageBox::Yes); // "Alle diese Einträge wirklich löschen?"
+    if (blocked) env.answers->answerBox(answer);
+    env.action("acliFindDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(entryCount(file), after);
+    const QStringList boxes = env.boxTexts();
+    QCOMPARE(boxes.size(), blocked ? 2 : 1);
+    if (blocked) {
+        QVERIFY2(boxes.at(1).startsWith(QStringLiteral(
+                     "Die Sicherungskopie des Kalenders konnte nicht angelegt werden:")),
+                 qPrintable(boxes.at(1)));
+        QVERIFY(boxes.at(1).endsWith(QStringLiteral("\n\nTrotzdem löschen?")));
+    } else {
+        // made before the delete: the hit is still in it
+        QCOMPARE(inCopy, 3);
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
