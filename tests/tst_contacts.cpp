@@ -29,52 +29,10 @@
 #include "tvmain.h"
 #include "xmlpropstorage.h"
 
+#include "modalguard.h"
+#include "sqldirect.h"
+
 namespace {
-
-int g_connection = 0;
-
-// Rows of a query on the file, through a connection of the test's own.
-QList<QVariantMap> sqlRows(const QString &file, const QString &sql) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    QList<QVariantMap> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (!q.exec(sql)) qWarning() << "direct query failed:" << sql << q.lastError().text();
-            while (q.next()) {
-                QVariantMap row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row.insert(q.record().fieldName(i), q.value(i));
-                rows << row;
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-bool sqlExec(const QString &file, const QStringList &statements) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &sql : statements) {
-            if (!ok) break;
-            ok = q.exec(sql);
-            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
 
 QString kontakt(qint64 index, const QString &name, const QString &vorname, const QString &tel) {
     const auto lit = [](QString s) {
@@ -100,47 +58,6 @@ const char *const kFields[] = {"ediName", "ediVornam",  "chbFrau", "chbPrivat", 
                                "ediOrt",  "ediMail",    "ediWeb",  "memNote"};
 
 const QString kEmptyDate = QStringLiteral("  .  .    ");
-
-// Closes modal windows nobody queued an answer for, so an unexpected box fails the test
-// instead of hanging it.
-class ModalGuard : public QObject {
-public:
-    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
-        m_timer.setInterval(100);
-        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
-        m_timer.start();
-    }
-    QStringList unexpected;
-
-private:
-    void poll() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_answers.pending() > 0) {
-            m_widget = nullptr;
-            m_ticks = 0;
-            return;
-        }
-        if (w != m_widget) {
-            m_widget = w;
-            m_ticks = 0;
-        }
-        if (++m_ticks < 30) return;
-        QString text = w->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
-        unexpected << text;
-        m_widget = nullptr;
-        m_ticks = 0;
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-        else
-            w->close();
-    }
-
-    ModalAnswerer &m_answers;
-    QTimer m_timer;
-    QWidget *m_widget = nullptr;
-    int m_ticks = 0;
-};
 
 // One program run in its own folder, with a calendar "k.db" made by the program.
 struct Env {
@@ -214,7 +131,7 @@ struct Env {
         return l;
     }
     QList<QVariantMap> rows() const {
-        return sqlRows(file(), QStringLiteral("SELECT * FROM KONTAKTE ORDER BY KONINDEX"));
+        return sqlRecords(file(), QStringLiteral("SELECT * FROM KONTAKTE ORDER BY KONINDEX"));
     }
     QStringList boxTexts() const {
         QStringList l;

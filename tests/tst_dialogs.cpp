@@ -33,34 +33,10 @@
 #include "tavolinapp.h"
 #include "tvmain.h"
 
+#include "modalguard.h"
+#include "sqldirect.h"
+
 namespace {
-
-int g_connection = 0;
-
-bool sqlExec(const QString &file, const QStringList &statements) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &sql : statements)
-            ok = ok && q.exec(sql);
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-QString insertRow(int index, const QDate &date, int category, const QString &text) {
-    return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
-        .arg(index)
-        .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
-        .arg(category)
-        .arg(text);
-}
 
 // Pages of a PDF file; -1 when it cannot be read, -2 when it is no PDF.
 int pdfPages(const QString &file) {
@@ -71,40 +47,6 @@ int pdfPages(const QString &file) {
     return static_cast<int>(
         QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
 }
-
-// Closes modal windows nobody queued an answer for, so an unexpected box fails the test
-// instead of hanging it.
-class ModalGuard : public QObject {
-public:
-    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
-        m_timer.setInterval(100);
-        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
-        m_timer.start();
-    }
-    QStringList unexpected;
-
-private:
-    void poll() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_answers.pending() > 0) {
-            m_ticks = 0;
-            return;
-        }
-        if (++m_ticks < 30) return;
-        QString text = w->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
-        unexpected << text;
-        m_ticks = 0;
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-        else
-            w->close();
-    }
-
-    ModalAnswerer &m_answers;
-    QTimer m_timer;
-    int m_ticks = 0;
-};
 
 // One program run in its own configuration folder.
 struct Env {

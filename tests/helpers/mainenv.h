@@ -29,7 +29,9 @@
 
 #include "dtavolin.h"
 #include "modalanswerer.h"
+#include "modalguard.h"
 #include "optionclass.h"
+#include "sqldirect.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
 
@@ -59,119 +61,6 @@ inline const char *const kCalendarActions[] = {"acliCloseDB",       "acliExportD
                                                "mms_ExportKontakte"};
 inline const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "acliHilfe",
                                              "acliInfo"};
-
-// --- direct access to a calendar file, beside the program's own connection ---
-
-inline int g_connection = 0;
-
-inline QList<QVariantList> sqlRows(const QString &file, const QString &sql) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    QList<QVariantList> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql)) {
-                while (q.next()) {
-                    QVariantList row;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        row << q.value(i);
-                    rows << row;
-                }
-            } else {
-                qWarning() << "direct query failed:" << sql << q.lastError().text();
-            }
-        } else {
-            qWarning() << "direct open failed:" << file << db.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-inline bool sqlExec(const QString &file, const QStringList &statements) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &sql : statements) {
-            if (!ok) break;
-            ok = q.exec(sql);
-            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-inline QVariant sqlValue(const QString &file, const QString &sql) {
-    const QList<QVariantList> rows = sqlRows(file, sql);
-    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
-}
-
-inline QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.readAll();
-}
-
-inline QString insertRow(int index, const QDate &date, int category, const QString &storedText) {
-    QString text = storedText;
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
-        .arg(index)
-        .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
-        .arg(category)
-        .arg(text);
-}
-
-// Closes modal windows nobody queued an answer for, so an unexpected extra box fails the
-// test instead of hanging it.
-class ModalGuard : public QObject {
-public:
-    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
-        m_timer.setInterval(100);
-        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
-        m_timer.start();
-    }
-    QStringList unexpected;
-
-private:
-    void poll() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_answers.pending() > 0) {
-            m_widget = nullptr;
-            m_ticks = 0;
-            return;
-        }
-        if (w != m_widget) {
-            m_widget = w;
-            m_ticks = 0;
-        }
-        if (++m_ticks < 30) return;
-        QString text = w->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
-        unexpected << text;
-        m_widget = nullptr;
-        m_ticks = 0;
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-        else
-            w->close();
-    }
-
-    ModalAnswerer &m_answers;
-    QTimer m_timer;
-    QWidget *m_widget = nullptr;
-    int m_ticks = 0;
-};
 
 // One program run in its own folder: configuration, runtime socket and calendar files.
 struct Env {
