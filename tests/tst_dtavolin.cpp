@@ -96,6 +96,8 @@ private slots:
     void selectedWeekendCellPainted();
     void yearRangeError_data();
     void yearRangeError();
+    void markedDays();
+    void markedDaysDrawnBold();
 };
 
 void TstDTavolin::defaults() {
@@ -732,6 +734,103 @@ void TstDTavolin::yearRangeError() {
     QCOMPARE(spy.count(), 0);
     QCOMPARE(f.label("lab_AktDat")->text(), labDate);
     QCOMPARE(f.selectedText(), QString::number(start.day()));
+}
+
+// The owner is asked once per shown month for the days to mark, with the whole shown range.
+void TstDTavolin::markedDays() {
+    Fixture f;
+    // without a source nothing is marked
+    f.dt->setKalDatum(QDate(2026, 1, 15));
+    QVERIFY(!f.dt->IsMarked(QDate(2026, 1, 15)));
+
+    QList<QPair<QDate, QDate>> asked;
+    QSet<QDate> stored = {QDate(2025, 12, 29), QDate(2026, 1, 10), QDate(2026, 2, 8),
+                          QDate(2026, 2, 9)};
+    f.dt->setMarkSource([&](const QDate &first, const QDate &last) {
+        asked.append({first, last});
+        QSet<QDate> in;
+        for (const QDate &d : std::as_const(stored))
+            if (d >= first && d <= last) in.insert(d);
+        return in;
+    });
+    // January 2026 starts on a Thursday: Monday 29 December to Sunday 8 February are shown
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0), qMakePair(QDate(2025, 12, 29), QDate(2026, 2, 8)));
+    QCOMPARE(f.dt->FirstShownDay(), QDate(2025, 12, 29));
+    QCOMPARE(f.dt->CellDate(0, 1), QDate(2025, 12, 29));
+    QCOMPARE(f.dt->CellDate(3, 1), QDate(2026, 1, 1));
+    QCOMPARE(f.dt->CellDate(6, 6), QDate(2026, 2, 8));
+    QVERIFY(f.dt->IsMarked(QDate(2025, 12, 29)));
+    QVERIFY(f.dt->IsMarked(QDate(2026, 1, 10)));
+    QVERIFY(f.dt->IsMarked(QDate(2026, 2, 8)));
+    QVERIFY(!f.dt->IsMarked(QDate(2026, 2, 9)));
+
+    // days of the same month: no new question
+    f.dt->setKalDatum(QDate(2026, 1, 20));
+    const QPoint c = f.cellOfDay(22);
+    f.click(c.x(), c.y());
+    QCOMPARE(f.dt->KalDatum(), QDate(2026, 1, 22));
+    QCOMPARE(asked.size(), 1);
+
+    // a new month, another week start, or the owner's request: one question each
+    f.button("bbt_MonthNext")->click();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(1), qMakePair(QDate(2026, 1, 26), QDate(2026, 3, 8)));
+    QVERIFY(f.dt->IsMarked(QDate(2026, 2, 9)));
+    QVERIFY(!f.dt->IsMarked(QDate(2026, 1, 10)));
+    f.dt->setMondayFirst(false);
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked.at(2).first, QDate(2026, 2, 1));
+    stored.insert(QDate(2026, 2, 14));
+    QVERIFY(!f.dt->IsMarked(QDate(2026, 2, 14)));
+    f.dt->RefreshMarks();
+    QCOMPARE(asked.size(), 4);
+    QVERIFY(f.dt->IsMarked(QDate(2026, 2, 14)));
+
+    // the source gone: nothing marked
+    f.dt->setMarkSource({});
+    QVERIFY(!f.dt->IsMarked(QDate(2026, 2, 14)));
+}
+
+// A marked day's number is drawn bold; backgrounds and colours stay as they were.
+void TstDTavolin::markedDaysDrawnBold() {
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
+    f.dt->setKalDatum(QDate(2026, 1, 15));
+    QSet<QDate> marks;
+    f.dt->setMarkSource([&marks](const QDate &, const QDate &) { return marks; });
+    const QImage plain = f.grid->grab().toImage();
+    const QColor brushSelected = f.dt->CellBrushColor(f.grid->Col(), f.grid->Row());
+    const QColor fontSelected = f.dt->CellFontColor(f.grid->Col(), f.grid->Row());
+
+    // a working day (12), a Saturday (10), the selected day (15), a leading day (30 Dec)
+    marks = {QDate(2026, 1, 12), QDate(2026, 1, 10), QDate(2026, 1, 15), QDate(2025, 12, 30)};
+    f.dt->RefreshMarks();
+    const QImage bold = f.grid->grab().toImage();
+    for (int row = 0; row < 7; ++row) {
+        for (int col = 0; col < 7; ++col) {
+            const QRect cell = f.grid->CellRect(col, row);
+            const bool marked = row > 0 && marks.contains(f.dt->CellDate(col, row));
+            QCOMPARE(bold.copy(cell) != plain.copy(cell), marked);
+            // the background stays
+            QCOMPARE(bold.pixelColor(cell.topLeft() + QPoint(1, 1)),
+                     plain.pixelColor(cell.topLeft() + QPoint(1, 1)));
+        }
+    }
+    QCOMPARE(f.dt->CellBrushColor(f.grid->Col(), f.grid->Row()), brushSelected);
+    QCOMPARE(f.dt->CellFontColor(f.grid->Col(), f.grid->Row()), fontSelected);
+    // bold strokes are wider: more pixels of the font colour in the cell
+    auto inked = [](const QImage &img, const QRect &cell, const QColor &colour) {
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += img.pixelColor(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const QPoint sat = f.cellOfDay(10);
+    const QRect satCell = f.grid->CellRect(sat.x(), sat.y());
+    QVERIFY(inked(bold, satCell, f.dt->WeekEndFontColor()) >
+            inked(plain, satCell, f.dt->WeekEndFontColor()));
 }
 
 QTEST_MAIN(TstDTavolin)

@@ -78,6 +78,7 @@ private slots:
     void specialDays_data();
     void specialDays();
     void specialDayEnteredInWindow();
+    void markedDays();
 };
 
 void TestMainWindow::initTestCase() {
@@ -1157,6 +1158,69 @@ void TestMainWindow::specialDayEnteredInWindow() {
     QCOMPARE(env.note(), QString());
     env.selectDay(QDate(2025, 3, 1));
     QCOMPARE(env.note(), QString());
+    QVERIFY(env.noStrayBoxes());
+}
+// The month calendar marks the shown days that have entries, and follows every change.
+void TestMainWindow::markedDays() {
+    Env env;
+    QVERIFY(env.ready());
+    auto marked = [&env] {
+        QList<QDate> l;
+        for (QDate d = env.cal()->FirstShownDay(); d <= env.cal()->LastShownDay(); d = d.addDays(1))
+            if (env.cal()->IsMarked(d)) l << d;
+        return l;
+    };
+    using Days = QList<QDate>;
+
+    // a second calendar, exported for the import at the end
+    const QString other = env.path(QStringLiteral("anderer.db"));
+    QVERIFY(env.calendarWith(other, {insertRow(1, QDate(2024, 3, 12), 2, QStringLiteral("x"))}));
+    const QString dump = env.path(QStringLiteral("anderer.sql"));
+    QVERIFY(env.win()->ExportKalender(dump));
+    env.closeCalendar();
+
+    const QString file = env.path(QStringLiteral("marken.db"));
+    env.selectDay(QDate(2024, 3, 10));
+    QVERIFY(env.calendarWith(file, {insertRow(1, QDate(2024, 3, 5), 1, QStringLiteral("a")),
+                                    insertRow(2, QDate(2024, 3, 5), 2, QStringLiteral("b")),
+                                    insertRow(3, QDate(2024, 3, 20), 1, QStringLiteral("c")),
+                                    insertRow(4, QDate(2024, 4, 2), 1, QStringLiteral("d")),
+                                    insertRow(5, QDate(2024, 5, 10), 1, QStringLiteral("e"))}));
+    // opening: March 2024 is shown from 26 February to 7 April
+    QCOMPARE(env.cal()->KalDatum(), QDate(2024, 3, 10));
+    QCOMPARE(marked(), Days({QDate(2024, 3, 5), QDate(2024, 3, 20), QDate(2024, 4, 2)}));
+
+    // "neu" on an empty day marks it, "löschen" of its only entry unmarks it
+    env.click("bbt_AddEntry");
+    QCOMPARE(marked(),
+             Days({QDate(2024, 3, 5), QDate(2024, 3, 10), QDate(2024, 3, 20), QDate(2024, 4, 2)}));
+    env.answers->answerBox(QMessageBox::Yes);
+    env.click("bbt_DelEntry");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(marked(), Days({QDate(2024, 3, 5), QDate(2024, 3, 20), QDate(2024, 4, 2)}));
+    // deleting one of two entries of a day keeps the mark
+    env.selectDay(QDate(2024, 3, 5));
+    env.answers->answerBox(QMessageBox::Yes);
+    env.click("bbt_DelEntry");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.win()->DayEntryCount(), 1);
+    QVERIFY(env.cal()->IsMarked(QDate(2024, 3, 5)));
+
+    // another month
+    env.cal()->bbt_MonthNextClick();
+    QCOMPARE(env.cal()->KalDatum(), QDate(2024, 4, 5));
+    QCOMPARE(marked(), Days({QDate(2024, 4, 2), QDate(2024, 5, 10)}));
+
+    // closing leaves nothing marked, opening brings the marks back
+    env.closeCalendar();
+    QCOMPARE(marked(), Days());
+    QVERIFY(env.openCalendar(file));
+    QCOMPARE(marked(), Days({QDate(2024, 4, 2), QDate(2024, 5, 10)}));
+
+    // an import replaces the diary, and the marks with it
+    env.cal()->bbt_MonthPrevClick();
+    QVERIFY(env.win()->ImportDump(dump));
+    QCOMPARE(marked(), Days({QDate(2024, 3, 12)}));
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -237,6 +240,44 @@ struct Env {
     }
 };
 
+// Answers the printer dialog with Qt's PDF file output into `file`.
+std::function<void(QWidget *)> printToPdf(const QString &file, QString *name = nullptr) {
+    return [file, name](QWidget *w) {
+        auto *dlg = qobject_cast<QPrintDialog *>(w);
+        if (!dlg) return;
+        if (name) *name = dlg->objectName();
+        auto *printers = dlg->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !edit) return dlg->reject();
+        printers->setCurrentIndex(printers->count() - 1);
+        edit->setText(file);
+        dlg->accept();
+    };
+}
+
+// Pages of a PDF file; -1 when it cannot be read, -2 when it is no PDF.
+int pdfPages(const QString &file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = f.readAll();
+    if (!pdf.startsWith("%PDF")) return -2;
+    return static_cast<int>(
+        QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+}
+
+// The text of a PDF file as poppler reads it in its layout, blanks and line ends folded to
+// single blanks.
+QString pdfText(const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    // the PDF may set "ff" as one ligature glyph
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
+}
+
 QString statusLine(qint64 no, qint64 count, qint64 index) {
     return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
 }
@@ -268,6 +309,7 @@ private slots:
     void bulkCategoryChange();
     void handBack();
     void handBackWithoutHit();
+    void printHits();
     void sessionProperties();
     void failures();
 };
@@ -376,15 +418,83 @@ void TestSearch::enabling() {
     for (const char *name : {"btnDelete", "btnChgKat", "btnDrucken"})
         QVERIFY2(enabled(name), name);
 
-    // "Drucken" and "Hilfe" are not there yet and say so
+    // "Hilfe" explains the search in an info box and leaves the hits as they are
+    const qint64 hits = env.dlg()->HitCount();
+    QVERIFY(hits > 0);
     env.answers->answerBox(QMessageBox::Ok);
-    env.answers->answerBox(QMessageBox::Ok);
-    env.click("btnDrucken");
-    QTRY_COMPARE(env.answers->pending(), 1);
     env.click("btnHilfe");
     QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts(), QStringList({QStringLiteral("Noch nicht programmiert."),
-                                          QStringLiteral("Noch nicht programmiert.")}));
+    QCOMPARE(env.answers->seen().size(), 1);
+    QCOMPARE(env.answers->seen().at(0).title, QStringLiteral("Tavolin"));
+    const QString help = env.answers->seen().at(0).text;
+    for (const char *part : {"Datum", "Kategorie", "Ereignis", "Groß- und Kleinschreibung",
+                             "„Löschen“", "„Kategorie“", "Eingabetaste"})
+        QVERIFY2(help.contains(QString::fromUtf8(part)), part);
+    QCOMPARE(env.dlg()->HitCount(), hits);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The hit list through the printer dialog into a PDF file: header, one line per hit with date,
+// category and the text on one line, long texts cut at the page width, page footers.
+void TestSearch::printHits() {
+    Env env;
+    QStringList rows = fixtureRows();
+    rows << row(9, QStringLiteral("2022-05-01"), 2, QStringLiteral("Langer Text ").repeated(300));
+    for (int i = 0; i < 120; ++i)
+        rows << row(100 + i, QStringLiteral("2023-02-01"), 4,
+                    QStringLiteral("Viele Treffer %1").arg(i));
+    QVERIFY(env.showDialog(rows));
+    const QStringList kat = env.opt().Kategorie();
+
+    // a few hits fit on one page
+    env.search(QStringLiteral("Jahr"));
+    QCOMPARE(env.dlg()->HitCount(), 2);
+    const QString onePage = env.tmp.filePath(QStringLiteral("treffer eins.pdf"));
+    QString dialogName;
+    env.answers->answerWith(printToPdf(onePage, &dialogName));
+    env.click("btnDrucken");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(dialogName, QStringLiteral("dlg_Printer"));
+    QCOMPARE(env.dlg()->DruckListe(),
+             QStringList({QStringLiteral("01.01.2022   ") + kat.at(0) +
+                              QStringLiteral("   Neujahr mit Peter's Familie"),
+                          QStringLiteral("01.01.2023   ") + kat.at(2) +
+                              QStringLiteral("   Neues Jahr, 100 Prozent")}));
+    QCOMPARE(env.dlg()->Printer().docName(), QStringLiteral("Suchergebnisse"));
+    QCOMPARE(pdfPages(onePage), 1);
+    const QString text = pdfText(onePage);
+    QVERIFY2(text.contains(QStringLiteral("Suchergebnisse")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("01.01.2022 ") + kat.at(0) +
+                           QStringLiteral(" Neujahr mit Peter's Familie")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Seite 1 von 1")), qPrintable(text));
+
+    // line breaks become blanks, a long text ends at the page width
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+    env.click("btnSuchen");
+    QCOMPARE(env.dlg()->HitCount(), 129);
+    const QString more = env.tmp.filePath(QStringLiteral("treffer alle.pdf"));
+    env.answers->answerWith(printToPdf(more));
+    env.click("btnDrucken");
+    QVERIFY(env.answers->waitDone());
+    const QStringList lines = env.dlg()->DruckListe();
+    QCOMPARE(lines.size(), 129);
+    QVERIFY(lines.contains(QStringLiteral("31.12.2022   ") + kat.at(4) +
+                           QStringLiteral("   Silvester Feuerwerk")));
+    const QString cut = lines.at(8);
+    QVERIFY2(cut.startsWith(QStringLiteral("01.05.2022   ") + kat.at(1) +
+                            QStringLiteral("   Langer Text Langer Text")),
+             qPrintable(cut));
+    QVERIFY2(cut.endsWith(QChar(0x2026)) && cut.size() < 600, qPrintable(cut));
+    const int pages = pdfPages(more);
+    QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    const QString all = pdfText(more);
+    QVERIFY2(all.contains(QStringLiteral("Viele Treffer 119")), qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("Seite %1 von %1").arg(pages)));
+    QCOMPARE(all.count(QStringLiteral("Suchergebnisse")), pages);
+
+    // printing reads the hits anew: the grid keeps its place and the status its hit
+    QCOMPARE(env.status(), statusLine(1, 129, 1));
     QVERIFY(env.noStrayBoxes());
 }
 

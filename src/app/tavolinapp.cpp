@@ -166,6 +166,8 @@ void InstallTranslator(const QStringList &arguments) {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList folders = {appDir + QStringLiteral("/languages"),
                                  appDir + QStringLiteral("/locale"),
+                                 // an installed copy, wherever its prefix went
+                                 appDir + QStringLiteral("/" TAVOLIN_DATADIR_FROM_BIN "/languages"),
                                  QStringLiteral(TAVOLIN_DATADIR "/languages")};
     const QStringList names = {lang, lang.section(QLatin1Char('_'), 0, 0)};
     for (const QString &name : names) {

@@ -57,6 +57,8 @@ void TtvMainForm::FormCreate() {
     ui->lay_Kalender->insertWidget(0, dtval, 0, Qt::AlignHCenter);
     dtval->setMondayFirst(true);
     connect(dtval, &TDTavolin::OnChange, this, &TtvMainForm::dtvalChange);
+    dtval->setMarkSource(
+        [this](const QDate &first, const QDate &last) { return LoadMarkedDays(first, last); });
 
     // 3. holiday note red and bold; memo font 16 px
     QPalette redPal = ui->lab_Feiertag->palette();
@@ -623,6 +625,7 @@ void TtvMainForm::bbt_AddEntryClick() {
         if (!CommitPendingEdit()) return;
         const qint64 index = InsertEntry();
         m_options.setMaxIndexLoaded(LoadMaxIndex());
+        RefreshMarkedDays();
         if (index == 0) return;
         m_options.setTagAktIndex(index);
         m_options.setTagLoaded(LoadDayEntries(index));
@@ -638,6 +641,7 @@ void TtvMainForm::bbt_DelEntryClick() {
         m_MemoModified = false;
         SetMemoColor(kCream);
         m_options.setMaxIndexLoaded(LoadMaxIndex());
+        RefreshMarkedDays();
         m_options.setTagAktIndex(0);
         m_options.setTagLoaded(LoadDayEntries(0));
     });

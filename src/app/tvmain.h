@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include "kaldatmod.h"
 #include <functional>
@@ -84,6 +85,11 @@ public:
     bool WriteDumpTagebuch(QIODevice &stream);
     bool WriteDumpBesondereTage(QIODevice &stream);
     bool ImportDump(const QString &fileName);
+
+    // The days with entries between two dates, drawn bold in the month calendar.
+    QSet<QDate> LoadMarkedDays(const QDate &first, const QDate &last);
+    // Reads them again for the shown month, after the diary changed.
+    void RefreshMarkedDays();
 
     // Special days and the holiday note.
     bool LoadSpecialDays();
@@ -207,5 +213,6 @@ private:
     bool m_revertingDate = false;
     QTimer *m_autoSave = nullptr;
     TKalenderPruefung *m_pruefung = nullptr;
-    QString m_checkedFile; // the file the whole-file check passed in this session
+    QString m_checkedFile;      // the file the whole-file check passed in this session
+    bool m_marksFailed = false; // reading the marked days failed and the user was told
 };

@@ -197,5 +197,6 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
     if (!error.isEmpty())
         TOptionClass::ShowError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
                                 QLatin1Char('\n') + error);
+    if (ok) RefreshMarkedDays();
     return ok;
 }

@@ -198,6 +198,8 @@ void TtvMainForm::CloseCalendar() {
     m_options.setKatMaxIndex(0);
     m_DayEntryNo = 0;
     m_DayEntryCount = 0;
+    m_marksFailed = false;
+    RefreshMarkedDays();
 }
 
 bool TtvMainForm::LoadCategories() {
@@ -252,6 +254,7 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     m_options.setTagAktIndex(index);
     m_options.setTagLoaded(LoadDayEntries(index));
     ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+    RefreshMarkedDays();
 }
 
 // --- commands ---

@@ -48,13 +48,13 @@ void TSuchListe::Open(QSqlDatabase db, const TSuchBedingung &b, const TOptionCla
         q.finish();
 
         const QString key = options.TagColIndex();
+        m_hitsSql = QStringLiteral("SELECT T.* FROM temp.") + kTreffer +
+                    QStringLiteral(" AS H JOIN ") + options.TagTabName() +
+                    QStringLiteral(" AS T ON T.") + key + QStringLiteral(" = H.") + key +
+                    QStringLiteral(" ORDER BY H.rowid");
         m_query = QSqlQuery(db);
         m_query.setForwardOnly(true);
-        if (!m_query.exec(QStringLiteral("SELECT T.* FROM temp.") + kTreffer +
-                          QStringLiteral(" AS H JOIN ") + options.TagTabName() +
-                          QStringLiteral(" AS T ON T.") + key + QStringLiteral(" = H.") + key +
-                          QStringLiteral(" ORDER BY H.rowid")))
-            throw TavolinError(dbMessage(m_query.lastError()));
+        if (!m_query.exec(m_hitsSql)) throw TavolinError(dbMessage(m_query.lastError()));
 
         const QSqlRecord rec = m_query.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -89,6 +89,7 @@ void TSuchListe::Close() {
     m_count = 0;
     m_current = -1;
     m_colIndex = m_colDatum = m_colKategorie = m_colEreignis = -1;
+    m_hitsSql.clear();
     endResetModel();
 }
 
@@ -175,22 +176,42 @@ QString TSuchListe::lineOf(const QString &stored) const {
     return line;
 }
 
+QString TSuchListe::datumText(const QVariant &stored) const {
+    const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : stored.toString();
+}
+
+QString TSuchListe::kategorieText(const QVariant &stored) const {
+    bool ok = false;
+    const int k = stored.toInt(&ok);
+    if (ok && k >= 1 && k <= m_categories.size()) return m_categories.at(k - 1);
+    return stored.toString();
+}
+
+void TSuchListe::ForEachHit(const HitVisitor &visit) const {
+    if (!m_active || m_hitsSql.isEmpty()) return;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(m_hitsSql)) throw TavolinError(dbMessage(q.lastError()));
+    while (q.next()) {
+        const QVariant datum = m_colDatum >= 0 ? q.value(m_colDatum) : QVariant();
+        const QVariant kategorie = m_colKategorie >= 0 ? q.value(m_colKategorie) : QVariant();
+        const QVariant text = m_colEreignis >= 0 ? q.value(m_colEreignis) : QVariant();
+        visit(datum.isNull() ? QString() : datumText(datum),
+              kategorie.isNull() ? QString() : kategorieText(kategorie),
+              text.isNull() ? QString() : lineOf(text.toString()));
+    }
+    if (q.lastError().isValid()) throw TavolinError(dbMessage(q.lastError()));
+}
+
 QVariant TSuchListe::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size())) return QVariant();
     const QVariant &v = m_rows.at(static_cast<std::size_t>(index.row())).at(index.column());
     const int col = index.column();
     if (role == Qt::DisplayRole) {
         if (v.isNull()) return QVariant();
-        if (col == m_colDatum) {
-            const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
-            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
-        }
-        if (col == m_colKategorie) {
-            bool ok = false;
-            const int k = v.toInt(&ok);
-            if (ok && k >= 1 && k <= m_categories.size()) return m_categories.at(k - 1);
-            return v.toString();
-        }
+        if (col == m_colDatum) return datumText(v);
+        if (col == m_colKategorie) return kategorieText(v);
         if (col == m_colEreignis) return lineOf(v.toString());
         return v;
     }

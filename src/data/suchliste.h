@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "suchabfrage.h"
@@ -40,6 +41,13 @@ public:
     QString CurrentIndexText() const;
     QDate CurrentDatum() const;
 
+    // Every hit of the open list in its order: the date as dd.MM.yyyy, the category's name
+    // and the text on one line. Read on a statement of its own, so the grid keeps its place.
+    // Throws TavolinError.
+    using HitVisitor =
+        std::function<void(const QString &datum, const QString &kategorie, const QString &text)>;
+    void ForEachHit(const HitVisitor &visit) const;
+
     // Rows per read.
     static constexpr int kChunk = 256;
 
@@ -60,6 +68,8 @@ private:
     std::vector<Row> readRows(int wanted);
     void appendRows(int wanted);
     QString lineOf(const QString &stored) const;
+    QString datumText(const QVariant &stored) const;
+    QString kategorieText(const QVariant &stored) const;
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
@@ -70,6 +80,7 @@ private:
     int m_current = -1;
     QStringList m_fields;
     QStringList m_categories;
+    QString m_hitsSql; // the hits' rows in their order
     int m_colIndex = -1;
     int m_colDatum = -1;
     int m_colKategorie = -1;

@@ -5,15 +5,18 @@
 #include "commandicons.h"
 #include "dtavolin.h"
 #include "kaldatmod.h"
+#include "listendruck.h"
 #include "optionclass.h"
 #include "sicherung.h"
 #include "suchliste.h"
 #include "tvmain.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPrintDialog>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -121,6 +124,10 @@ void TDlgSuchen::FormCreate() {
     connect(ui->btnHilfe, &QPushButton::clicked, this, &TDlgSuchen::btnHilfeClick);
     connect(ui->btnBack, &QPushButton::clicked, this, &TDlgSuchen::btnBackClick);
     ui->tfEreignis->installEventFilter(this);
+
+    m_druck = new TListenDruck(this);
+    m_druck->setPrinter(&m_printer);
+    m_druckFont = QFont(QApplication::font().family(), 10);
     UpdateStatus(false);
 }
 
@@ -433,11 +440,78 @@ void TDlgSuchen::btnChgKatClick() {
 }
 
 void TDlgSuchen::btnDruckenClick() {
-    TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    Guard([this] { Drucken(); });
+}
+
+void TDlgSuchen::Drucken() {
+    if (!m_connected || !m_kdmod || HitCount() <= 0) return;
+    QPrintDialog printDialog(&m_printer, this);
+    printDialog.setObjectName(QStringLiteral("dlg_Printer"));
+    // the hit list is always printed whole
+    printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                           QAbstractPrintDialog::PrintShowPageSize |
+                           QAbstractPrintDialog::PrintCollateCopies);
+    if (printDialog.exec() != QDialog::Accepted) return;
+
+    // margins in millimetres, so every printer resolution gives the same page
+    const double dotsPerMm = m_printer.resolution() / 25.4;
+    const int side = qRound(20 * dotsPerMm);
+    const int topBottom = qRound(15 * dotsPerMm);
+    const QRectF paper = m_printer.paperRect(QPrinter::DevicePixel);
+    const int width = qRound(paper.right() - paper.left()) - 2 * side;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        m_druckListe = TrefferZeilen(width);
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Drucken der Suchergebnisse:", "err_print_suche") +
+                                QLatin1Char('\n') + e.message());
+        return;
+    }
+    m_druck->setDruckFont(&m_druckFont);
+    m_druck->setHeader(tr("Suchergebnisse", "rsprtsuchergebnisse"));
+    m_druck->setDrawHeader(true);
+    m_druck->setTopMargin(topBottom);
+    m_druck->setLeftMargin(side);
+    m_druck->setRightMargin(side);
+    m_druck->setBottomMargin(topBottom);
+    m_druck->setDruckListe(&m_druckListe);
+    m_druck->Print();
+}
+
+QStringList TDlgSuchen::TrefferZeilen(int width) const {
+    // measured against the printer: its resolution decides how much of a text fits
+    const QFontMetrics fm(m_druckFont, const_cast<QPrinter *>(&m_printer));
+    QStringList lines;
+    m_kdmod->suchQry()->ForEachHit([&](const QString &datum, const QString &kategorie,
+                                       const QString &text) {
+        const QString line =
+            datum + QStringLiteral("   ") + kategorie + QStringLiteral("   ") + text.simplified();
+        lines << fm.elidedText(line, Qt::ElideRight, qMax(0, width));
+    });
+    return lines;
 }
 
 void TDlgSuchen::btnHilfeClick() {
-    TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+    TOptionClass::ShowInfo(
+        tr("Suchen im Tagebuch\n\n"
+           "Kreuzen Sie an, wonach gesucht wird; ein Eintrag wird gefunden, wenn er alle "
+           "angekreuzten Bedingungen erfüllt:\n"
+           "• Datum: Einträge vor dem Von-Datum („kleiner als“), an diesem Tag („gleich wie“), "
+           "danach („größer als“) oder vom Von- bis zum Bis-Datum, beide Tage eingeschlossen.\n"
+           "• Kategorie: nur Einträge der gewählten Kategorie.\n"
+           "• Ereignis: Einträge, deren Text den eingegebenen Text enthält. Groß- und "
+           "Kleinschreibung spielt keine Rolle, auch nicht bei Umlauten.\n"
+           "Ohne Bedingung oder mit leerem Text werden alle Einträge gefunden.\n\n"
+           "Die Eingabetaste im Textfeld startet die Suche wie „Suchen“.\n\n"
+           "„Löschen“ löscht nach einer Rückfrage alle gefundenen Einträge, nicht nur den "
+           "markierten.\n"
+           "„Kategorie“ gibt nach einer Rückfrage allen gefundenen Einträgen die im Feld "
+           "„Kategorie“ gewählte Kategorie.\n"
+           "„Drucken“ druckt die Liste der gefundenen Einträge.\n"
+           "„Beenden“ schließt die Suche; der Kalender zeigt dann den Tag und Eintrag des "
+           "markierten Treffers.",
+           "rssuchhilfe"));
 }
 
 void TDlgSuchen::btnBackClick() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
+#include <QPrinter>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -11,6 +14,7 @@
 class TOptionClass;
 class TtvMainForm;
 class Tkdmod;
+class TListenDruck;
 
 namespace Ui {
 class TDlgSuchen;
@@ -41,6 +45,10 @@ public:
     // The condition the controls describe now, and the one of the last search.
     QString BuildWhere() const;
     QString Condition() const { return m_bedingung.Where; }
+    // The printer the hit list goes to (the last one chosen in the printer dialog).
+    QPrinter &Printer() { return m_printer; }
+    // The lines of the last printed hit list.
+    const QStringList &DruckListe() const { return m_druckListe; }
 
 public slots:
     void FormShow();
@@ -75,6 +83,9 @@ private:
     TSuchKriterien Kriterien() const;
     void Search();
     void FocusFirst();
+    void Drucken();
+    // One printed line per hit, elided to the width between the margins.
+    QStringList TrefferZeilen(int width) const;
     // Runs a handler body; errors end in an error box instead of crossing the event loop.
     void Guard(const std::function<void()> &body);
 
@@ -84,4 +95,8 @@ private:
     bool m_connected = false;
     bool m_categoriesLoaded = false;
     TSuchBedingung m_bedingung;
+    QPrinter m_printer{QPrinter::HighResolution};
+    TListenDruck *m_druck = nullptr;
+    QStringList m_druckListe;
+    QFont m_druckFont;
 };

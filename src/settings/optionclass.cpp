@@ -111,6 +111,10 @@ QString TOptionClass::SQLTagFeiertage() const {
     return QStringLiteral("SELECT * FROM \"TAGEBUCH\" WHERE KATEGORIE = %d;");
 }
 
+QString TOptionClass::SQLTagMarkedDays() const {
+    return QStringLiteral("SELECT DISTINCT DATUM FROM \"TAGEBUCH\" WHERE DATUM BETWEEN %s AND %s");
+}
+
 QString TOptionClass::SQLTagUpdate() const {
     return QStringLiteral(
         "UPDATE \"TAGEBUCH\" SET KATEGORIE = %s, EREIGNIS = %s WHERE TAGINDEX = %s;");

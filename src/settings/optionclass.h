@@ -116,6 +116,8 @@ public:
     QString SQLTagMaxIdx() const;
     QString SQLTagEntries() const;
     QString SQLTagFeiertage() const;
+    // The days with entries between two dates (both included), for the month calendar.
+    QString SQLTagMarkedDays() const;
     QString SQLTagUpdate() const;
     QString SQLTagDelete() const;
     // Lookup indexes for large diaries: the day query and the special days.

@@ -373,6 +373,10 @@ void TDTavolin::UpdateMonth() {
         targetRow -= 1;
     }
 
+    m_firstShown = QDate(y, m, 1).addDays(-FFirstDayCol);
+    // one question to the owner per shown month, not per day
+    if (m_firstShown != m_marksFirst) RefreshMarks();
+
     update();
     sgr_Kalender->update();
     // The program moves the selection straight to the target cell; the single
@@ -421,6 +425,25 @@ QString TDTavolin::CellText(int col, int row) const {
     return QString();
 }
 
+QDate TDTavolin::CellDate(int col, int row) const {
+    if (row < 1 || row > 6 || col < 0 || col > 6) return QDate();
+    return m_firstShown.addDays((row - 1) * 7 + col);
+}
+
+void TDTavolin::setMarkSource(MarkSource source) {
+    m_markSource = std::move(source);
+    RefreshMarks();
+}
+
+void TDTavolin::RefreshMarks() {
+    m_marksFirst = m_firstShown;
+    QSet<QDate> marked;
+    if (m_markSource && m_firstShown.isValid()) marked = m_markSource(m_firstShown, LastShownDay());
+    if (marked == m_marked) return;
+    m_marked = std::move(marked);
+    sgr_Kalender->update();
+}
+
 QColor TDTavolin::CellBrushColor(int col, int row) const {
     QColor brush, font;
     sgr_KalenderPrepareCanvas(col, row, brush, font);
@@ -465,7 +488,9 @@ void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColo
 
 void TDTavolin::sgr_KalenderDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                                      const QColor &font) const {
-    painter.setFont(QApplication::font());
+    QFont cellFont = QApplication::font();
+    if (row > 0 && IsMarked(CellDate(col, row))) cellFont.setBold(true);
+    painter.setFont(cellFont);
     painter.setPen(font);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, CellText(col, row));
 }

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -132,6 +133,20 @@ public:
     QColor CellBrushColor(int col, int row) const;
     QColor CellFontColor(int col, int row) const;
 
+    // --- days with entries, drawn bold ---
+    // Returns the marked days between the first and the last shown day, both included.
+    using MarkSource = std::function<QSet<QDate>(const QDate &first, const QDate &last)>;
+    // Asked once for every shown month and on RefreshMarks; without one nothing is marked.
+    void setMarkSource(MarkSource source);
+    // Asks the source again for the shown days (after the owner changed what it marks).
+    void RefreshMarks();
+    bool IsMarked(const QDate &date) const { return m_marked.contains(date); }
+    // First and last day of the 6 x 7 grid, the neighbouring months' days included.
+    QDate FirstShownDay() const { return m_firstShown; }
+    QDate LastShownDay() const { return m_firstShown.addDays(41); }
+    // Date of a week cell (rows 1..6), the neighbouring months' cells included.
+    QDate CellDate(int col, int row) const;
+
     // Weekday of day number d (1 = 1 January) of year y, 0 = Sunday .. 6 = Saturday.
     static int WeekdayOfDay(int y, int d);
     // Days of month m of year y (Gregorian rule, any year).
@@ -203,4 +218,9 @@ private:
     int FPrevMonthStart = 0;
     int FTrailRow = 0;
     int FTrailCol = 0;
+
+    MarkSource m_markSource;
+    QSet<QDate> m_marked;
+    QDate m_firstShown; // first cell of row 1
+    QDate m_marksFirst; // m_firstShown when the marks were last asked for
 };
