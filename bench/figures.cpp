@@ -285,6 +285,9 @@ void interactiveFigures() {
 
     // the first open may build the lookup indexes and starts the whole-file check
     {
+        const QFileInfo fi(file);
+        Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
+        Options().setDatenbankName(fi.fileName());
         const auto t0 = Clock::now();
         if (!openProgram()) throw TavolinError(QStringLiteral("the calendar did not open"));
         std::printf("FIRSTOPEN ms=%.1f\n", msSince(t0));
