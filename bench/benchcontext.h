@@ -46,3 +46,11 @@ void RegisterInteractiveBenchmarks(int variant);
 
 // Registers export and import of the diary as an SQL dump, each beside the sqlite3 shell.
 void RegisterDumpBenchmarks();
+
+// Ends the run after the figures were printed.
+struct TBenchDone {};
+
+// Times open, day change, save, add and delete with their medians and p99 beside SQLite's
+// floor for the same statements, the journal modes, and start-up; prints them as lines
+// "FIGURE ..." on stdout. Returns the exit code.
+int RunFigures();

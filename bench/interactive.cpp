@@ -147,7 +147,7 @@ bool deleteShown(int expectedIndex) {
     if (Form().DayEntryCount() == 0 || Options().TagAktIndex() != expectedIndex)
         return false; // never delete one of the generated entries
     if (!Form().DeleteEntry()) return false;
-    Options().setMaxIndexLoaded(Form().LoadMaxIndex());
+    Options().setMaxIndexLoaded(Form().EntryCountChanged(-1));
     Options().setTagAktIndex(0);
     Options().setTagLoaded(Form().LoadDayEntries(0));
     return true;
@@ -197,7 +197,8 @@ void BM_NewDeleteCycle(benchmark::State &state, int variant) {
     const int boxes = UnexpectedBoxes();
     for (auto _ : state) {
         const qint64 index = Form().InsertEntry();
-        Options().setMaxIndexLoaded(Form().LoadMaxIndex());
+        Options().setMaxIndexLoaded(index == 0 ? Form().LoadMaxIndex()
+                                               : Form().EntryCountChanged(+1));
         if (index == 0) {
             state.SkipWithError("InsertEntry failed");
             break;

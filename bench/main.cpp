@@ -6,7 +6,9 @@
 //   TAVOLIN_BENCH_YEARS            spread the entries over this many years instead of 1-5 a day
 //   TAVOLIN_BENCH_FILE             calendar file to use; reused when it exists, else generated
 //                                  there and kept (default: a temporary file, removed at the end)
-//   TAVOLIN_BENCH_INDEX_VARIANT=0  skip the second run on a copy with an index on DATUM
+//   TAVOLIN_BENCH_INDEX_VARIANT=1  a second run on a copy with the lookup indexes made again
+//   TAVOLIN_BENCH_FIGURES=1        the figures of figures.cpp (medians, p99, SQLite's floor)
+//                                  instead of the Google Benchmark run
 #include "benchcontext.h"
 
 #include "optionclass.h"
@@ -90,8 +92,10 @@ QString buildIndexedCopy(const QString &file, double &seconds) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
         db.setDatabaseName(target);
         if (!db.open()) throw TavolinError(db.lastError().text());
-        execOn(db, QStringLiteral("CREATE INDEX TAGDATUM ON TAGEBUCH (DATUM, KATEGORIE);"));
-        execOn(db, QStringLiteral("CREATE INDEX TAGKATEGORIE ON TAGEBUCH (KATEGORIE);"));
+        execOn(db, QStringLiteral(
+                       "CREATE INDEX IF NOT EXISTS TAGDATUM ON TAGEBUCH (DATUM, KATEGORIE);"));
+        execOn(db,
+               QStringLiteral("CREATE INDEX IF NOT EXISTS TAGKATEGORIE ON TAGEBUCH (KATEGORIE);"));
         db.close();
     }
     QSqlDatabase::removeDatabase(connName);
@@ -189,6 +193,10 @@ int main(int argc, char **argv) {
 
     int rc = 0;
     try {
+        if (qEnvironmentVariable("TAVOLIN_BENCH_FIGURES") == QLatin1String("startup")) {
+            rc = RunFigures();
+            throw TBenchDone();
+        }
         TDiaryParams params;
         params.entries = envInt("TAVOLIN_BENCH_ENTRIES", params.entries);
         params.years = envInt("TAVOLIN_BENCH_YEARS", 0);
@@ -210,7 +218,12 @@ int main(int argc, char **argv) {
             g_ctx.days.push_back(
                 g_ctx.diary.firstDay.addDays(std::uniform_int_distribution<int>(0, span)(rng)));
 
-        const bool withIndex = envInt("TAVOLIN_BENCH_INDEX_VARIANT", 1) != 0;
+        if (!qEnvironmentVariableIsEmpty("TAVOLIN_BENCH_FIGURES")) {
+            rc = RunFigures();
+            throw TBenchDone();
+        }
+        // the program makes the lookup indexes itself now; the copy only shows the same again
+        const bool withIndex = envInt("TAVOLIN_BENCH_INDEX_VARIANT", 0) != 0;
         if (withIndex) {
             g_ctx.indexedFile = buildIndexedCopy(g_ctx.diary.file, g_ctx.indexSeconds);
             std::fprintf(stderr, "tavolin_bench: indexed copy %s built in %.1f s\n",
@@ -221,6 +234,7 @@ int main(int argc, char **argv) {
         if (withIndex) RegisterInteractiveBenchmarks(kWithDatumIndex);
         RegisterDumpBenchmarks();
         benchmark::RunSpecifiedBenchmarks();
+    } catch (const TBenchDone &) {
     } catch (const TavolinError &e) {
         std::fprintf(stderr, "tavolin_bench: %s\n", qPrintable(e.message()));
         rc = 1;

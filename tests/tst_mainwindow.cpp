@@ -59,6 +59,7 @@ private slots:
     void deleteEntry_data();
     void deleteEntry();
     void indicesAfterDelete();
+    void countAfterAddsAndDeletes();
 
     void openRefused_data();
     void openRefused();
@@ -628,6 +629,45 @@ void TestMainWindow::deleteEntry() {
     QCOMPARE(
         sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE TAGINDEX = 2")).toInt(),
         rowsLeft == 3 ? 1 : 0);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The entry count of the status line is kept across adds and deletes, not counted again:
+// it must still be what the file holds.
+void TestMainWindow::countAfterAddsAndDeletes() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 1, QStringLiteral("Erster")),
+                                    insertRow(7, QDate(2020, 1, 1), 3, QStringLiteral("Alt")),
+                                    insertRow(9, day, 2, QStringLiteral("Zweiter"))}));
+    const auto fileCount = [&file] {
+        return sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt();
+    };
+    env.selectDay(day);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 3));
+    const QList<QDate> days = {day, QDate(2024, 5, 18), QDate(2020, 1, 1)};
+    for (int round = 0; round < 3; ++round) {
+        env.selectDay(days.at(round));
+        env.click("bbt_AddEntry");
+        env.click("bbt_AddEntry");
+        QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), fileCount()));
+        env.answers->answerBox(QMessageBox::Yes);
+        env.click("bbt_DelEntry");
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), fileCount()));
+        // the index after a delete comes from the file: the next entry takes the next free one
+        env.click("bbt_AddEntry");
+        QCOMPARE(env.opt().TagAktIndex(),
+                 sqlValue(file, QStringLiteral("SELECT MAX(TAGINDEX) FROM TAGEBUCH")).toInt());
+    }
+    QCOMPARE(fileCount(), 3 + 3 * 2);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), fileCount()));
+    // closed and opened again, the count read from the file is the same
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(file));
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 9));
     QVERIFY(env.noStrayBoxes());
 }
 

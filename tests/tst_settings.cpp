@@ -194,6 +194,21 @@ private slots:
         QCOMPARE(o.FTageSorted(), (QStringList{"2024-01-02: a (1980).", "2024-05-17: b (1990)."}));
     }
 
+    // the lookup by month and day holds the lines' texts in list order; set anew, it forgets
+    void specialDaysByDay() {
+        TOptionClass o;
+        o.setFTageSorted({"2024-07-03: Zoe (1980).", "2024-02-29: Schalttag (1992).",
+                          "2024-07-03: Anton (1975).", "2024-07-03: anton (1975).",
+                          "2024-7-3-: kaputt (1990).", "2024-07-30: Ende (2000)."});
+        QCOMPARE(o.FTageOfDay(7, 3), (QStringList{"Anton (1975).", "Zoe (1980)."}));
+        QCOMPARE(o.FTageOfDay(2, 29), QStringList{"Schalttag (1992)."});
+        QCOMPARE(o.FTageOfDay(7, 30), QStringList{"Ende (2000)."});
+        QCOMPARE(o.FTageOfDay(3, 7), QStringList());
+        QCOMPARE(o.FTageOfDay(2, 28), QStringList());
+        o.setFTageSorted({});
+        QCOMPARE(o.FTageOfDay(7, 3), QStringList());
+    }
+
     void messageBoxes_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("result");

@@ -299,7 +299,7 @@ void TtvMainForm::FormShow() {
     if (!m_shownOnce) {
         m_shownOnce = true;
         // the note of the start date, before any calendar is open
-        ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+        ShowHolidayNote(HolidayNote(dtval->KalDatum()));
     }
 }
 
@@ -581,7 +581,7 @@ void TtvMainForm::dtvalChange() {
             return;
         }
         m_options.setAktJahr(dtval->KalDatum().year());
-        ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+        ShowHolidayNote(HolidayNote(dtval->KalDatum()));
         m_options.setTagLoaded(LoadDayEntries(0));
     });
 }
@@ -624,7 +624,8 @@ void TtvMainForm::bbt_AddEntryClick() {
     Command([this] {
         if (!CommitPendingEdit()) return;
         const qint64 index = InsertEntry();
-        m_options.setMaxIndexLoaded(LoadMaxIndex());
+        // a failed insert may have left anything behind: count anew
+        m_options.setMaxIndexLoaded(index == 0 ? LoadMaxIndex() : EntryCountChanged(+1));
         RefreshMarkedDays();
         if (index == 0) return;
         m_options.setTagAktIndex(index);
@@ -640,7 +641,7 @@ void TtvMainForm::bbt_DelEntryClick() {
         if (!DeleteEntry()) return;
         m_MemoModified = false;
         SetMemoColor(kCream);
-        m_options.setMaxIndexLoaded(LoadMaxIndex());
+        m_options.setMaxIndexLoaded(EntryCountChanged(-1));
         RefreshMarkedDays();
         m_options.setTagAktIndex(0);
         m_options.setTagLoaded(LoadDayEntries(0));

@@ -68,6 +68,9 @@ public:
     void CloseCalendar();
     bool LoadCategories();
     bool LoadMaxIndex();
+    // After one entry was added (+1) or deleted (-1): the count of the open is adjusted
+    // instead of counted again, the highest index is read anew after a delete.
+    bool EntryCountChanged(int delta);
     void OpenSequence(qint64 index, bool withSpecialDays);
 
     // Day-entry store.
@@ -94,6 +97,8 @@ public:
     // Special days and the holiday note.
     bool LoadSpecialDays();
     QString HolidayNote(const QDate &date) const;
+    // Puts the note into lab_Feiertag; an unchanged note is not laid out again.
+    void ShowHolidayNote(const QString &note);
 
     void LoadOptions();
     void SaveOptions();
@@ -163,6 +168,8 @@ private:
     void SetMemoColor(const QColor &color);
     void MarkModified();
     QString DateKey() const;
+    // MAX(TAGINDEX), 0 for an empty diary; throws TavolinError.
+    qint64 ReadMaxIndex();
     // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.
     qint64 WriteEntry();
     // An update or delete by index must reach exactly one row.

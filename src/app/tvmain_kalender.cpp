@@ -9,13 +9,18 @@
 #include "kaldatmod.h"
 #include "optionclass.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSignalBlocker>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <limits>
+#include <sqlite3.h>
 
 namespace {
 QString dbMessage(const QSqlQuery &q) {
@@ -26,6 +31,62 @@ QString dbMessage(const QSqlQuery &q) {
 void run(QSqlQuery &q, const QString &sql) {
     if (!q.exec(sql)) throw TavolinError(dbMessage(q));
 }
+
+// Keeps the window painted while a long check or index build runs on the GUI thread. The
+// dialog is modal and user input waits until it is gone, so nobody acts on a half-opened
+// calendar.
+class TBusyWindow {
+public:
+    TBusyWindow(QWidget *parent, const QString &title) : m_parent(parent), m_title(title) {
+        m_clock.start();
+    }
+    ~TBusyWindow() {
+        if (m_db) TKalenderCheck::SetProgress(m_db, nullptr);
+        delete m_dialog;
+    }
+    TBusyWindow(const TBusyWindow &) = delete;
+    TBusyWindow &operator=(const TBusyWindow &) = delete;
+
+    void setText(const QString &text) {
+        m_text = text;
+        if (m_dialog) m_dialog->setLabelText(text);
+    }
+    // Statements run on `db` from now on keep the window painted.
+    void watch(QSqlDatabase &db) {
+        const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+        if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
+        m_db = *static_cast<sqlite3 *const *>(v.constData());
+        if (m_db) TKalenderCheck::SetProgress(m_db, &m_tick);
+    }
+    const std::function<void()> &tick() const { return m_tick; }
+
+private:
+    void onTick() {
+        // a short wait shows nothing; from then on the window is repainted about 20 times a second
+        if (m_clock.elapsed() < 300 || (m_dialog && m_lastUpdate.elapsed() < 50)) return;
+        if (!m_dialog) {
+            m_dialog = new QProgressDialog(m_text, QString(), 0, 0, m_parent);
+            m_dialog->setObjectName(QStringLiteral("dlgKalenderPruefen"));
+            m_dialog->setWindowTitle(m_title);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+            m_dialog->show();
+        }
+        m_lastUpdate.start();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QWidget *m_parent;
+    QString m_title;
+    QPointer<QProgressDialog> m_dialog;
+    QString m_text;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_lastUpdate;
+    sqlite3 *m_db = nullptr;
+    std::function<void()> m_tick = [this] { onTick(); };
+};
 
 QString withSeparator(QString dir) {
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
@@ -117,8 +178,13 @@ void TtvMainForm::CheckCalendar(QSqlDatabase db) {
     q.finish();
     const bool checkNow = m_checkedFile != fileName &&
                           (indexesMissing || QFileInfo(fileName).size() <= WholeCheckLimit);
+    // an older calendar on its first open: seconds of checking and indexing on a large diary
+    std::unique_ptr<TBusyWindow> busy;
+    if (indexesMissing) busy = std::make_unique<TBusyWindow>(this, m_options.ProgShrtName());
     if (checkNow) {
-        const TKalenderCheck::Result result = TKalenderCheck::Run(fileName);
+        if (busy) busy->setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
+        const TKalenderCheck::Result result =
+            TKalenderCheck::Run(fileName, busy ? busy->tick() : std::function<void()>());
         if (!result.damage.isEmpty()) throw TavolinError(DamagedText(result.damage));
         if (result.finished) m_checkedFile = fileName;
         if (result.badDates.count > 0) {
@@ -143,9 +209,13 @@ void TtvMainForm::CheckCalendar(QSqlDatabase db) {
     }
     // Without these a day load reads the whole diary; older calendars get them once, and
     // only now that the file is known to be sound and writable.
-    if (indexesMissing)
+    if (indexesMissing) {
+        busy->setText(tr("Suchindizes werden angelegt …", "rsindizesanlegen"));
+        busy->watch(db);
         for (const QString &sql : m_options.SQLTagLookupIndexes())
             run(q, sql);
+    }
+    busy.reset();
     if (m_checkedFile != fileName && !checkNow) m_pruefung->Start(fileName);
 }
 
@@ -225,17 +295,21 @@ bool TtvMainForm::LoadCategories() {
     }
 }
 
+qint64 TtvMainForm::ReadMaxIndex() {
+    QSqlQuery q(m_kdmod->kalConn());
+    q.setForwardOnly(true);
+    run(q, m_options.SQLTagMaxIdx());
+    const QString maxText = q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
+    return maxText.isEmpty() ? 0 : maxText.toLongLong();
+}
+
 bool TtvMainForm::LoadMaxIndex() {
     if (!m_options.isDBOpen()) return false;
     try {
+        m_options.setTagMaxIndex(ReadMaxIndex());
+        // counted in SQL: a large diary must not be fetched row by row
         QSqlQuery q(m_kdmod->kalConn());
         q.setForwardOnly(true);
-        run(q, m_options.SQLTagMaxIdx());
-        const QString maxText =
-            q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
-        m_options.setTagMaxIndex(maxText.isEmpty() ? 0 : maxText.toLongLong());
-        q.finish();
-        // counted in SQL: a large diary must not be fetched row by row
         run(q, QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName());
         const int count = q.next() ? q.value(0).toInt() : 0;
         // an emptied diary counts 0, not the number it had before
@@ -247,13 +321,29 @@ bool TtvMainForm::LoadMaxIndex() {
     }
 }
 
+bool TtvMainForm::EntryCountChanged(int delta) {
+    if (!m_options.isDBOpen()) return false;
+    // COUNT(*) walks a whole index: on a large diary that is most of an add or a delete
+    const qint32 count = std::max(0, m_options.TagSaetze() + delta);
+    m_options.setTagSaetze(count);
+    if (delta < 0) {
+        try {
+            m_options.setTagMaxIndex(ReadMaxIndex());
+        } catch (const TavolinError &e) {
+            TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+            return false;
+        }
+    }
+    return count > 0;
+}
+
 void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     m_options.setKatLoaded(LoadCategories());
     m_options.setMaxIndexLoaded(LoadMaxIndex());
     if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
     m_options.setTagAktIndex(index);
     m_options.setTagLoaded(LoadDayEntries(index));
-    ui->lab_Feiertag->setText(HolidayNote(dtval->KalDatum()));
+    ShowHolidayNote(HolidayNote(dtval->KalDatum()));
     RefreshMarkedDays();
 }
 
@@ -506,15 +596,11 @@ QString TtvMainForm::HolidayNote(const QDate &date) const {
         if (m_datum.HolidayDate(y, h) == date) note << m_datum.MovableHolidayText(h);
     for (int h = 0; h <= 15; ++h)
         if (m_datum.HolidayDate(y, h) == date) note << m_datum.FixedHolidayText(h).mid(7);
-    if (m_options.FTageLoaded()) {
-        const QString key =
-            TOptionClass::Format(QStringLiteral("%.4d-%.2d-%.2d"), {y, date.month(), date.day()});
-        for (const QString &line : m_options.FTageSorted()) {
-            // the line's year is that of loading; compare month and day in the shown year
-            const QString lineKey =
-                TOptionClass::Format(QStringLiteral("%.4d"), {y}) + line.mid(4, 6);
-            if (lineKey == key) note << line.mid(12);
-        }
-    }
+    // the lines' year is that of loading; month and day decide, in list order
+    if (m_options.FTageLoaded()) note << m_options.FTageOfDay(date.month(), date.day());
     return note.join(QLatin1Char('\n'));
+}
+
+void TtvMainForm::ShowHolidayNote(const QString &note) {
+    if (ui->lab_Feiertag->text() != note) ui->lab_Feiertag->setText(note);
 }

@@ -47,7 +47,26 @@ QString MissingSchema(const QSqlDatabase &db) {
     return {};
 }
 
-Result Interruptible::Run(const QString &fileName) {
+namespace {
+int progressHandler(void *context) {
+    try {
+        (*static_cast<const std::function<void()> *>(context))();
+    } catch (...) {
+        // an exception must not unwind through SQLite; the statement just goes on
+    }
+    return 0;
+}
+} // namespace
+
+void SetProgress(sqlite3 *db, const std::function<void()> *tick) {
+    if (tick && *tick)
+        sqlite3_progress_handler(db, 20000, &progressHandler,
+                                 const_cast<std::function<void()> *>(tick));
+    else
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+}
+
+Result Interruptible::Run(const QString &fileName, const std::function<void()> &tick) {
     Result result;
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(fileName);
@@ -57,6 +76,7 @@ Result Interruptible::Run(const QString &fileName) {
         return result;
     }
     sqlite3_busy_timeout(db, 5000);
+    SetProgress(db, &tick);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_interrupted) {
@@ -109,9 +129,9 @@ void Interruptible::Interrupt() {
     if (m_db) sqlite3_interrupt(m_db);
 }
 
-Result Run(const QString &fileName) {
+Result Run(const QString &fileName, const std::function<void()> &tick) {
     Interruptible check;
-    return check.Run(fileName);
+    return check.Run(fileName, tick);
 }
 
 } // namespace TKalenderCheck

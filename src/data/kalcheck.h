@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -34,7 +35,7 @@ struct Result {
 // apart from the handle hand-over, which `Interruptible` guards.
 class Interruptible {
 public:
-    Result Run(const QString &fileName);
+    Result Run(const QString &fileName, const std::function<void()> &tick = {});
     // Ends a running check as soon as SQLite looks at its interrupt flag.
     void Interrupt();
 
@@ -45,7 +46,13 @@ private:
 };
 
 // The same on the calling thread; for small files, where the check takes no noticeable time.
-Result Run(const QString &fileName);
+// `tick`, when given, is called every few thousand SQLite steps, so a caller on the GUI
+// thread can keep its window painted while a large file is checked.
+Result Run(const QString &fileName, const std::function<void()> &tick = {});
+
+// Calls `tick` every few thousand steps of the statements run on `db` until it is removed
+// with `tick` empty. The handler swallows every exception of `tick`.
+void SetProgress(sqlite3 *db, const std::function<void()> *tick);
 
 } // namespace TKalenderCheck
 

@@ -19,8 +19,6 @@ Tkdmod::Tkdmod(QObject *parent)
     : QObject(parent), m_kalName(uniqueName(this, "kalConn")),
       m_konName(uniqueName(this, "konConn")), m_suchName(uniqueName(this, "suchConn")) {
     setObjectName(QStringLiteral("kdmod"));
-    for (const QString &name : {m_kalName, m_konName, m_suchName})
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     m_suchQry = new TSuchListe(this);
     connect(m_suchQry, &TSuchListe::AfterScroll, this, &Tkdmod::suchQryAfterScroll);
 }
@@ -28,6 +26,7 @@ Tkdmod::Tkdmod(QObject *parent)
 Tkdmod::~Tkdmod() {
     m_suchQry->Close(); // its statement must not outlive the connection
     for (const QString &name : {m_kalName, m_konName, m_suchName}) {
+        if (!QSqlDatabase::contains(name)) continue;
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             if (db.isOpen()) db.close();
@@ -36,14 +35,20 @@ Tkdmod::~Tkdmod() {
     }
 }
 
+// The connections, and with them the SQLite driver plugin, come with the first use: at
+// start no calendar is open.
+QSqlDatabase Tkdmod::connection(const QString &name) {
+    if (!QSqlDatabase::contains(name)) QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    return QSqlDatabase::database(name, false);
+}
 QSqlDatabase Tkdmod::kalConn() const {
-    return QSqlDatabase::database(m_kalName, false);
+    return connection(m_kalName);
 }
 QSqlDatabase Tkdmod::konConn() const {
-    return QSqlDatabase::database(m_konName, false);
+    return connection(m_konName);
 }
 QSqlDatabase Tkdmod::suchConn() const {
-    return QSqlDatabase::database(m_suchName, false);
+    return connection(m_suchName);
 }
 
 void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {

@@ -43,6 +43,7 @@ signals:
     void OnSuchScroll(QObject *sender);
 
 private:
+    static QSqlDatabase connection(const QString &name);
     QString m_kalName;
     QString m_konName;
     QString m_suchName;

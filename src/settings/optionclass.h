@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +81,11 @@ public:
     // Kept sorted: every write goes through the setter.
     const QStringList &FTageSorted() const { return m_FTageSorted; }
     void setFTageSorted(const QStringList &v);
+    // The text parts (from character 13 on) of the lines for one month and day, in list
+    // order; a day change looks up its lines without walking the whole list.
+    QStringList FTageOfDay(int month, int day) const {
+        return m_FTageByDay.value(month * 100 + day);
+    }
     bool FTageLoaded() const { return m_FTageLoaded; }
     void setFTageLoaded(bool v) { m_FTageLoaded = v; }
     qint64 SuchIndex() const { return m_SuchIndex; }
@@ -181,6 +187,7 @@ private:
     QStringList m_Kategorie;
     qint32 m_AktJahr = 0;
     QStringList m_FTageSorted;
+    QHash<int, QStringList> m_FTageByDay; // month * 100 + day
     bool m_FTageLoaded = false;
     qint64 m_SuchIndex = 0;
     double m_SuchDatum = 0;
