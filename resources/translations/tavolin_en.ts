@@ -493,6 +493,52 @@
         <comment>error_change_katego</comment>
         <translation>Error changing the category:</translation>
     </message>
+    <message>
+        <source>Trotzdem löschen?</source>
+        <comment>do_trotzdem_loeschen</comment>
+        <translation>Delete anyway?</translation>
+    </message>
+    <message>
+        <source>Fehler beim Drucken der Suchergebnisse:</source>
+        <comment>err_print_suche</comment>
+        <translation>Error printing the search results:</translation>
+    </message>
+    <message>
+        <source>Suchergebnisse</source>
+        <comment>rsprtsuchergebnisse</comment>
+        <translation>Search results</translation>
+    </message>
+    <message>
+        <source>Suchen im Tagebuch
+
+Kreuzen Sie an, wonach gesucht wird; ein Eintrag wird gefunden, wenn er alle angekreuzten Bedingungen erfüllt:
+• Datum: Einträge vor dem Von-Datum („kleiner als“), an diesem Tag („gleich wie“), danach („größer als“) oder vom Von- bis zum Bis-Datum, beide Tage eingeschlossen.
+• Kategorie: nur Einträge der gewählten Kategorie.
+• Ereignis: Einträge, deren Text den eingegebenen Text enthält. Groß- und Kleinschreibung spielt keine Rolle, auch nicht bei Umlauten.
+Ohne Bedingung oder mit leerem Text werden alle Einträge gefunden.
+
+Die Eingabetaste im Textfeld startet die Suche wie „Suchen“.
+
+„Löschen“ löscht nach einer Rückfrage alle gefundenen Einträge, nicht nur den markierten.
+„Kategorie“ gibt nach einer Rückfrage allen gefundenen Einträgen die im Feld „Kategorie“ gewählte Kategorie.
+„Drucken“ druckt die Liste der gefundenen Einträge.
+„Beenden“ schließt die Suche; der Kalender zeigt dann den Tag und Eintrag des markierten Treffers.</source>
+        <comment>rssuchhilfe</comment>
+        <translation>Searching the diary
+
+Tick what to search by; an entry is found when it meets every ticked condition:
+• Date: entries before the From date ("before"), on that day ("on"), after it ("after") or from the From date to the To date, both days included.
+• Category: only entries of the chosen category.
+• Event: entries whose text contains the text you typed. Upper and lower case do not matter, umlauts included.
+With no condition, or with an empty text, every entry is found.
+
+The Enter key in the text field starts the search like "Search".
+
+"Delete" deletes, after asking, all entries found, not only the highlighted one.
+"Category" gives, after asking, all entries found the category chosen in the "Category" field.
+"Print" prints the list of entries found.
+"Close" ends the search; the calendar then shows the day and entry of the highlighted hit.</translation>
+    </message>
 </context>
 <context>
     <name>TDumpFile</name>
@@ -636,6 +682,49 @@ and extensive search functions.</translation>
         <source>&quot;%1&quot; ist kein gültiges Datum.</source>
         <comment>error_conv_date</comment>
         <translation>&quot;%1&quot; is not a valid date.</translation>
+    </message>
+</context>
+<context>
+    <name>TSicherung</name>
+    <message>
+        <source>Die Sicherungskopie des Kalenders konnte nicht angelegt werden:</source>
+        <comment>err_sicherung</comment>
+        <translation>The backup copy of the calendar could not be made:</translation>
+    </message>
+    <message>
+        <source>Der Kalender selbst ist unverändert.</source>
+        <comment>rs_sicherung_unveraendert</comment>
+        <translation>The calendar itself is unchanged.</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist nicht geöffnet.</source>
+        <comment>err_sicherung_offen</comment>
+        <translation>The calendar is not open.</translation>
+    </message>
+    <message>
+        <source>Der Ordner „%1“ für die Sicherungen kann nicht angelegt werden.</source>
+        <comment>err_sicherung_ordner</comment>
+        <translation>The backup folder “%1” cannot be created.</translation>
+    </message>
+    <message>
+        <source>Im Ordner „%1“ kann keine Datei angelegt werden: %2</source>
+        <comment>err_sicherung_datei</comment>
+        <translation>No file can be created in the folder “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Die Prüfung der Kopie meldet: %1</source>
+        <comment>err_sicherung_pruefung</comment>
+        <translation>The check of the copy reports: %1</translation>
+    </message>
+    <message>
+        <source>Die Kopie kann nicht „%1“ genannt werden: %2</source>
+        <comment>err_sicherung_name</comment>
+        <translation>The copy cannot be named “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Die Datei gibt es schon.</source>
+        <comment>err_sicherung_gibtes</comment>
+        <translation>The file already exists.</translation>
     </message>
 </context>
 <context>
@@ -1314,7 +1403,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>%1 Einträge des Kalenders haben kein gültiges Datum und erscheinen an keinem Tag (der erste hat den Index %2).</source>
-        <translation>Calendar entries without a valid date: %1. They do not appear on any day (the first has index %2).</translation>
+        <translation type="vanished">Calendar entries without a valid date: %1. They do not appear on any day (the first has index %2).</translation>
     </message>
     <message>
         <source>Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.</source>
@@ -1327,6 +1416,31 @@ Quit anyway?</translation>
     <message>
         <source>Der Kalender hat keinen freien Index mehr.</source>
         <translation>The calendar has no free index left.</translation>
+    </message>
+    <message>
+        <source>Trotzdem importieren?</source>
+        <comment>do_trotzdem_importieren</comment>
+        <translation>Import anyway?</translation>
+    </message>
+    <message>
+        <source>Der Kalender wird geprüft …</source>
+        <comment>rskalenderpruefen</comment>
+        <translation>Checking the calendar …</translation>
+    </message>
+    <message>
+        <source>Suchindizes werden angelegt …</source>
+        <comment>rsindizesanlegen</comment>
+        <translation>Creating the search indexes …</translation>
+    </message>
+    <message>
+        <source>Einträge ohne gültiges Datum: %1. Sie erscheinen an keinem Tag; der erste hat den Index %2.</source>
+        <comment>rsungueltigesdatum</comment>
+        <translation>Entries without a valid date: %1. They appear on no day; the first has the index %2.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen der Tage mit Einträgen:</source>
+        <comment>err_load_marks</comment>
+        <translation>Error reading the days with entries:</translation>
     </message>
 </context>
 </TS>
