@@ -20,6 +20,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -59,6 +60,10 @@ void TtvMainForm::FormCreate() {
     connect(dtval, &TDTavolin::OnChange, this, &TtvMainForm::dtvalChange);
     dtval->setMarkSource(
         [this](const QDate &first, const QDate &last) { return LoadMarkedDays(first, last); });
+
+    // the note's scroll area is see-through, so the note sits on the group box as before
+    ui->sca_Feiertag->viewport()->setAutoFillBackground(false);
+    ui->lab_Feiertag->setAutoFillBackground(false);
 
     // 3. holiday note red and bold; memo font 16 px
     QPalette redPal = ui->lab_Feiertag->palette();
