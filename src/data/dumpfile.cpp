@@ -131,7 +131,9 @@ void appendQuoted(QByteArrayView t, QByteArray &b) {
     const char *p = t.data();
     const char *const end = p + t.size();
     // quotes and line feeds are rare: find them with the fast library scan
-    const auto find = [end](const char *from, char c) {
+    const auto find = [end](const char *from, char c) -> const char * {
+        // an empty value may come without any buffer at all
+        if (from == end) return nullptr;
         return static_cast<const char *>(std::memchr(from, c, size_t(end - from)));
     };
     const char *quote = find(p, '\'');
@@ -158,7 +160,7 @@ void appendQuoted(QByteArrayView t, QByteArray &b) {
 // control characters are cut; a raw line feed (written by another program) gets the stored
 // form the program itself would give the text.
 void appendMultiLine(QByteArrayView t, QByteArray &b) {
-    if (std::memchr(t.data(), '\n', size_t(t.size())) != nullptr) {
+    if (!t.isEmpty() && std::memchr(t.data(), '\n', size_t(t.size())) != nullptr) {
         const QString text = QString::fromUtf8(t);
         const QByteArray stored = TOptionClass::EscapeLineBreaks(
                                       TOptionClass::SplitEscapedLines(text).join(QLatin1Char('\n')))
