@@ -167,6 +167,7 @@ private slots:
     void deleteQuestion_data();
     void deleteQuestion();
     void missingFile();
+    void vanishedContact();
     void layoutKept();
     void mainWindowCommand();
 };
@@ -494,6 +495,26 @@ void TestContacts::badBirthday() {
     env.click("btnUpdate");
     QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Neu"));
     QCOMPARE(env.rows().first().value("KGEB").toString(), QStringLiteral("2020-02-28"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A contact removed behind the dialog's back: saving says so and keeps what was typed.
+void TestContacts::vanishedContact() {
+    Env env;
+    QVERIFY(env.calendarWith(
+        {kontakt(1, QStringLiteral("Alt"), QStringLiteral("Ida"), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    QVERIFY(sqlExec(env.file(), {QStringLiteral("DELETE FROM KONTAKTE;")}));
+    env.edit("ediName")->setText(QStringLiteral("Neu"));
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("btnUpdate");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(
+        env.boxTexts(),
+        QStringList{QStringLiteral(
+            "Fehler beim Update:\nDer Kontakt mit dem Index 1 steht nicht mehr im Kalender.")});
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Neu"));
+    QVERIFY(env.rows().isEmpty());
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -527,17 +527,17 @@ Die Eingabetaste im Textfeld startet die Suche wie „Suchen“.
         <translation>Searching the diary
 
 Tick what to search by; an entry is found when it meets every ticked condition:
-• Date: entries before the From date ("before"), on that day ("on"), after it ("after") or from the From date to the To date, both days included.
+• Date: entries before the From date (&quot;before&quot;), on that day (&quot;on&quot;), after it (&quot;after&quot;) or from the From date to the To date, both days included.
 • Category: only entries of the chosen category.
 • Event: entries whose text contains the text you typed. Upper and lower case do not matter, umlauts included.
 With no condition, or with an empty text, every entry is found.
 
-The Enter key in the text field starts the search like "Search".
+The Enter key in the text field starts the search like &quot;Search&quot;.
 
-"Delete" deletes, after asking, all entries found, not only the highlighted one.
-"Category" gives, after asking, all entries found the category chosen in the "Category" field.
-"Print" prints the list of entries found.
-"Close" ends the search; the calendar then shows the day and entry of the highlighted hit.</translation>
+&quot;Delete&quot; deletes, after asking, all entries found, not only the highlighted one.
+&quot;Category&quot; gives, after asking, all entries found the category chosen in the &quot;Category&quot; field.
+&quot;Print&quot; prints the list of entries found.
+&quot;Close&quot; ends the search; the calendar then shows the day and entry of the highlighted hit.</translation>
     </message>
 </context>
 <context>
@@ -607,6 +607,16 @@ The Enter key in the text field starts the search like "Search".
     <message>
         <source>Kein Kalender geöffnet.</source>
         <translation>No calendar open.</translation>
+    </message>
+    <message>
+        <source>Der Kontakt mit dem Index %1 steht nicht mehr im Kalender.</source>
+        <comment>err_kontakt_fehlt</comment>
+        <translation>The contact with the index %1 is no longer in the calendar.</translation>
+    </message>
+    <message>
+        <source>Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.</source>
+        <comment>err_kontakt_doppelt</comment>
+        <translation>The index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
     </message>
 </context>
 <context>

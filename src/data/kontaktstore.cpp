@@ -52,11 +52,24 @@ bool TKontaktStore::IsOpen() const {
     return m_kdmod && m_kdmod->konConn().isOpen();
 }
 
-void TKontaktStore::Execute(const QString &sql) {
+int TKontaktStore::Execute(const QString &sql) {
     if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
     QSqlQuery q(m_kdmod->konConn());
     // autocommit: the change is committed by the statement itself
     if (!q.exec(sql)) throw TavolinError(dbMessage(q));
+    return q.numRowsAffected();
+}
+
+void TKontaktStore::CheckOneRow(int changed, qint64 konIndex) const {
+    if (changed == 1) return;
+    if (changed == 0)
+        throw TavolinError(
+            tr("Der Kontakt mit dem Index %1 steht nicht mehr im Kalender.", "err_kontakt_fehlt")
+                .arg(konIndex));
+    throw TavolinError(tr("Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.",
+                          "err_kontakt_doppelt")
+                           .arg(konIndex)
+                           .arg(changed));
 }
 
 qint64 TKontaktStore::MaxIndex() const {
@@ -151,9 +164,9 @@ void TKontaktStore::Insert(qint64 konIndex, const QString &name, int category) {
 }
 
 void TKontaktStore::Update(const TKontakt &k) {
-    Execute(UpdateStatement(k));
+    CheckOneRow(Execute(UpdateStatement(k)), k.KonIndex);
 }
 
 void TKontaktStore::Delete(qint64 konIndex) {
-    Execute(DeleteStatement(konIndex));
+    CheckOneRow(Execute(DeleteStatement(konIndex)), konIndex);
 }

@@ -73,7 +73,10 @@ public:
     QString DeleteStatement(qint64 konIndex) const;
 
 private:
-    void Execute(const QString &sql);
+    // Runs one change; returns the number of rows it changed.
+    int Execute(const QString &sql);
+    // A change by index must reach exactly one contact.
+    void CheckOneRow(int changed, qint64 konIndex) const;
 
     const TOptionClass &m_options;
     QPointer<Tkdmod> m_kdmod;
