@@ -32,6 +32,8 @@
 #include "modalguard.h"
 #include "sqldirect.h"
 
+#include "testfolders.h"
+
 namespace {
 
 QString kontakt(qint64 index, const QString &name, const QString &vorname, const QString &tel) {
@@ -67,14 +69,7 @@ struct Env {
     std::unique_ptr<ModalGuard> guard;
 
     Env() {
-        QDir(tmp.path()).mkpath(QStringLiteral("config"));
-        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                           QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        UseTestFolders(tmp);
         answers = std::make_unique<ModalAnswerer>();
         guard = std::make_unique<ModalGuard>(*answers);
         start();

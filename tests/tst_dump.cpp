@@ -30,6 +30,8 @@
 #include "tavolinapp.h"
 #include "tvmain.h"
 
+#include "testfolders.h"
+
 namespace {
 
 int g_connection = 0;
@@ -214,15 +216,8 @@ struct Env {
     std::unique_ptr<TTavolinApp> app;
 
     Env() {
-        QDir(tmp.path()).mkpath(QStringLiteral("config"));
-        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
+        UseTestFolders(tmp);
         QDir(tmp.path()).mkpath(QStringLiteral("dumps"));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                           QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
         answers = std::make_unique<ModalAnswerer>();
         strays = std::make_unique<StrayCloser>(*answers);
         app = std::make_unique<TTavolinApp>();

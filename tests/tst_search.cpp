@@ -39,52 +39,11 @@
 #include "tavolinapp.h"
 #include "tvmain.h"
 
+#include "modalguard.h"
+#include "sqldirect.h"
+#include "testfolders.h"
+
 namespace {
-
-int g_connection = 0;
-
-// Direct access to a calendar file, beside the program's own connections.
-QList<QVariantList> sqlRows(const QString &file, const QString &sql) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    QList<QVariantList> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (!q.exec(sql)) qWarning() << "direct query failed:" << sql << q.lastError().text();
-            while (q.next()) {
-                QVariantList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << q.value(i);
-                rows << row;
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-bool sqlExec(const QString &file, const QStringList &statements) {
-    const QString name = QStringLiteral("tst_direct_%1").arg(++g_connection);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &sql : statements) {
-            if (!ok) break;
-            ok = q.exec(sql);
-            if (!ok) qWarning() << "direct statement failed:" << sql << q.lastError().text();
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
 
 QString row(qint64 index, const QString &date, int category, const QString &storedText) {
     QString text = storedText;
@@ -110,35 +69,6 @@ QStringList fixtureRows() {
     };
 }
 
-// Closes modal windows nobody queued an answer for, so an unexpected box fails the test.
-class ModalGuard : public QObject {
-public:
-    explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
-        m_timer.setInterval(100);
-        connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
-        m_timer.start();
-    }
-    QStringList unexpected;
-
-private:
-    void poll() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_answers.pending() > 0 || qobject_cast<TDlgSuchen *>(w)) {
-            m_ticks = 0;
-            return;
-        }
-        if (++m_ticks < 30) return;
-        QString text = w->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(w)) text += QStringLiteral(": ") + box->text();
-        unexpected << text;
-        m_ticks = 0;
-        if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
-    }
-    ModalAnswerer &m_answers;
-    QTimer m_timer;
-    int m_ticks = 0;
-};
-
 // One program run in its own folder with one calendar file.
 struct Env {
     QTemporaryDir tmp;
@@ -148,16 +78,11 @@ struct Env {
     QString file;
 
     Env() {
-        QDir(tmp.path()).mkpath(QStringLiteral("config"));
-        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                           QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        UseTestFolders(tmp);
         answers = std::make_unique<ModalAnswerer>();
         guard = std::make_unique<ModalGuard>(*answers);
+        // the search dialog itself is modal while a test drives it
+        guard->skip = [](QWidget *w) { return qobject_cast<TDlgSuchen *>(w) != nullptr; };
         app = std::make_unique<TTavolinApp>();
         win()->show();
         file = tmp.filePath(QStringLiteral("suche.db"));

@@ -33,6 +33,7 @@
 #include "optionclass.h"
 #include "sqldirect.h"
 #include "tavolinapp.h"
+#include "testfolders.h"
 #include "tvmain.h"
 
 inline const QColor kCream(255, 251, 240);
@@ -70,14 +71,7 @@ struct Env {
     std::unique_ptr<ModalGuard> guard;
 
     Env() {
-        QDir(tmp.path()).mkpath(QStringLiteral("config"));
-        QDir(tmp.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                           QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("runtime"))));
+        UseTestFolders(tmp);
         answers = std::make_unique<ModalAnswerer>();
         guard = std::make_unique<ModalGuard>(*answers);
         app = std::make_unique<TTavolinApp>();

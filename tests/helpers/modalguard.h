@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "modalanswerer.h"
 
@@ -19,11 +20,13 @@ public:
         m_timer.start();
     }
     QStringList unexpected;
+    // Modal windows the test itself keeps open, which the guard leaves alone.
+    std::function<bool(QWidget *)> skip;
 
 private:
     void poll() {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_answers.pending() > 0) {
+        if (!w || !w->isVisible() || m_answers.pending() > 0 || (skip && skip(w))) {
             m_widget = nullptr;
             m_ticks = 0;
             return;
