@@ -40,6 +40,7 @@
 #include "tvmain.h"
 
 #include "modalguard.h"
+#include "printanswer.h"
 #include "sqldirect.h"
 #include "testfolders.h"
 
@@ -164,31 +165,6 @@ struct Env {
         return guard->unexpected.isEmpty() && answers->pending() == 0;
     }
 };
-
-// Answers the printer dialog with Qt's PDF file output into `file`.
-std::function<void(QWidget *)> printToPdf(const QString &file, QString *name = nullptr) {
-    return [file, name](QWidget *w) {
-        auto *dlg = qobject_cast<QPrintDialog *>(w);
-        if (!dlg) return;
-        if (name) *name = dlg->objectName();
-        auto *printers = dlg->findChild<QComboBox *>(QStringLiteral("printers"));
-        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("filename"));
-        if (!printers || !edit) return dlg->reject();
-        printers->setCurrentIndex(printers->count() - 1);
-        edit->setText(file);
-        dlg->accept();
-    };
-}
-
-// Pages of a PDF file; -1 when it cannot be read, -2 when it is no PDF.
-int pdfPages(const QString &file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray pdf = f.readAll();
-    if (!pdf.startsWith("%PDF")) return -2;
-    return static_cast<int>(
-        QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
-}
 
 // The text of a PDF file as poppler reads it in its layout, blanks and line ends folded to
 // single blanks.
