@@ -117,11 +117,14 @@ QByteArray dumpOf(TOptionClass &o, const Calendar &cal, TDumpKind kind) {
     dump.WriteSchema(buf);
     dump.WriteKontakte(buf);
     dump.WriteTagebuch(buf, kind);
+    dump.WriteEnd(buf);
     return buf.data();
 }
 
+// The first line and the schema lines of every dump.
 QByteArray schemaLines(TOptionClass &o) {
-    QStringList lines = {o.SQLTagDrop(),   o.SQLKatDrop(),   o.SQLKonDrop(),
+    QStringList lines = {QString::fromUtf8(TDumpFile::HeaderLine()),
+                         o.SQLTagDrop(),   o.SQLKatDrop(),   o.SQLKonDrop(),
                          o.SQLTagCreate(), o.SQLKatCreate(), o.SQLKonCreate(),
                          o.SQLTagIndex(),  o.SQLKatIndex(),  o.SQLKonIndex()};
     lines += o.SQLKatInsert();
@@ -131,6 +134,12 @@ QByteArray schemaLines(TOptionClass &o) {
 bool writeFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray endLine(int contacts, int entries, int special) {
+    return "-- Ende des Tavolin-Dumps: 22 Kategorien, " + QByteArray::number(contacts) +
+           " Kontakte, " + QByteArray::number(entries) + " Einträge, davon " +
+           QByteArray::number(special) + " besondere Tage.\n";
 }
 
 QByteArray readFile(const QString &path) {
@@ -301,12 +310,18 @@ private slots:
     void shellReadsDump();
     void importRefuses_data();
     void importRefuses();
+    void incompleteDumps_data();
+    void incompleteDumps();
+    void dumpWithoutClosingLine_data();
+    void dumpWithoutClosingLine();
+    void oddValuesRoundTrip_data();
+    void oddValuesRoundTrip();
     void cancel();
 
     void exportCommand_data();
     void exportCommand();
     void exportOntoExistingFile();
-    void exportFailureLeavesNoFile();
+    void exportKeepsOddDates();
     void importCommand();
     void importFailureKeepsCalendar();
     void cancelInWindow_data();
@@ -326,17 +341,21 @@ void TestDump::emptyCalendar() {
     Calendar cal(tmp.filePath(QStringLiteral("leer.db")));
     QVERIFY(cal.create(o));
     const QByteArray bytes = dumpOf(o, cal, TDumpKind::Kalender);
-    QCOMPARE(bytes.count('\n'), 31);
+    // the first line, the 31 schema lines and the closing line
+    QCOMPARE(bytes.count('\n'), 33);
     QVERIFY(bytes.endsWith('\n'));
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-    QCOMPARE(bytes, schemaLines(o));
-    QCOMPARE(bytes.split('\n').at(9), QByteArray("INSERT INTO \"CATEGORY\" VALUES(1,'Arbeit');"));
-    QCOMPARE(bytes.split('\n').at(12), QByteArray("INSERT INTO \"CATEGORY\" VALUES(4,'Ämter');"));
+    QCOMPARE(bytes, schemaLines(o) + endLine(0, 0, 0));
+    QCOMPARE(bytes.split('\n').at(0),
+             QByteArray("-- Tavolin-Dump: Die letzte Zeile nennt, was die Datei enthält."));
+    QCOMPARE(bytes.split('\n').at(10), QByteArray("INSERT INTO \"CATEGORY\" VALUES(1,'Arbeit');"));
+    QCOMPARE(bytes.split('\n').at(13), QByteArray("INSERT INTO \"CATEGORY\" VALUES(4,'Ämter');"));
 }
 
 void TestDump::valueForms_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("end");
 
     QTest::newRow("whole calendar")
         << int(TDumpKind::Kalender)
@@ -345,24 +364,27 @@ void TestDump::valueForms_data() {
                       "INSERT INTO \"TAGEBUCH\" VALUES(3,'2022-07-21',3,'Peter''s Text');\n"
                       "INSERT INTO \"TAGEBUCH\" VALUES(4,'2023-01-01',5,'mit\rCR');\n"
                       "INSERT INTO \"TAGEBUCH\" VALUES(5,'2023-01-01',22,'Geburtstag von "
-                      "Käthe');\n");
+                      "Käthe');\n")
+        << endLine(3, 5, 2);
     QTest::newRow("contacts and special days")
         << int(TDumpKind::KontakteFeiertage)
         << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(1,'0987-03-04',22,'Zeile 1\\nZeile 2');\n"
                       "INSERT INTO \"TAGEBUCH\" VALUES(2,'2023-01-01',22,'Geburtstag von "
-                      "Käthe');\n");
+                      "Käthe');\n")
+        << endLine(3, 2, 2);
 }
 
 void TestDump::valueForms() {
     QFETCH(int, kind);
     QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, end);
     QTemporaryDir tmp;
     TOptionClass o;
     Calendar cal(tmp.filePath(QStringLiteral("k.db")));
     QVERIFY(cal.create(o));
     QVERIFY(cal.exec(kMixedRows));
     const QByteArray bytes = dumpOf(o, cal, TDumpKind(kind));
-    QCOMPARE(bytes, schemaLines(o) + kMixedContacts + entries);
+    QCOMPARE(bytes, schemaLines(o) + kMixedContacts + entries + end);
 }
 
 // Export, import into another calendar, export again: the same bytes, the program's header
@@ -382,7 +404,8 @@ void TestDump::roundTrip() {
                     QStringLiteral("INSERT INTO TAGEBUCH VALUES('alt');")}));
     TDumpFile dump(o, b.db());
     dump.Import(file);
-    QCOMPARE(dump.importedStatements(), qint64(first.count('\n')));
+    // every line but the first and the closing comment
+    QCOMPARE(dump.importedStatements(), qint64(first.count('\n') - 2));
     QCOMPARE(dumpOf(o, b, TDumpKind::Kalender), first);
     QCOMPARE(b.value(QStringLiteral("PRAGMA user_version;")).toLongLong(), 233706332);
     QCOMPARE(b.value(QStringLiteral("PRAGMA application_id;")).toLongLong(), 233706320);
@@ -434,9 +457,19 @@ void TestDump::importRefuses_data() {
     QTest::newRow("comment only") << QByteArray("-- nur ein Kommentar") << notAllowed;
     QTest::newRow("wrong column count")
         << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01');")
-        << QStringLiteral("Zeile 35: table TAGEBUCH has 4 columns but 2 values were supplied");
+        << QStringLiteral("Zeile 35: Die Tabelle TAGEBUCH hat 4 Spalten, die Zeile bringt eine "
+                          "andere Zahl von Werten.");
+    QTest::newRow("too many values")
+        << QByteArray("INSERT INTO \"CATEGORY\" VALUES(30,'x',1);")
+        << QStringLiteral("Zeile 35: Die Tabelle CATEGORY hat 2 Spalten, die Zeile bringt eine "
+                          "andere Zahl von Werten.");
     QTest::newRow("syntax") << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,'x'")
-                            << QStringLiteral("Zeile 35: incomplete input");
+                            << QStringLiteral("Zeile 35 ist unvollständig.");
+    QTest::newRow("open quote") << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,'x);")
+                                << QStringLiteral("Zeile 35 ist unvollständig.");
+    QTest::newRow("no semicolon")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,'x')")
+        << QStringLiteral("Zeile 35 ist unvollständig.");
     QTest::newRow("not UTF-8") << QByteArray(
                                       "INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,'\xe4');")
                                << QStringLiteral("Zeile 35 ist kein gültiger UTF-8-Text.");
@@ -447,7 +480,62 @@ void TestDump::importRefuses_data() {
     QTest::newRow("attach") << "ATTACH DATABASE '" + evil + "' AS evil;" << notAllowed;
     QTest::newRow("vacuum into") << "VACUUM INTO '" + evil + "';" << notAllowed;
     QTest::newRow("create in attached") << QByteArray("CREATE TABLE evil.TAGEBUCH(a);")
-                                        << QStringLiteral("Zeile 35: unknown database evil");
+                                        << notAllowed;
+    // only the forms the export writes
+    QTest::newRow("insert or replace")
+        << QByteArray("INSERT OR REPLACE INTO \"CATEGORY\" VALUES(1,'x');") << notAllowed;
+    QTest::newRow("insert or ignore")
+        << QByteArray("INSERT OR IGNORE INTO \"CATEGORY\" VALUES(1,'x');") << notAllowed;
+    QTest::newRow("upsert") << QByteArray("INSERT INTO \"CATEGORY\" VALUES(1,'x') ON CONFLICT DO "
+                                          "UPDATE SET KATEGORIE = 'x';")
+                            << notAllowed;
+    QTest::newRow("several rows")
+        << QByteArray("INSERT INTO \"CATEGORY\" VALUES(30,'x'),(31,'y');") << notAllowed;
+    QTest::newRow("column list")
+        << QByteArray("INSERT INTO \"CATEGORY\"(CATINDEX,KATEGORIE) VALUES(30,'x');")
+        << notAllowed;
+    QTest::newRow("lower case") << QByteArray("insert into \"CATEGORY\" values(30,'x');")
+                                << notAllowed;
+    QTest::newRow("other create table")
+        << QByteArray("CREATE TABLE TAGEBUCH2(TAGINDEX INTEGER);") << notAllowed;
+    QTest::newRow("closing line twice, first in the middle")
+        << QByteArray("-- Ende des Tavolin-Dumps: 22 Kategorien, 3 Kontakte, 5 Einträge, davon 2 "
+                      "besondere Tage.")
+        << QStringLiteral("Zeile 36 steht nach der Schlusszeile des Dumps.");
+    // texts stay texts, numbers numbers
+    QTest::newRow("blob in a text column")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,X'41');")
+        << QStringLiteral("Zeile 35: In der Spalte EREIGNIS steht kein Text.");
+    QTest::newRow("NULL in a text column")
+        << QByteArray("INSERT INTO \"KONTAKTE\" VALUES(9,'A',NULL,1,'1970-01-01','',0,0,'','','',"
+                      "'','','','');")
+        << QStringLiteral("Zeile 35: In der Spalte KVORN steht kein Text.");
+    QTest::newRow("number in a date column")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,20200101,1,'x');")
+        << QStringLiteral("Zeile 35: In der Spalte DATUM steht kein Text.");
+    QTest::newRow("cast to blob")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,CAST('x' AS BLOB));")
+        << notAllowed;
+    QTest::newRow("blob in a chain")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,'a'||X'41');")
+        << notAllowed;
+    QTest::newRow("other character code")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1,'a'||char(13));")
+        << notAllowed;
+    QTest::newRow("nesting beyond any export")
+        << "INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',1," + QByteArray(100, '(') + "'a'" +
+               QByteArray(100, ')') + ");"
+        << notAllowed;
+    QTest::newRow("text in an integer column")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01','1','x');")
+        << QStringLiteral("Zeile 35: In der Spalte KATEGORIE steht keine ganze Zahl.");
+    QTest::newRow("real number")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9.5,'2020-01-01',1,'x');")
+        << QStringLiteral("Zeile 35: In der Spalte TAGINDEX steht keine ganze Zahl.");
+    QTest::newRow("index twice")
+        << QByteArray("INSERT INTO \"KONTAKTE\" VALUES(1,'A','',1,'1970-01-01','',0,0,'','','',"
+                      "'','','','');")
+        << QStringLiteral("Zeile 35: UNIQUE constraint failed: KONTAKTE.KONINDEX");
     QTest::newRow("pragma") << QByteArray("PRAGMA user_version = 1;") << notAllowed;
     QTest::newRow("pragma writable schema")
         << QByteArray("PRAGMA writable_schema = ON;") << notAllowed;
@@ -515,6 +603,255 @@ void TestDump::importRefuses() {
     QVERIFY(!QFile::exists(evil));
     // the connection is usable and guards nothing any more
     QVERIFY(cal.exec({QStringLiteral("PRAGMA user_version = 233706332;")}));
+}
+
+// Cut, edited and schema-breaking dumps: each fails before the commit with what is missing,
+// and the calendar stays exactly as it was.
+void TestDump::incompleteDumps_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("message");
+
+    // 1000 entries and 1 contact: line 1 the first line, 2-10 schema, 11-32 categories,
+    // 33 the contact, 34-1033 entries (one in 22 a special day), 1034 the closing line
+    const QString unchanged = QStringLiteral(" Der Kalender wurde nicht verändert.");
+    QTest::newRow("first 40 lines")
+        << "keep 0 40"
+        << "Der Dump ist unvollständig: Seine Schlusszeile fehlt, gelesen wurden 7 Einträge und 1 "
+           "Kontakt." + unchanged;
+    QTest::newRow("first 1033 lines: only the closing line gone")
+        << "keep 0 1033"
+        << "Der Dump ist unvollständig: Seine Schlusszeile fehlt, gelesen wurden 1000 Einträge und "
+           "1 Kontakt." + unchanged;
+    QTest::newRow("100 entries from the middle")
+        << "cut 500 100"
+        << "Der Dump ist unvollständig oder verändert: es fehlen 100 Einträge, es fehlen 4 "
+           "besondere Tage." + unchanged;
+    QTest::newRow("one entry from the middle")
+        << "cut 600 1"
+        << "Der Dump ist unvollständig oder verändert: es fehlt 1 Eintrag." + unchanged;
+    QTest::newRow("the contact")
+        << "cut 32 1" << "Der Dump ist unvollständig oder verändert: es fehlt 1 Kontakt." + unchanged;
+    QTest::newRow("a category")
+        << "cut 12 1"
+        << "Der Dump ist unvollständig oder verändert: es fehlt 1 Kategorie." + unchanged;
+    QTest::newRow("first line and middle gone")
+        << "cut 0 1|cut 100 50"
+        << "Der Dump ist unvollständig oder verändert: es fehlen 50 Einträge, es fehlen 2 besondere "
+           "Tage." + unchanged;
+    QTest::newRow("an entry added")
+        << "add INSERT INTO \"TAGEBUCH\" VALUES(5000,'2020-01-01',3,'dazu');"
+        << "Der Dump ist unvollständig oder verändert: 1 Eintrag zu viel." + unchanged;
+    QTest::newRow("closing line counts edited")
+        << "end -- Ende des Tavolin-Dumps: 22 Kategorien, 2 Kontakte, 1000 Einträge, davon 45 "
+           "besondere Tage."
+        << "Der Dump ist unvollständig oder verändert: es fehlt 1 Kontakt." + unchanged;
+    QTest::newRow("closing line in other words")
+        << "end -- Ende: alles da."
+        << QStringLiteral("Zeile 1034: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.");
+    // the schema the program needs, as opening checks it
+    QTest::newRow("table dropped, not made again")
+        << "only 1|2|1034" << "Nach dem Import fehlte dem Kalender „TAGEBUCH“." + unchanged;
+    QTest::newRow("table replaced by another")
+        << "only 1|2|5|1034"
+        << QStringLiteral("Zeile 3: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.");
+}
+
+void TestDump::incompleteDumps() {
+    QFETCH(QString, edit);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    QVERIFY(cal.exec({bulkRows(1000, 30),
+                      QStringLiteral("INSERT INTO KONTAKTE VALUES(1,'Abel','Anna',1,'1970-05-06',"
+                                     "'',0,0,'','','','','','','');")}));
+    QList<QByteArray> lines = dumpOf(o, cal, TDumpKind::Kalender).split('\n');
+    lines.removeLast();
+    QCOMPARE(lines.size(), 1034);
+    QVERIFY(lines.last().endsWith("davon 45 besondere Tage."));
+    QVERIFY(cal.exec({QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX > 10;")}));
+
+    if (edit.startsWith(QLatin1String("only "))) {
+        // a short dump of chosen lines; 5 stands for a CREATE TABLE of another shape
+        QList<QByteArray> kept;
+        for (const QString &no : edit.mid(5).split(QLatin1Char('|')))
+            kept << (no == QLatin1String("5") ? QByteArray("CREATE TABLE TAGEBUCH(x);")
+                                              : lines.at(no.toInt() - 1));
+        kept.last() = "-- Ende des Tavolin-Dumps: 0 Kategorien, 0 Kontakte, 0 Einträge, davon 0 "
+                      "besondere Tage.";
+        lines = kept;
+    } else {
+        for (const QString &op : edit.split(QLatin1Char('|'))) {
+            const QStringList w = op.split(QLatin1Char(' '));
+            if (w.at(0) == QLatin1String("keep"))
+                lines = lines.mid(w.at(1).toInt(), w.at(2).toInt());
+            if (w.at(0) == QLatin1String("cut")) lines.remove(w.at(1).toInt(), w.at(2).toInt());
+            if (w.at(0) == QLatin1String("add")) lines.insert(lines.size() - 1, op.mid(4).toUtf8());
+            if (w.at(0) == QLatin1String("end")) lines.last() = op.mid(4).toUtf8();
+        }
+    }
+    const QString file = tmp.filePath(QStringLiteral("teil.sql"));
+    QVERIFY(writeFile(file, lines.join('\n') + '\n'));
+
+    const QStringList before = cal.snapshot();
+    TDumpFile dump(o, cal.db());
+    bool asked = false;
+    dump.setConfirmUnchecked([&asked](qint64, qint64) { return asked = true; });
+    QString error;
+    try {
+        dump.Import(file);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, message);
+    QVERIFY(!asked);
+    QCOMPARE(cal.snapshot(), before);
+}
+
+// A dump written before the closing line existed: imported only after the question, which
+// is told how many entries and contacts the file holds.
+void TestDump::dumpWithoutClosingLine_data() {
+    QTest::addColumn<int>("answer"); // -1: nobody to ask
+    QTest::newRow("Ja") << 1;
+    QTest::newRow("Nein") << 0;
+    QTest::newRow("nobody to ask") << -1;
+}
+
+void TestDump::dumpWithoutClosingLine() {
+    QFETCH(int, answer);
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar source(tmp.filePath(QStringLiteral("a.db")));
+    QVERIFY(source.create(o));
+    QVERIFY(source.exec(kMixedRows));
+    const QByteArray now = dumpOf(o, source, TDumpKind::Kalender);
+    // as the export wrote it before: no first and no closing line
+    QList<QByteArray> lines = now.split('\n');
+    lines.removeLast();
+    const QByteArray old = lines.mid(1, lines.size() - 2).join('\n') + '\n';
+    const QString file = tmp.filePath(QStringLiteral("alt.sql"));
+    QVERIFY(writeFile(file, old));
+
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    const QStringList before = cal.snapshot();
+    TDumpFile dump(o, cal.db());
+    qint64 askedEntries = -1, askedContacts = -1;
+    if (answer >= 0)
+        dump.setConfirmUnchecked([&](qint64 entries, qint64 contacts) {
+            askedEntries = entries;
+            askedContacts = contacts;
+            return answer == 1;
+        });
+    QString error;
+    bool cancelled = false;
+    try {
+        dump.Import(file);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    } catch (const TDumpCancelled &) {
+        cancelled = true;
+    }
+    if (answer >= 0) {
+        QCOMPARE(askedEntries, qint64(5));
+        QCOMPARE(askedContacts, qint64(3));
+    }
+    if (answer == 1) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(dumpOf(o, cal, TDumpKind::Kalender), now);
+        return;
+    }
+    QCOMPARE(cancelled, answer == 0);
+    QCOMPARE(error, answer == 0 ? QString()
+                                : QStringLiteral("Der Dump hat keine Schlusszeile; ob er "
+                                                 "vollständig ist, lässt sich nicht prüfen."));
+    QCOMPARE(cal.snapshot(), before);
+}
+
+// Odd stored values: every export imports back to the same content, and exporting the
+// import again gives the same bytes; the sqlite3 shell reads each dump as well.
+void TestDump::oddValuesRoundTrip_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("check");    // a query on the imported calendar ...
+    QTest::addColumn<QString>("expected"); // ... and its answer
+
+    const QString contact =
+        QStringLiteral("INSERT INTO KONTAKTE VALUES(1,%1,'Vorname',1,%2,'',0,0,%3,'','','','','',"
+                       "'');");
+    const QString name = QStringLiteral("'Name'");
+    const QString born = QStringLiteral("'1970-01-01'");
+    const QString empty = QStringLiteral("''");
+    QTest::newRow("text stored as a blob")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',1,CAST('Blob-Text' AS BLOB));"
+        << "SELECT typeof(EREIGNIS) || ':' || EREIGNIS FROM TAGEBUCH" << "text:Blob-Text";
+    QTest::newRow("blob that is no UTF-8")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',1,X'41C342');"
+        << "SELECT typeof(EREIGNIS) || ':' || EREIGNIS FROM TAGEBUCH"
+        << QStringLiteral("text:A\uFFFDB");
+    QTest::newRow("1200 line feeds in a contact field")
+        << contact.arg(name, born,
+                       QStringLiteral("replace(hex(zeroblob(1200)), '00', 'a' || char(10))"))
+        << "SELECT length(KTEL) || ':' || (length(KTEL) - length(replace(KTEL, char(10), '')))"
+           " FROM KONTAKTE"
+        << "2400:1200";
+    QTest::newRow("nothing but line feeds")
+        << contact.arg(QStringLiteral("char(10, 10, 10)"), born, empty)
+        << "SELECT hex(KNAME) FROM KONTAKTE" << "0A0A0A";
+    QTest::newRow("quotes beside line feeds")
+        << contact.arg(QStringLiteral("'''O''' || char(10) || char(10) || '''Brien'''"), born,
+                       empty)
+        << "SELECT replace(KNAME, char(10), '|') FROM KONTAKTE" << "'O'||'Brien'";
+    QTest::newRow("a long text")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',1,substr(hex(zeroblob(600000)),1,1000000));"
+        << "SELECT length(EREIGNIS) FROM TAGEBUCH" << "1000000";
+    QTest::newRow("day that does not exist")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-02-30',1,'x');"
+        << "SELECT typeof(DATUM) || ':' || DATUM FROM TAGEBUCH" << "text:2024-02-30";
+    QTest::newRow("date stored as a number")
+        << "INSERT INTO TAGEBUCH VALUES(1,20240230,1,'x');"
+        << "SELECT typeof(DATUM) || ':' || DATUM FROM TAGEBUCH" << "integer:20240230";
+    QTest::newRow("birthday in another form")
+        << contact.arg(name, QStringLiteral("'01.02.1970'"), empty)
+        << "SELECT KGEB FROM KONTAKTE" << "01.02.1970";
+    QTest::newRow("birthday with a quote and a line feed")
+        << contact.arg(name, QStringLiteral("'1.2.''70' || char(10)"), empty)
+        << "SELECT hex(KGEB) FROM KONTAKTE" << "312E322E2737300A";
+}
+
+void TestDump::oddValuesRoundTrip() {
+    QFETCH(QString, row);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar a(tmp.filePath(QStringLiteral("a.db")));
+    QVERIFY(a.create(o));
+    QVERIFY(a.exec({row}));
+    const QByteArray first = dumpOf(o, a, TDumpKind::Kalender);
+    const QString file = tmp.filePath(QStringLiteral("a.sql"));
+    QVERIFY(writeFile(file, first));
+
+    Calendar b(tmp.filePath(QStringLiteral("b.db")));
+    QVERIFY(b.create(o));
+    TDumpFile dump(o, b.db());
+    try {
+        dump.Import(file);
+    } catch (const TavolinError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(b.value(check).toString(), expected);
+    QCOMPARE(dumpOf(o, b, TDumpKind::Kalender), first);
+
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) return;
+    QProcess p;
+    p.setStandardInputFile(file);
+    p.start(shell, {QStringLiteral("-bail"), tmp.filePath(QStringLiteral("shell.db"))});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    Calendar c(tmp.filePath(QStringLiteral("shell.db")));
+    QCOMPARE(c.value(check).toString(), expected);
 }
 
 // Cancelled in the middle: the export stops, the import is rolled back.
@@ -629,25 +966,54 @@ void TestDump::exportOntoExistingFile() {
     QVERIFY(env.opt().isDBOpen());
 }
 
-// A row the writer cannot turn into a line stops the export; no half-written dump remains.
-void TestDump::exportFailureLeavesNoFile() {
+// A stored date that is no date no longer blocks the export: it is written as stored, the
+// user is told how many rows and where, and an import gives the values back unchanged.
+void TestDump::exportKeepsOddDates() {
     Env env;
     QVERIFY(env.ready());
     QStringList rows = kMixedRows;
-    rows << QStringLiteral("INSERT INTO TAGEBUCH VALUES(50,'gestern',1,'ohne Datum');");
-    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), rows));
-    // opening already tells of the row that belongs to no day
+    rows << QStringLiteral("INSERT INTO TAGEBUCH VALUES(50,'2024-02-30',1,'kein Tag');")
+         << QStringLiteral("INSERT INTO TAGEBUCH VALUES(51,'gestern',1,'ohne Datum');")
+         << QStringLiteral("INSERT INTO KONTAKTE VALUES(8,'Zeh','Bo',1,'01.02.1970','',0,0,'',"
+                           "'','','','','','');");
+    const QString calFile = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(calFile, rows));
+    // opening already tells of the rows that belong to no day
     env.answers->answerBox(QMessageBox::Ok);
     QVERIFY(env.answers->waitDone());
     QVERIFY(env.boxTexts().value(0).contains(QStringLiteral("ohne gültiges Datum")));
-    env.answers->answerFile(env.path(QStringLiteral("dumps/kaputt.sql")));
+    const QString target = env.path(QStringLiteral("dumps/alles.sql"));
+    env.answers->answerFile(target);
+    env.answers->answerBox(QMessageBox::Ok);
     env.answers->answerBox(QMessageBox::Ok);
     env.action("acliExportDB")->trigger();
     QVERIFY(env.answers->waitDone());
     QCOMPARE(env.boxTexts().mid(1),
-             QStringList{QStringLiteral("Fehler beim Exportieren des Kalenders.")});
-    QCOMPARE(filesIn(env.path(QStringLiteral("dumps"))), QStringList());
+             (QStringList{QStringLiteral("Der Kalender wurde erfolgreich exportiert."),
+                          QStringLiteral("3 Zeilen enthalten als Datum einen Wert, der kein Datum "
+                                         "ist. Er wurde so exportiert, wie er gespeichert ist, und "
+                                         "kommt beim Import unverändert zurück.\n"
+                                         "Einträge: 2, der erste hat den Index 50;\n"
+                                         "Kontakte: 1, der erste hat den Index 8.")}));
+    const QByteArray bytes = readFile(target);
+    QVERIFY(bytes.contains(",'gestern',1,'ohne Datum');\n"));
+    QVERIFY(bytes.contains(",'2024-02-30',1,'kein Tag');\n"));
+    QVERIFY(bytes.contains(",'Zeh','Bo',1,'01.02.1970',"));
     QVERIFY(env.opt().isDBOpen());
+
+    // the dump brings the values back as they were
+    TOptionClass o;
+    Calendar other(env.path(QStringLiteral("b.db")));
+    QVERIFY(other.create(o));
+    TDumpFile dump(o, other.db());
+    dump.Import(target);
+    QCOMPARE(other.value(QStringLiteral("SELECT group_concat(DATUM, '|') FROM (SELECT DATUM FROM "
+                                        "TAGEBUCH WHERE EREIGNIS IN ('kein Tag', 'ohne Datum') "
+                                        "ORDER BY 1)"))
+                 .toString(),
+             QStringLiteral("2024-02-30|gestern"));
+    QCOMPARE(other.value(QStringLiteral("SELECT KGEB FROM KONTAKTE WHERE KNAME = 'Zeh'")).toString(),
+             QStringLiteral("01.02.1970"));
 }
 
 void TestDump::importCommand() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include "dumpfile.h"
 #include "kaldatmod.h"
 #include <functional>
 #include <memory>
@@ -15,8 +16,6 @@
 class QIODevice;
 class QLocalServer;
 class QMenu;
-class TDumpFile;
-enum class TDumpKind;
 class QTimer;
 class TKalenderPruefung;
 namespace TKalenderCheck {
@@ -188,6 +187,7 @@ private:
     void ExportCommand(TDumpKind kind);
     void ImportCommand();
     bool ExportDump(const QString &fileName, TDumpKind kind);
+    QString OddValuesNote(const TDumpFile::OddValues &odd) const;
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
     void SicherungBeimSchliessen();
@@ -199,6 +199,7 @@ private:
     QPointer<Tkdmod> m_kdmod;
     QMenu *pu_PopUpMenu = nullptr;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers
+    QString m_exportNote;        // told after the success of the last export
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
     std::size_t m_current = 0;     // current row while m_rows is not empty

@@ -74,9 +74,11 @@ void TtvMainForm::ExportCommand(TDumpKind kind) {
                 .arg(chosen.absoluteFilePath()));
     const bool ok = whole ? ExportKalender(chosen.absoluteFilePath())
                           : ExportKontakteFeiertage(chosen.absoluteFilePath());
-    if (ok)
+    if (ok) {
         TOptionClass::ShowInfo(
             tr("Der Kalender wurde erfolgreich exportiert.", "erfolg_save_dump"));
+        if (!m_exportNote.isEmpty()) TOptionClass::ShowInfo(m_exportNote);
+    }
     m_options.setTagLoaded(LoadDayEntries(m_options.TagAktIndex()));
 }
 
@@ -111,6 +113,7 @@ bool TtvMainForm::ExportKontakteFeiertage(const QString &fileName) {
 // The dump goes to a temporary file beside the target that takes the target's name only when
 // complete: a failed or cancelled export leaves no file that looks like a backup.
 bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
+    m_exportNote.clear();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TavolinError(
@@ -130,7 +133,10 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
             ok = WriteDumpSchema(file) && WriteDumpKontakte(file) &&
                  (kind == TDumpKind::Kalender ? WriteDumpTagebuch(file)
                                               : WriteDumpBesondereTage(file));
+            // the closing line that lets an import see whether the file is whole
+            if (ok) dump.WriteEnd(file);
             if (ok && !file.commit()) throw TavolinError(file.errorString());
+            if (ok) m_exportNote = OddValuesNote(dump.oddValues());
         } catch (const TDumpCancelled &) {
             ok = false;
         } catch (const TavolinError &) {
@@ -143,6 +149,25 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
     if (failed)
         TOptionClass::ShowError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
     return ok;
+}
+
+// Dates that are no date were written as stored; the user learns where to look.
+QString TtvMainForm::OddValuesNote(const TDumpFile::OddValues &odd) const {
+    if (odd.count() == 0) return {};
+    QStringList first;
+    if (odd.entries > 0)
+        first << tr("Einträge: %1, der erste hat den Index %2", "rs_dump_odd_entries")
+                     .arg(odd.entries)
+                     .arg(odd.firstEntryIndex);
+    if (odd.contacts > 0)
+        first << tr("Kontakte: %1, der erste hat den Index %2", "rs_dump_odd_contacts")
+                     .arg(odd.contacts)
+                     .arg(odd.firstContactIndex);
+    return tr("%1 Zeilen enthalten als Datum einen Wert, der kein Datum ist. Er wurde so "
+              "exportiert, wie er gespeichert ist, und kommt beim Import unverändert zurück.\n%2.",
+              "rs_dump_odd_values")
+        .arg(odd.count())
+        .arg(first.join(QStringLiteral(";\n")));
 }
 
 // Outside an export (m_dump unset) the writers work without progress.
@@ -183,6 +208,16 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
         DumpProgress progress(this, m_options.ProgShrtName(),
                               tr("Der Kalender wird importiert …", "rsimportiere"));
         dump.setProgress(progress.callback());
+        // a dump from before the closing line existed: the user decides
+        dump.setConfirmUnchecked([](qint64 entries, qint64 contacts) {
+            return TOptionClass::ShowQuestion(
+                       tr("Diese Datei hat keine Schlusszeile (sie wurde vor ihrer Einführung "
+                          "geschrieben). Ob sie vollständig ist, lässt sich daher nicht prüfen.\n"
+                          "Sie enthält %1 Einträge und %2 Kontakte.\n\nTrotzdem importieren?",
+                          "do_import_ungeprueft")
+                           .arg(entries)
+                           .arg(contacts)) == 6;
+        });
         try {
             dump.Import(fileName);
             ok = true;
