@@ -323,6 +323,9 @@ private slots:
     void exportOntoExistingFile();
     void exportKeepsOddDates();
     void importCommand();
+    void importCommandRefusesCutDump();
+    void importCommandAsksForOldDump_data();
+    void importCommandAsksForOldDump();
     void importFailureKeepsCalendar();
     void cancelInWindow_data();
     void cancelInWindow();
@@ -1057,6 +1060,89 @@ void TestDump::importCommand() {
                                        "('TAGDATUM', 'TAGKATEGORIE')"))
                  .toInt(),
              2);
+}
+
+// A cut dump in the window: one error box saying what is missing, the calendar unchanged and
+// still open.
+void TestDump::importCommandRefusesCutDump() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString calFile = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(calFile, kMixedRows));
+    QStringList before;
+    QList<QByteArray> lines;
+    {
+        Calendar direct(calFile);
+        before = direct.snapshot();
+        lines = dumpOf(env.opt(), direct, TDumpKind::Kalender).split('\n');
+    }
+    lines.removeLast();
+    const QString dumpFile = env.path(QStringLiteral("dumps/teil.sql"));
+    QVERIFY(writeFile(dumpFile, lines.mid(0, 35).join('\n') + '\n'));
+
+    env.answers->answerFile(dumpFile);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliImportDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(),
+             QStringList{QStringLiteral("Fehler beim Importieren des Kalenders.\nDer Dump ist "
+                                        "unvollständig: Seine Schlusszeile fehlt, gelesen wurden "
+                                        "0 Einträge und 3 Kontakte. Der Kalender wurde nicht "
+                                        "verändert.")});
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.label("lab_CalName"), QStringLiteral("Kalender: k.db, 5 Einträge."));
+    Calendar direct(calFile);
+    QCOMPARE(direct.snapshot(), before);
+}
+
+// A dump from before the closing line: one question with the counts; Nein leaves the calendar.
+void TestDump::importCommandAsksForOldDump_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Ja") << true;
+    QTest::newRow("Nein") << false;
+}
+
+void TestDump::importCommandAsksForOldDump() {
+    QFETCH(bool, yes);
+    Env env;
+    QVERIFY(env.ready());
+    TOptionClass o;
+    const QString dumpFile = env.path(QStringLiteral("dumps/alt.sql"));
+    {
+        Calendar source(env.path(QStringLiteral("quelle.db")));
+        QVERIFY(source.create(o));
+        QVERIFY(source.exec(kMixedRows));
+        QList<QByteArray> lines = dumpOf(o, source, TDumpKind::Kalender).split('\n');
+        lines.removeLast();
+        QVERIFY(writeFile(dumpFile, lines.mid(1, lines.size() - 2).join('\n') + '\n'));
+    }
+    const QString calFile = env.path(QStringLiteral("ziel.db"));
+    QVERIFY(env.calendarWith(
+        calFile, {QStringLiteral("INSERT INTO TAGEBUCH VALUES(1,'2022-07-21',1,'weg');")}));
+    QStringList before;
+    {
+        Calendar direct(calFile);
+        before = direct.snapshot();
+    }
+    env.answers->answerFile(dumpFile);
+    env.answers->answerBox(yes ? QMessageBox::Yes : QMessageBox::No);
+    if (yes) env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliImportDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QStringList expected{QStringLiteral(
+        "Diese Datei hat keine Schlusszeile (sie wurde vor ihrer Einführung geschrieben). Ob sie "
+        "vollständig ist, lässt sich daher nicht prüfen.\nSie enthält 5 Einträge und 3 "
+        "Kontakte.\n\nTrotzdem importieren?")};
+    if (yes) expected << QStringLiteral("Der Kalender wurde erfolgreich importiert.");
+    QCOMPARE(env.boxTexts(), expected);
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.label("lab_CalName"), yes ? QStringLiteral("Kalender: ziel.db, 5 Einträge.")
+                                           : QStringLiteral("Kalender: ziel.db, 1 Einträge."));
+    if (!yes) {
+        Calendar direct(calFile);
+        QCOMPARE(direct.snapshot(), before);
+    }
+    QVERIFY(env.strays->closed.isEmpty());
 }
 
 void TestDump::importFailureKeepsCalendar() {
