@@ -4,12 +4,15 @@
 
 #include "dlgcontacts.h"
 #include "dlgsearchdb.h"
+#include "dumpfile.h"
 #include "sicherung.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
+#include <sys/file.h>
 
 namespace {
 
@@ -21,14 +24,16 @@ QStringList dayRows() {
             insertRow(3, kDay.addDays(1), 22, QStringLiteral("Geburtstag"))};
 }
 
-// The copies of one calendar in a folder, by the name pattern alone, oldest first.
-QStringList copiesIn(const QString &folder, const QString &calendarName) {
-    const QRegularExpression re(QLatin1Char('^') + QRegularExpression::escape(calendarName) +
-                                QStringLiteral(" \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}"
-                                               "( \\(\\d+\\))?\\.db$"));
+// The copies of one calendar file, by the name pattern alone, in its own folder inside the
+// backup folder, oldest first.
+QStringList copiesIn(const QString &folder, const QString &calendarFile) {
+    const QString own = TSicherung(folder).KalenderOrdner(calendarFile);
+    const QRegularExpression re(QLatin1Char('^') +
+                                QRegularExpression::escape(QFileInfo(calendarFile).completeBaseName()) +
+                                QStringLiteral(" \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}-\\d{3}\\.db$"));
     QStringList l;
-    for (const QString &f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        if (re.match(f).hasMatch()) l << QDir(folder).filePath(f);
+    for (const QString &f : QDir(own).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (re.match(f).hasMatch()) l << QDir(own).filePath(f);
     return l;
 }
 
@@ -57,6 +62,10 @@ private slots:
     void copyOfOpenConnection();
     void copyOfClosedFile();
     void sameSecondGetsNumber();
+    void namesSortInTimeOrder();
+    void newCopySurvivesClockSetBack();
+    void sameNameKeptApart();
+    void staleTemporaryFilesRemoved();
     void damagedCopyIsNotKept();
     void backupOnClose_data();
     void backupOnClose();
@@ -114,10 +123,16 @@ void TestBackup::copyOfOpenConnection() {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("q"));
 
-    // named after the file without its extension, in the given folder
-    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(folder()).absoluteFilePath());
+    // named after the file without its extension, in the calendar's folder in the given one
+    QCOMPARE(QFileInfo(copy).absolutePath(), TSicherung(folder()).KalenderOrdner(file));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Mein\\.Tagebuch [0-9a-f]{8}$"))
+                 .match(QFileInfo(QFileInfo(copy).absolutePath()).fileName())
+                 .hasMatch(),
+             qPrintable(copy));
+    QCOMPARE(QFileInfo(QFileInfo(copy).absolutePath()).absolutePath(),
+             QFileInfo(folder()).absoluteFilePath());
     QVERIFY2(QRegularExpression(
-                 QStringLiteral("^Mein\\.Tagebuch \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.db$"))
+                 QStringLiteral("^Mein\\.Tagebuch \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}-\\d{3}\\.db$"))
                  .match(QFileInfo(copy).fileName())
                  .hasMatch(),
              qPrintable(copy));
@@ -128,8 +143,11 @@ void TestBackup::copyOfOpenConnection() {
     QCOMPARE(sqlRows(copy, QStringLiteral("SELECT TAGINDEX, EREIGNIS FROM TAGEBUCH ORDER BY 1")),
              sqlRows(file, QStringLiteral("SELECT TAGINDEX, EREIGNIS FROM TAGEBUCH ORDER BY 1")));
     QCOMPARE(entryCount(copy), 4);
-    // nothing but the copy is left in the folder
-    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+    // nothing but the copy is left in its folder
+    QCOMPARE(QDir(QFileInfo(copy).absolutePath())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                 .size(),
+             1);
 }
 
 void TestBackup::copyOfClosedFile() {
@@ -142,28 +160,143 @@ void TestBackup::copyOfClosedFile() {
 
 void TestBackup::sameSecondGetsNumber() {
     const QString file = makeCalendar(QStringLiteral("k.db"), dayRows());
-    QVERIFY(QDir().mkpath(folder()));
-    // every name of the coming minute is taken, so the copy has to take a number
+    TSicherung sicherung(folder(), 1000);
+    const QString own = sicherung.KalenderOrdner(file);
+    QVERIFY(QDir().mkpath(own));
+    // every name of the coming 300 ms is taken, so the copy has to move on
     const QDateTime now = QDateTime::currentDateTime();
     QStringList taken;
-    for (int s = 0; s < 60; ++s) {
-        const QString name = QDir(folder()).filePath(
-            QStringLiteral("k ") + now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) +
+    for (int ms = 0; ms < 300; ++ms) {
+        const QString name = QDir(own).filePath(
+            QStringLiteral("k ") +
+            now.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd hh-mm-ss-zzz")) +
             QStringLiteral(".db"));
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("besetzt");
         taken << name;
     }
-    TSicherung sicherung(folder(), 100);
     const QString first = sicherung.SichernDatei(file);
     const QString second = sicherung.SichernDatei(file);
-    QVERIFY2(first.endsWith(QStringLiteral(" (2).db")), qPrintable(first));
-    QVERIFY(first != second);
+    QVERIFY2(!taken.contains(first) && first > taken.last(), qPrintable(first));
+    QVERIFY2(first != second, qPrintable(second));
     QCOMPARE(entryCount(first), 3);
     QCOMPARE(entryCount(second), 3);
     for (const QString &name : taken)
         QCOMPARE(fileBytes(name), QByteArray("besetzt"));
+}
+
+// Copies made one after another, many in one second: sorted by name they stand in the order
+// they were made, as a file manager shows them.
+void TestBackup::namesSortInTimeOrder() {
+    const QString file = makeCalendar(QStringLiteral("k.db"), dayRows());
+    TSicherung sicherung(folder(), 100);
+    QStringList made;
+    for (int i = 0; i < 12; ++i)
+        made << QFileInfo(sicherung.SichernDatei(file)).fileName();
+    QStringList byName = made;
+    std::sort(byName.begin(), byName.end()); // bytewise, as a plain name sort
+    QCOMPARE(byName, made);
+    QStringList newestFirst;
+    for (const QString &copy : sicherung.Kopien(file))
+        newestFirst.prepend(QFileInfo(copy).fileName());
+    QCOMPARE(newestFirst, made);
+}
+
+// After the clock was set back (or local time fell back an hour) the new copy sorts before
+// the others; it is the newest all the same and stays, the oldest goes.
+void TestBackup::newCopySurvivesClockSetBack() {
+    const QString file = makeCalendar(QStringLiteral("k.db"), dayRows());
+    TSicherung sicherung(folder());
+    const QString own = sicherung.KalenderOrdner(file);
+    QVERIFY(QDir().mkpath(own));
+    QStringList later;
+    for (int i = 0; i < TSicherung::Behalten; ++i) {
+        later << QDir(own).filePath(QStringLiteral("k 2099-01-01 00-00-%1-000.db").arg(i, 2, 10,
+                                                                                  QLatin1Char('0')));
+        QFile f(later.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString copy = sicherung.SichernDatei(file);
+    QCOMPARE(entryCount(copy), 3);
+    QVERIFY(!QFileInfo::exists(later.first()));
+    for (const QString &name : later.mid(1))
+        QVERIFY(QFileInfo::exists(name));
+}
+
+// Two calendars of one file name in different folders keep their copies apart: eleven copies
+// of one leave every copy of the other, and the folders tell them apart.
+void TestBackup::sameNameKeptApart() {
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("b")));
+    const QString a = makeCalendar(QStringLiteral("a/Tagebuch.db"), dayRows());
+    const QString b = makeCalendar(QStringLiteral("b/Tagebuch.db"), {});
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    TSicherung sicherung(folder());
+    const QString copyOfA = sicherung.SichernDatei(a);
+    // more than are kept: the rotation of B runs
+    for (int i = 0; i <= TSicherung::Behalten; ++i)
+        sicherung.SichernDatei(b);
+    QCOMPARE(sicherung.Kopien(a), QStringList{copyOfA});
+    QCOMPARE(entryCount(copyOfA), 3);
+    QCOMPARE(sicherung.Kopien(b).size(), TSicherung::Behalten);
+    for (const QString &copy : sicherung.Kopien(b))
+        QCOMPARE(entryCount(copy), 0);
+    const QString folderA = sicherung.KalenderOrdner(a);
+    const QString folderB = sicherung.KalenderOrdner(b);
+    QVERIFY(folderA != folderB);
+    // named after the calendar, so a person still finds them
+    QVERIFY(QFileInfo(folderA).fileName().startsWith(QStringLiteral("Tagebuch ")));
+    QVERIFY(QFileInfo(folderB).fileName().startsWith(QStringLiteral("Tagebuch ")));
+    QCOMPARE(QFileInfo(copyOfA).absolutePath(), folderA);
+    // the same calendar reached by another path is the same calendar
+    QCOMPARE(sicherung.KalenderOrdner(m_dir->filePath(QStringLiteral("b/../a/Tagebuch.db"))),
+             folderA);
+}
+
+// What a killed program left of a copy in the making is removed by the next copy; a temporary
+// file that a running copy still holds stays.
+void TestBackup::staleTemporaryFilesRemoved() {
+    const QString file = makeCalendar(QStringLiteral("k.db"), dayRows());
+    TSicherung sicherung(folder());
+    const QString own = sicherung.KalenderOrdner(file);
+    const QString otherOwn = sicherung.KalenderOrdner(m_dir->filePath(QStringLiteral("x.db")));
+    QVERIFY(QDir().mkpath(own) && QDir().mkpath(otherOwn));
+    const QStringList stale = {
+        QDir(folder()).filePath(QStringLiteral(".Sicherung-AbC123.tmp")), // the former place
+        QDir(folder()).filePath(QStringLiteral(".Sicherung-AbC123.tmp-journal")),
+        QDir(own).filePath(QStringLiteral(".Sicherung-xyz789.tmp")),
+        QDir(own).filePath(QStringLiteral(".Sicherung-xyz789.tmp-journal")),
+        QDir(otherOwn).filePath(QStringLiteral(".Sicherung-q1w2e3.tmp")),
+        QDir(own).filePath(QStringLiteral(".Sicherung-ohne00.tmp-journal")), // its copy is gone
+    };
+    const QString held = QDir(own).filePath(QStringLiteral(".Sicherung-laeuft.tmp"));
+    const QStringList others = {QDir(own).filePath(QStringLiteral("Sicherung-AbC123.tmp")),
+                                QDir(folder()).filePath(QStringLiteral(".Sicherung-notiz.txt"))};
+    for (const QString &name : stale + others + QStringList{held}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    }
+    // a copy being made holds its file locked
+    QFile running(held);
+    QVERIFY(running.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+
+    const QString copy = sicherung.SichernDatei(file);
+    QCOMPARE(entryCount(copy), 3);
+    for (const QString &name : stale)
+        QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+    QVERIFY(QFileInfo::exists(held));
+    for (const QString &name : others)
+        QVERIFY2(QFileInfo::exists(name), qPrintable(name));
+    // once its holder is gone, the next copy removes it too
+    running.close();
+    sicherung.SichernDatei(file);
+    QVERIFY(!QFileInfo::exists(held));
+    // and a copy leaves nothing temporary behind itself
+    for (const QString &name : QDir(own).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
 }
 
 void TestBackup::damagedCopyIsNotKept() {
@@ -226,7 +359,7 @@ void TestBackup::backupOnClose() {
         env.click("bbt_SaveEntry");
     }
     const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
-    QCOMPARE(copiesIn(sicherungen, QStringLiteral("Tagebuch")).size(), 0);
+    QCOMPARE(copiesIn(sicherungen, file).size(), 0);
 
     if (how == QStringLiteral("Schließen")) {
         env.closeCalendar();
@@ -244,10 +377,10 @@ void TestBackup::backupOnClose() {
     else
         QVERIFY(env.opt().DatenbankName() != QLatin1String("Tagebuch.db"));
 
-    const QStringList copies = copiesIn(sicherungen, QStringLiteral("Tagebuch"));
+    const QStringList copies = copiesIn(sicherungen, file);
     QCOMPARE(copies.size(), change ? 1 : 0);
     // the calendar that was opened on is never copied for that
-    QCOMPARE(copiesIn(sicherungen, QStringLiteral("anderer")).size(), 0);
+    QCOMPARE(copiesIn(sicherungen, other).size(), 0);
     if (change) {
         const QString copy = copies.first();
         QCOMPARE(sqlValue(copy, QStringLiteral("PRAGMA quick_check")).toString(),
@@ -317,10 +450,10 @@ void TestBackup::dialogChangesCount() {
     QVERIFY(env.opt().isDBOpen());
     const bool deleted = write && dialog == QLatin1String("Suchen");
     // the short close around the dialog makes no copy; only the delete does
-    QCOMPARE(copiesIn(sicherungen, QStringLiteral("d")).size(), deleted ? 1 : 0);
+    QCOMPARE(copiesIn(sicherungen, file).size(), deleted ? 1 : 0);
 
     env.closeCalendar();
-    const QStringList made = copiesIn(sicherungen, QStringLiteral("d"));
+    const QStringList made = copiesIn(sicherungen, file);
     QCOMPARE(made.size(), copies);
     if (deleted) {
         // the copy before the delete holds the hit, the one on closing does not
@@ -339,7 +472,7 @@ void TestBackup::keepsTenNewest() {
     QVERIFY(env.ready());
     const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
     QVERIFY(QDir().mkpath(sicherungen));
-    // An old copy of this calendar goes first; what is not a copy of it stays as it is.
+    // What is no copy of this calendar in its own folder stays as it is, an old copy too.
     const QString oldCopy = QDir(sicherungen).filePath(QStringLiteral("k 2001-01-01 00-00-00.db"));
     const QStringList others = {QStringLiteral("anderer 2001-01-01 00-00-00.db"),
                                 QStringLiteral("k (2) 2001-01-01 00-00-00.db"),
@@ -371,8 +504,10 @@ void TestBackup::keepsTenNewest() {
     for (const QString &copy : TSicherung(sicherungen).Kopien(file))
         counts << entryCount(copy);
     QCOMPARE(counts, (QList<qint64>{14, 13, 12, 11, 10, 9, 8, 7, 6, 5}));
-    QCOMPARE(copiesIn(sicherungen, QStringLiteral("k")).size(), 10);
-    QVERIFY(!QFileInfo::exists(oldCopy));
+    QCOMPARE(copiesIn(sicherungen, file).size(), 10);
+    // copies in the former common folder are never part of the rotation
+    QCOMPARE(fileBytes(oldCopy), QFileInfo(oldCopy).fileName().toUtf8());
+    QCOMPARE(TSicherung(sicherungen).AlteKopien(file), QStringList{oldCopy});
     for (const QString &name : others)
         QCOMPARE(fileBytes(QDir(sicherungen).filePath(name)), name.toUtf8());
     QVERIFY(
@@ -455,7 +590,10 @@ void TestBackup::beforeImport() {
                              o.SQLTagCreate(), o.SQLKatCreate(), o.SQLKonCreate(),
                              o.SQLTagIndex(),  o.SQLKatIndex(),  o.SQLKonIndex()};
         lines += o.SQLKatInsert();
-        lines << insertRow(1, kDay, 3, QStringLiteral("importiert"));
+        lines << QStringLiteral("INSERT INTO \"TAGEBUCH\" VALUES(1,'%1',3,'importiert');")
+                     .arg(kDay.toString(Qt::ISODate));
+        lines.prepend(QString::fromUtf8(TDumpFile::HeaderLine()));
+        lines << QString::fromUtf8(TDumpFile::EndLine(22, 0, 1, 0));
         QFile f(dump);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
@@ -481,7 +619,7 @@ void TestBackup::beforeImport() {
         QVERIFY(boxes.first().endsWith(QStringLiteral("\n\nTrotzdem importieren?")));
     } else {
         // the copy holds the calendar as it was before the import
-        const QStringList copies = copiesIn(sicherungen, QStringLiteral("k"));
+        const QStringList copies = copiesIn(sicherungen, file);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(entryCount(copies.first()), 3);
     }
@@ -518,7 +656,7 @@ void TestBackup::beforeBulkDelete() {
         w->findChild<QLineEdit *>(QStringLiteral("tfEreignis"))->setText(QStringLiteral("Bank"));
         button(w, "btnSuchen")->click();
         button(w, "btnDelete")->click();
-        const QStringList copies = copiesIn(sicherungen, QStringLiteral("k"));
+        const QStringList copies = copiesIn(sicherungen, file);
         if (copies.size() == 1) inCopy = entryCount(copies.first());
         button(w, "btnBack")->click();
     });
