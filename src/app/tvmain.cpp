@@ -117,6 +117,7 @@ void TtvMainForm::FormCreate() {
         c.action->setIcon(CommandIcon(c.icon));
         connect(c.action, &QAction::triggered, this, c.handler);
     }
+    connect(ui->acliSicherungen, &QAction::triggered, this, &TtvMainForm::acliSicherungenExecute);
     // shortcuts of the window's actions work wherever the focus is in the window
     addActions({ui->acliOpenDB, ui->acliCloseDB, ui->acliNewDB, ui->acliExportDB, ui->acliImportDB,
                 ui->acliExit, ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte, ui->acliHilfe,
@@ -149,6 +150,7 @@ void TtvMainForm::FormCreate() {
     item(ui->mm_Datenbank, "mmd_Trenner1", nullptr);
     item(ui->mm_Datenbank, "mmd_Export", ui->acliExportDB);
     item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
+    item(ui->mm_Datenbank, "mmd_Sicherungen", ui->acliSicherungen);
     item(ui->mm_Datenbank, "mmd_Trenner2", nullptr);
     item(ui->mm_Datenbank, "mmd_Exit", ui->acliExit);
     item(ui->mm_Eintrag, "mms_Suchen", ui->acliFindDB);
@@ -396,8 +398,9 @@ void TtvMainForm::ShowStatus(bool open) {
           static_cast<QWidget *>(ui->bbt_PrevEntry), static_cast<QWidget *>(ui->bbt_SaveEntry),
           static_cast<QWidget *>(ui->bbt_DelEntry)})
         w->setEnabled(open);
-    for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliFindDB,
-                       ui->acliFeiertage, ui->acliKontakte, ui->mms_ExportKontakte})
+    for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliSicherungen,
+                       ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte,
+                       ui->mms_ExportKontakte})
         a->setEnabled(open);
     for (QAction *a : {ui->acliOpenDB, ui->acliNewDB, ui->acliExit, ui->acliHilfe, ui->acliInfo})
         a->setEnabled(true);

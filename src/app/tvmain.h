@@ -144,6 +144,7 @@ public slots:
     void acliHilfeExecute();
     void acliInfoExecute();
     void mms_ExportKontakteClick();
+    void acliSicherungenExecute();
     void SoloServerMessage();
 
 signals:
@@ -191,7 +192,10 @@ private:
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
     void SicherungBeimSchliessen();
-    bool SicherungVorAenderung(const QString &trotzdem);
+    bool SicherungVorAenderung(const QString &trotzdem, const QString &geschuetzt = {});
+    // The calendar's content replaced by a copy, the current state copied first.
+    void SicherungWiederherstellen(const QString &kopie, const QDateTime &zeit);
+    void SicherungOeffnen(const QString &kopie);
 
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;

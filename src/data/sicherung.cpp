@@ -1,5 +1,6 @@
 #include "sicherung.h"
 
+#include "kalcheck.h"
 #include "tavolinerror.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -311,10 +313,72 @@ QList<TSicherung::Kopie> TSicherung::Verzeichnis(const QString &kalenderDatei) c
     return liste;
 }
 
+QString TSicherung::Tauglich(const QString &kopie, qint64 nutzerId, qint64 programmId) {
+    const QString schaden = Pruefen(kopie);
+    if (!schaden.isEmpty())
+        return tr("Die Sicherung ist beschädigt (SQLite: %1).", "err_sicherung_beschaedigt")
+            .arg(schaden);
+    static int zaehler = 0;
+    const QString verbindung = QStringLiteral("tavolin_sicherung_%1").arg(++zaehler);
+    QString grund;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindung);
+        db.setDatabaseName(kopie);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            grund = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            const auto wert = [&q](const QString &sql) {
+                return q.exec(sql) && q.next() ? q.value(0).toLongLong() : qint64(-1);
+            };
+            if (wert(QStringLiteral("PRAGMA user_version;")) != nutzerId ||
+                wert(QStringLiteral("PRAGMA application_id;")) != programmId) {
+                grund = tr("Die Datei ist kein Kalender von Tavolin.", "err_sicherung_fremd");
+            } else {
+                q.finish();
+                const QString fehlt = TKalenderCheck::MissingSchema(db);
+                if (!fehlt.isEmpty())
+                    grund = tr("Der Sicherung fehlt „%1“.", "err_sicherung_fehlt").arg(fehlt);
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(verbindung);
+    return grund;
+}
+
+void TSicherung::Wiederherstellen(const QString &kopie, const QString &kalenderDatei,
+                                  qint64 nutzerId, qint64 programmId) {
+    const QString grund = Tauglich(kopie, nutzerId, programmId);
+    if (!grund.isEmpty()) throw TavolinError(grund);
+    sqlite3 *roh = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(kopie).constData(), &roh, SQLITE_OPEN_READONLY,
+                             nullptr);
+    SqliteHandle quelle(roh);
+    if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
+    roh = nullptr;
+    rc = sqlite3_open_v2(QFile::encodeName(kalenderDatei).constData(), &roh,
+                         SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle ziel(roh);
+    if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
+    sqlite3_busy_timeout(roh, 2000);
+    // one step: the whole copy is written in one transaction of the calendar
+    sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle.get(), "main");
+    if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw TavolinError(QString::fromUtf8(sqlite3_errstr(rc)));
+    rc = sqlite3_close(ziel.release());
+    if (rc != SQLITE_OK) throw TavolinError(QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
 void TSicherung::Rotieren(const QString &kalenderDatei, const QString &neu) {
     QStringList kopien = Kopien(kalenderDatei);
     // the copy just made stays, even when the clock was set back since the others
     kopien.removeAll(neu);
+    if (!m_geschuetzt.isEmpty()) kopien.removeAll(m_geschuetzt);
     // a copy that cannot be removed is no reason to call the new one failed
     for (qsizetype i = std::max(m_behalten - 1, 0); i < kopien.size(); ++i)
         QFile::remove(kopien.at(i));

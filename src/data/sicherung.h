@@ -42,6 +42,9 @@ public:
 
     explicit TSicherung(const QString &ordner = Ordner(), int behalten = Behalten);
 
+    // A copy the rotation must not remove (the one about to be restored).
+    void setGeschuetzt(const QString &kopie) { m_geschuetzt = kopie; }
+
     // Copies the database open on db, which is the calendar file kalenderDatei; returns the
     // path of the copy.
     QString Sichern(QSqlDatabase db, const QString &kalenderDatei);
@@ -59,6 +62,13 @@ public:
     QList<Kopie> Verzeichnis(const QString &kalenderDatei) const;
     // Checks one copy: empty when it is sound, else what SQLite or the program found.
     static QString Pruefen(const QString &kopie);
+    // Checks a copy as opening checks a calendar (whole, the program's header values, tables
+    // and columns); empty when it may be restored, else why not.
+    static QString Tauglich(const QString &kopie, qint64 nutzerId, qint64 programmId);
+    // Replaces the content of the calendar file, which no connection may hold, with the copy
+    // in one step of SQLite's backup: afterwards the file is the copy, or as it was.
+    static void Wiederherstellen(const QString &kopie, const QString &kalenderDatei,
+                                 qint64 nutzerId, qint64 programmId);
     // Removes temporary files of copies that no running copy of the program is making any
     // more (left by a killed program); every copy does it first.
     void Aufraeumen() const;
@@ -69,4 +79,5 @@ private:
 
     QString m_ordner;
     int m_behalten;
+    QString m_geschuetzt;
 };
