@@ -4,12 +4,14 @@
 
 #include "dlgcontacts.h"
 #include "dlgsearchdb.h"
+#include "dlgsicherungen.h"
 #include "dumpfile.h"
 #include "sicherung.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <algorithm>
 #include <sys/file.h>
@@ -78,6 +80,9 @@ private slots:
     void beforeImport();
     void beforeBulkDelete_data();
     void beforeBulkDelete();
+    void restoreDialog_data();
+    void restoreDialog();
+    void restoreDialogWithoutCopies();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -678,6 +683,172 @@ void TestBackup::beforeBulkDelete() {
         // made before the delete: the hit is still in it
         QCOMPARE(inCopy, 3);
     }
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- the list of copies and restoring one ---
+
+// The dialog as the user meets it: what each row shows, then one button pressed on one row.
+struct SicherungenAnswer {
+    QStringList rows;     // "time|size|entries|state" per row
+    bool openEnabled = false;
+    bool restoreEnabled = false;
+    QString header;
+    int pick = -1;               // row to choose, -1: close the dialog
+    const char *press = nullptr; // button to press on it
+
+    std::function<void(QWidget *)> handler() {
+        return [this](QWidget *w) {
+            auto *dlg = qobject_cast<TDlgSicherungen *>(w);
+            if (!dlg) return;
+            auto *list = dlg->findChild<QTreeWidget *>(QStringLiteral("tw_Sicherungen"));
+            header = dlg->findChild<QLabel *>(QStringLiteral("lab_SicherungenKopf"))->text();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QStringList cols;
+                for (int c = 0; c < 4; ++c)
+                    cols << list->topLevelItem(i)->text(c);
+                rows << cols.join(QLatin1Char('|'));
+            }
+            if (pick >= 0) list->setCurrentItem(list->topLevelItem(pick));
+            openEnabled = button(dlg, "btn_SicherungOeffnen")->isEnabled();
+            restoreEnabled = button(dlg, "btn_SicherungWiederherstellen")->isEnabled();
+            if (pick >= 0 && press)
+                button(dlg, press)->click();
+            if (dlg->isVisible()) dlg->reject();
+        };
+    }
+};
+
+void TestBackup::restoreDialog_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Wiederherstellen") << QStringLiteral("restore");
+    QTest::newRow("Wiederherstellen, Nein") << QStringLiteral("restore no");
+    QTest::newRow("Wiederherstellen der ältesten von zehn") << QStringLiteral("restore oldest");
+    QTest::newRow("Öffnen") << QStringLiteral("open");
+    QTest::newRow("beschädigte Sicherung") << QStringLiteral("damaged");
+    QTest::newRow("Schließen") << QStringLiteral("close");
+}
+
+void TestBackup::restoreDialog() {
+    QFETCH(QString, what);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    TSicherung sicherung(sicherungen);
+    // copies of 3, then (when asked for) more of 4 entries, newest first in the list
+    const int older = what == QLatin1String("restore oldest") ? TSicherung::Behalten - 1 : 1;
+    QString chosen;
+    for (int i = 0; i < older; ++i)
+        chosen = sicherung.Sichern(env.app->dataModule()->kalConn(), file);
+    if (what == QLatin1String("restore oldest")) chosen = sicherung.Kopien(file).last();
+    env.selectDay(kDay);
+    env.click("bbt_AddEntry");
+    QCOMPARE(entryCount(file), 4);
+    const QString newer = sicherung.Sichern(env.app->dataModule()->kalConn(), file);
+    if (what == QLatin1String("damaged")) {
+        // enough pages to overwrite one in the middle
+        QStringList rows;
+        for (int i = 10; i < 300; ++i)
+            rows << insertRow(i, kDay.addDays(i), 1, QString(400, QLatin1Char('a' + i % 26)));
+        QVERIFY(sqlExec(chosen, rows));
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(10 * 4096));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    const QStringList before = sicherung.Kopien(file);
+    const int row = int(before.indexOf(chosen));
+    QVERIFY(row > 0);
+
+    SicherungenAnswer dlg;
+    dlg.pick = what == QLatin1String("close") ? -1 : row;
+    dlg.press = what == QLatin1String("open") ? "btn_SicherungOeffnen"
+                                              : "btn_SicherungWiederherstellen";
+    env.answers->answerWith(dlg.handler());
+    if (what.startsWith(QLatin1String("restore"))) {
+        env.answers->answerBox(what == QLatin1String("restore no") ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
+        if (what != QLatin1String("restore no")) env.answers->answerBox(QMessageBox::Ok);
+    }
+    env.action("acliSicherungen")->trigger();
+    QVERIFY(env.answers->waitDone());
+
+    // newest first, each with its time, size, entries and state
+    QCOMPARE(dlg.rows.size(), before.size());
+    QVERIFY2(dlg.header.contains(QStringLiteral("„Tagebuch.db“")), qPrintable(dlg.header));
+    QVERIFY(dlg.header.contains(sicherung.KalenderOrdner(file)));
+    const QRegularExpression shape(QStringLiteral(
+        "^\\d{2}\\.\\d{2}\\.\\d{4}  \\d{2}:\\d{2}:\\d{2}\\|[\\d,]+ (Byte|Bytes|bytes|kB|MB|GB)\\|\\d*\\|.+$"));
+    for (const QString &r : dlg.rows)
+        QVERIFY2(shape.match(r).hasMatch(), qPrintable(r));
+    QVERIFY(dlg.rows.first().endsWith(QStringLiteral("|4|in Ordnung")));
+    if (what == QLatin1String("damaged")) {
+        QVERIFY2(dlg.rows.at(row).endsWith(QStringLiteral("||beschädigt")),
+                 qPrintable(dlg.rows.at(row)));
+        QVERIFY(!dlg.openEnabled);
+        QVERIFY(!dlg.restoreEnabled);
+    } else {
+        QVERIFY2(dlg.rows.at(row).endsWith(QStringLiteral("|3|in Ordnung")),
+                 qPrintable(dlg.rows.at(row)));
+        if (dlg.pick >= 0) {
+            QVERIFY(dlg.openEnabled);
+            QVERIFY(dlg.restoreEnabled);
+        }
+    }
+
+    const QStringList boxes = env.boxTexts();
+    if (what == QLatin1String("restore") || what == QLatin1String("restore oldest")) {
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral(
+                     "Den Inhalt von „Tagebuch.db“ durch die Sicherung vom ")),
+                 qPrintable(boxes.first()));
+        QVERIFY(boxes.last().startsWith(
+            QStringLiteral("Der Kalender wurde aus der Sicherung vom ")));
+        // the content is the copy's, the window shows it, and the state before is a copy
+        QCOMPARE(entryCount(file), 3);
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankName(), QStringLiteral("Tagebuch.db"));
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: Tagebuch.db, 3 Einträge."));
+        const QStringList after = sicherung.Kopien(file);
+        QCOMPARE(entryCount(after.first()), 4);
+        QVERIFY(!before.contains(after.first()));
+        QVERIFY(QFileInfo::exists(chosen));
+        QCOMPARE(sqlValue(file, QStringLiteral("PRAGMA quick_check")).toString(),
+                 QStringLiteral("ok"));
+    } else if (what == QLatin1String("open")) {
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), chosen);
+        QCOMPARE(env.calName(),
+                 QStringLiteral("Kalender: %1, 3 Einträge.").arg(QFileInfo(chosen).fileName()));
+        QCOMPARE(entryCount(file), 4);
+    } else {
+        // Nein, a damaged copy, or closed: nothing changed
+        QCOMPARE(boxes.size(), what == QLatin1String("restore no") ? 1 : 0);
+        QCOMPARE(entryCount(file), 4);
+        QCOMPARE(sicherung.Kopien(file), before);
+        QCOMPARE(env.opt().DatenbankName(), QStringLiteral("Tagebuch.db"));
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: Tagebuch.db, 4 Einträge."));
+    }
+    Q_UNUSED(newer);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A calendar without any copy: the dialog says so and offers nothing to choose.
+void TestBackup::restoreDialogWithoutCopies() {
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("neu.db")), {}));
+    SicherungenAnswer dlg;
+    env.answers->answerWith(dlg.handler());
+    env.action("acliSicherungen")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(dlg.rows.isEmpty());
+    QVERIFY2(dlg.header.startsWith(QStringLiteral("Von „neu.db“ gibt es noch keine Sicherung.")),
+             qPrintable(dlg.header));
+    QVERIFY(!dlg.openEnabled && !dlg.restoreEnabled);
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -240,6 +240,7 @@ void TestMainWindow::menuOrder() {
           {"mmd_Trenner1", "-"},
           {"mmd_Export", "acliExportDB"},
           {"mmd_Import", "acliImportDB"},
+          {"mmd_Sicherungen", "acliSicherungen"},
           {"mmd_Trenner2", "-"},
           {"mmd_Exit", "acliExit"}}},
         {"mm_Eintrag",

@@ -57,9 +57,9 @@ inline const QStringList kCategories = {
 inline const char *const kEntryWidgets[] = {"chb_Kategorie", "mem_Tageseintrag", "bbt_AddEntry",
                                             "bbt_NextEntry", "bbt_PrevEntry",    "bbt_SaveEntry",
                                             "bbt_DelEntry"};
-inline const char *const kCalendarActions[] = {"acliCloseDB",       "acliExportDB",  "acliImportDB",
-                                               "acliFindDB",        "acliFeiertage", "acliKontakte",
-                                               "mms_ExportKontakte"};
+inline const char *const kCalendarActions[] = {
+    "acliCloseDB",   "acliExportDB", "acliImportDB",      "acliSicherungen",
+    "acliFindDB",    "acliFeiertage", "acliKontakte",     "mms_ExportKontakte"};
 inline const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "acliHilfe",
                                              "acliInfo"};
 
