@@ -346,6 +346,78 @@
     </message>
 </context>
 <context>
+    <name>TDlgSicherungen</name>
+    <message>
+        <source> — Sicherungen</source>
+        <comment>titel_ergaenzung_sicherungen</comment>
+        <translation> — Backups</translation>
+    </message>
+    <message>
+        <source>Datum und Uhrzeit</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Einträge</source>
+        <translation>Entries</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <comment>btn_sicherung_oeffnen</comment>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Die Sicherung als Kalender öffnen, um sie anzusehen, Text daraus zu kopieren oder sie zu exportieren</source>
+        <translation>Open the backup as a calendar to look at it, copy text from it or export it</translation>
+    </message>
+    <message>
+        <source>Wiederherstellen</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Den Inhalt des Kalenders durch diese Sicherung ersetzen; der jetzige Stand wird vorher gesichert</source>
+        <translation>Replace the calendar&apos;s content with this backup; the current state is backed up first</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <comment>btn_sicherungen_schliessen</comment>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Von „%1“ gibt es noch keine Sicherung.
+Sie werden in „%2“ abgelegt.</source>
+        <translation>There is no backup of “%1” yet.
+Backups are kept in “%2”.</translation>
+    </message>
+    <message>
+        <source>Sicherungen von „%1“, die neueste zuerst. Sie liegen in „%2“.</source>
+        <translation>Backups of “%1”, newest first. They are kept in “%2”.</translation>
+    </message>
+    <message>
+        <source>in Ordnung</source>
+        <translation>sound</translation>
+    </message>
+    <message>
+        <source>beschädigt</source>
+        <translation>damaged</translation>
+    </message>
+    <message>
+        <source>, alter Ablageort</source>
+        <translation>, former place</translation>
+    </message>
+    <message>
+        <source>Aus dem früheren gemeinsamen Ordner: vielleicht die Sicherung eines anderen Kalenders gleichen Namens.</source>
+        <translation>From the former shared folder: it may be the backup of another calendar of the same name.</translation>
+    </message>
+</context>
+<context>
     <name>TDlgSuchen</name>
     <message>
         <source>Suchen nach...</source>
@@ -550,7 +622,7 @@ The Enter key in the text field starts the search like &quot;Search&quot;.
     <message>
         <source>Kein gültiges Datum: %1</source>
         <comment>err_dump_date</comment>
-        <translation>Not a valid date: %1</translation>
+        <translation type="vanished">Not a valid date: %1</translation>
     </message>
     <message>
         <source>Kein Kalender geöffnet.</source>
@@ -585,7 +657,7 @@ The Enter key in the text field starts the search like &quot;Search&quot;.
     <message>
         <source>Zeile %1 enthält keine Anweisung.</source>
         <comment>err_dump_no_statement</comment>
-        <translation>Line %1 holds no statement.</translation>
+        <translation type="vanished">Line %1 holds no statement.</translation>
     </message>
     <message>
         <source>Zeile %1 enthält mehr als eine Anweisung.</source>
@@ -596,6 +668,103 @@ The Enter key in the text field starts the search like &quot;Search&quot;.
         <source>Die Datei enthält keine SQL-Anweisungen.</source>
         <comment>err_dump_empty</comment>
         <translation>The file holds no SQL statements.</translation>
+    </message>
+    <message>
+        <source>es fehlt %1</source>
+        <comment>rs_dump_fehlt</comment>
+        <translation>%1 missing</translation>
+    </message>
+    <message>
+        <source>es fehlen %1</source>
+        <comment>rs_dump_fehlen</comment>
+        <translation>%1 missing</translation>
+    </message>
+    <message>
+        <source>%1 zu viel</source>
+        <comment>rs_dump_zuviel</comment>
+        <translation>%1 too many</translation>
+    </message>
+    <message>
+        <source>%1 Eintrag</source>
+        <translation>%1 entry</translation>
+    </message>
+    <message>
+        <source>%1 Einträge</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>%1 besonderer Tag</source>
+        <translation>%1 special day</translation>
+    </message>
+    <message>
+        <source>%1 besondere Tage</source>
+        <translation>%1 special days</translation>
+    </message>
+    <message>
+        <source>%1 Kontakt</source>
+        <translation>%1 contact</translation>
+    </message>
+    <message>
+        <source>%1 Kontakte</source>
+        <translation>%1 contacts</translation>
+    </message>
+    <message>
+        <source>%1 Kategorie</source>
+        <translation>%1 category</translation>
+    </message>
+    <message>
+        <source>%1 Kategorien</source>
+        <translation>%1 categories</translation>
+    </message>
+    <message>
+        <source>Zeile %1 ist unvollständig.</source>
+        <comment>err_dump_incomplete</comment>
+        <translation>Line %1 is incomplete.</translation>
+    </message>
+    <message>
+        <source>In der Spalte %1 steht kein Text.</source>
+        <comment>err_dump_not_text</comment>
+        <translation>The column %1 holds no text.</translation>
+    </message>
+    <message>
+        <source>In der Spalte %1 steht keine ganze Zahl.</source>
+        <comment>err_dump_not_integer</comment>
+        <translation>The column %1 holds no whole number.</translation>
+    </message>
+    <message>
+        <source>Die Tabelle %1 hat %2 Spalten, die Zeile bringt eine andere Zahl von Werten.</source>
+        <comment>err_dump_value_count</comment>
+        <translation>The table %1 has %2 columns; the line brings a different number of values.</translation>
+    </message>
+    <message>
+        <source>Zeile %1 steht nach der Schlusszeile des Dumps.</source>
+        <comment>err_dump_after_end</comment>
+        <translation>Line %1 comes after the closing line of the dump.</translation>
+    </message>
+    <message>
+        <source>Der Dump ist unvollständig oder verändert: %1. Der Kalender wurde nicht verändert.</source>
+        <comment>err_dump_mismatch</comment>
+        <translation>The dump is incomplete or was changed: %1. The calendar was not changed.</translation>
+    </message>
+    <message>
+        <source>Der Dump ist unvollständig: Seine Schlusszeile fehlt, gelesen wurden %1 und %2. Der Kalender wurde nicht verändert.</source>
+        <comment>err_dump_no_end</comment>
+        <translation>The dump is incomplete: its closing line is missing; %1 and %2 were read. The calendar was not changed.</translation>
+    </message>
+    <message>
+        <source>Der Dump hat keine Schlusszeile; ob er vollständig ist, lässt sich nicht prüfen.</source>
+        <comment>err_dump_unchecked</comment>
+        <translation>The dump has no closing line, so whether it is complete cannot be checked.</translation>
+    </message>
+    <message>
+        <source>Nach dem Import fehlte dem Kalender „%1“. Der Kalender wurde nicht verändert.</source>
+        <comment>err_dump_schema</comment>
+        <translation>After the import the calendar lacked “%1”. The calendar was not changed.</translation>
+    </message>
+    <message>
+        <source>Die Kennung des Kalenders ließ sich nicht setzen.</source>
+        <comment>err_dump_header</comment>
+        <translation>The calendar&apos;s identification could not be set.</translation>
     </message>
 </context>
 <context>
@@ -735,6 +904,26 @@ and extensive search functions.</translation>
         <source>Die Datei gibt es schon.</source>
         <comment>err_sicherung_gibtes</comment>
         <translation>The file already exists.</translation>
+    </message>
+    <message>
+        <source>Die Kopie enthält kein Tagebuch.</source>
+        <comment>err_sicherung_keintagebuch</comment>
+        <translation>The copy holds no diary.</translation>
+    </message>
+    <message>
+        <source>Die Sicherung ist beschädigt (SQLite: %1).</source>
+        <comment>err_sicherung_beschaedigt</comment>
+        <translation>The backup is damaged (SQLite: %1).</translation>
+    </message>
+    <message>
+        <source>Die Datei ist kein Kalender von Tavolin.</source>
+        <comment>err_sicherung_fremd</comment>
+        <translation>The file is no Tavolin calendar.</translation>
+    </message>
+    <message>
+        <source>Der Sicherung fehlt „%1“.</source>
+        <comment>err_sicherung_fehlt</comment>
+        <translation>The backup lacks “%1”.</translation>
     </message>
 </context>
 <context>
@@ -1451,6 +1640,69 @@ Quit anyway?</translation>
         <source>Fehler beim Lesen der Tage mit Einträgen:</source>
         <comment>err_load_marks</comment>
         <translation>Error reading the days with entries:</translation>
+    </message>
+    <message>
+        <source>Sicherungen…</source>
+        <translation>Backups…</translation>
+    </message>
+    <message>
+        <source>... des Kalenders ansehen und wiederherstellen</source>
+        <translation>... of the calendar: view and restore</translation>
+    </message>
+    <message>
+        <source>Einträge: %1, der erste hat den Index %2</source>
+        <comment>rs_dump_odd_entries</comment>
+        <translation>Entries: %1, the first has the index %2</translation>
+    </message>
+    <message>
+        <source>Kontakte: %1, der erste hat den Index %2</source>
+        <comment>rs_dump_odd_contacts</comment>
+        <translation>Contacts: %1, the first has the index %2</translation>
+    </message>
+    <message>
+        <source>%1 Zeilen enthalten als Datum einen Wert, der kein Datum ist. Er wurde so exportiert, wie er gespeichert ist, und kommt beim Import unverändert zurück.
+%2.</source>
+        <comment>rs_dump_odd_values</comment>
+        <translation>%1 lines hold a value that is no date where a date belongs. It was exported as stored and comes back unchanged on import.
+%2.</translation>
+    </message>
+    <message>
+        <source>Diese Datei hat keine Schlusszeile (sie wurde vor ihrer Einführung geschrieben). Ob sie vollständig ist, lässt sich daher nicht prüfen.
+Sie enthält %1 Einträge und %2 Kontakte.
+
+Trotzdem importieren?</source>
+        <comment>do_import_ungeprueft</comment>
+        <translation>This file has no closing line (it was written before there was one), so whether it is complete cannot be checked.
+It holds %1 entries and %2 contacts.
+
+Import it anyway?</translation>
+    </message>
+    <message>
+        <source>Den Inhalt von „%1“ durch die Sicherung vom %2 ersetzen?
+Der jetzige Stand wird vorher gesichert.</source>
+        <comment>do_wiederherstellen</comment>
+        <translation>Replace the content of “%1” with the backup of %2?
+The current state is backed up first.</translation>
+    </message>
+    <message>
+        <source>Die Sicherung kann nicht wiederhergestellt werden:</source>
+        <comment>err_wiederherstellen</comment>
+        <translation>The backup cannot be restored:</translation>
+    </message>
+    <message>
+        <source>Trotzdem wiederherstellen?</source>
+        <comment>do_trotzdem_wiederherstellen</comment>
+        <translation>Restore anyway?</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist unverändert.</source>
+        <comment>rs_kalender_unveraendert</comment>
+        <translation>The calendar is unchanged.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Sein voriger Stand ist die neueste Sicherung.</source>
+        <comment>erfolg_wiederherstellen</comment>
+        <translation>The calendar was restored from the backup of %1. Its previous state is the newest backup.</translation>
     </message>
 </context>
 </TS>

@@ -117,6 +117,8 @@ void TtvMainForm::FormCreate() {
         c.action->setIcon(CommandIcon(c.icon));
         connect(c.action, &QAction::triggered, this, c.handler);
     }
+    // restoring goes back in time: the refresh arrows of the image list
+    ui->acliSicherungen->setIcon(CommandIcon(17));
     connect(ui->acliSicherungen, &QAction::triggered, this, &TtvMainForm::acliSicherungenExecute);
     // shortcuts of the window's actions work wherever the focus is in the window
     addActions({ui->acliOpenDB, ui->acliCloseDB, ui->acliNewDB, ui->acliExportDB, ui->acliImportDB,
