@@ -316,6 +316,7 @@ private slots:
     void dumpWithoutClosingLine();
     void oddValuesRoundTrip_data();
     void oddValuesRoundTrip();
+    void earlierLineFeedForm();
     void cancel();
 
     void exportCommand_data();
@@ -855,6 +856,26 @@ void TestDump::oddValuesRoundTrip() {
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     Calendar c(tmp.filePath(QStringLiteral("shell.db")));
     QCOMPARE(c.value(check).toString(), expected);
+}
+
+// Line feeds as earlier exports wrote them, a flat chain of char(10), still import.
+void TestDump::earlierLineFeedForm() {
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    const QByteArray bytes =
+        schemaLines(o) +
+        "INSERT INTO \"KONTAKTE\" VALUES(1,'A'||char(10)||'B'||char(10)||'','',1,'1970-01-01','',"
+        "0,0,'x' || char(10) || 'y','','','','','','');\n" +
+        endLine(1, 0, 0);
+    const QString file = tmp.filePath(QStringLiteral("frueher.sql"));
+    QVERIFY(writeFile(file, bytes));
+    TDumpFile dump(o, cal.db());
+    dump.Import(file);
+    QCOMPARE(cal.value(QStringLiteral("SELECT hex(KNAME) || ':' || hex(KTEL) FROM KONTAKTE"))
+                 .toString(),
+             QStringLiteral("410A420A:780A79"));
 }
 
 // Cancelled in the middle: the export stops, the import is rolled back.
