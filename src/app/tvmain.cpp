@@ -9,6 +9,7 @@
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinapp.h"
 
 #include <QCloseEvent>
@@ -537,9 +538,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
         // the user is typing: keep cursor and text, only note what is stored now
         TDayEntry &row = m_rows.at(m_current);
-        QString plain = MemoText();
-        plain.remove(QChar(u'\0'));
-        row.Ereignis = TOptionClass::EscapeLineBreaks(plain);
+        row.Ereignis = TOptionClass::EscapeLineBreaks(TSqlite::CleanText(MemoText()));
         row.Kategorie = ui->chb_Kategorie->currentIndex() + 1;
         row.KategorieKnown = ui->chb_Kategorie->currentIndex() >= 0;
         return true;

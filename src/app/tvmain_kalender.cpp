@@ -8,6 +8,7 @@
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sqlite.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -24,8 +25,7 @@
 
 namespace {
 QString dbMessage(const QSqlQuery &q) {
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return TSqlite::ErrorText(q.lastError());
 }
 
 void run(QSqlQuery &q, const QString &sql) {
@@ -122,10 +122,8 @@ bool TtvMainForm::OpenCalendar() {
         }
     } catch (const TavolinError &e) {
         QString message = e.message();
-        if (message.contains(QLatin1String("database is locked")))
-            message = tr("Der Kalender wird von einem anderen Programm benutzt.");
-        else if (message.contains(QLatin1String("malformed")) ||
-                 message.contains(QLatin1String("not a database")))
+        if (message.contains(QLatin1String("malformed")) ||
+            message.contains(QLatin1String("not a database")))
             message = DamagedText(message);
         TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + message);
@@ -480,9 +478,8 @@ qint64 TtvMainForm::WriteEntry() {
     if (m_rows.empty()) return 0;
     if (!m_kdmod || !m_kdmod->kalConn().isOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
     const TDayEntry &row = m_rows.at(m_current);
-    QString plain = MemoText();
-    // SQLite ends a statement text at a NUL; such a character carries nothing a user wrote
-    plain.remove(QChar(u'\0'));
+    // a NUL or half a surrogate pair carries nothing a user wrote, and SQLite would garble it
+    const QString plain = TSqlite::CleanText(MemoText());
     const QString text = TOptionClass::QuotedStr(TOptionClass::EscapeLineBreaks(plain));
     const qint64 index = row.TagIndex;
     const QString indexLit = TOptionClass::QuotedStr(QString::number(index));

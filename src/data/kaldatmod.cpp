@@ -1,6 +1,7 @@
 #include "kaldatmod.h"
 
 #include "optionclass.h"
+#include "sqlite.h"
 #include "suchliste.h"
 #include "tavolinerror.h"
 
@@ -61,7 +62,8 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {
             throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName));
     }
     db.setConnectOptions(options);
-    if (!db.open()) throw TavolinError(db.lastError().text());
+    if (!db.open()) throw TavolinError(TSqlite::ErrorText(db.lastError()));
+    TSqlite::UseExtendedCodes(db);
 }
 
 void Tkdmod::Disconnect(QSqlDatabase db) {
