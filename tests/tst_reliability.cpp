@@ -10,6 +10,7 @@
 #include "mainenv.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
 
@@ -86,6 +87,8 @@ private slots:
     void saveOnceWhenClickingSave();
     void typingPauseSaves();
 
+    void sqliteErrorsInGerman_data();
+    void sqliteErrorsInGerman();
     void textsRoundTrip_data();
     void textsRoundTrip();
     void hugeEntries();
@@ -268,6 +271,81 @@ void TestReliability::typingPauseSaves() {
     QVERIFY(env.noStrayBoxes());
 }
 
+// SQLite's common English errors reach the user behind a German sentence, with SQLite's own
+// words kept; the errors are real ones, made on a connection like the program's.
+void TestReliability::sqliteErrorsInGerman_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("locked") << "locked"
+                            << "Der Kalender wird von einem anderen Programm benutzt.\n"
+                               "(SQLite: database is locked)";
+    QTest::newRow("disk full") << "full"
+                               << "Der Datenträger ist voll.\n"
+                                  "(SQLite: database or disk is full)";
+    QTest::newRow("read-only") << "readonly"
+                               << "Die Kalenderdatei ist schreibgeschützt.\n"
+                                  "(SQLite: attempt to write a readonly database)";
+    QTest::newRow("moved away") << "moved"
+                                << "Die Kalenderdatei wurde verschoben oder durch eine andere "
+                                   "Datei ersetzt.\n(SQLite: attempt to write a readonly database)";
+    QTest::newRow("replaced by a copy")
+        << "replaced"
+        << "Die Kalenderdatei wurde verschoben oder durch eine andere Datei ersetzt.\n"
+           "(SQLite: attempt to write a readonly database)";
+    QTest::newRow("other errors as they are") << "other"
+                                              << "no such table: nirgends";
+}
+
+void TestReliability::sqliteErrorsInGerman() {
+    QFETCH(QString, fault);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("k.db"));
+    QVERIFY(sqlExec(
+        file, {QStringLiteral("CREATE TABLE t(x);"), QStringLiteral("INSERT INTO t VALUES(1);")}));
+    const QString name = QStringLiteral("errors_%1").arg(++g_connection);
+    QString message;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(fault == QLatin1String("readonly")
+                                 ? QStringLiteral("QSQLITE_OPEN_READONLY")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(db.open());
+        TSqlite::UseExtendedCodes(db);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM t;")));
+        q.finish();
+        std::unique_ptr<Locker> lock;
+        QString sql = QStringLiteral("INSERT INTO t VALUES(zeroblob(100000));");
+        if (fault == QLatin1String("locked")) {
+            lock = std::make_unique<Locker>(file);
+            QVERIFY(lock->locked());
+        } else if (fault == QLatin1String("full")) {
+            QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = 2;")));
+            q.finish();
+        } else if (fault == QLatin1String("moved")) {
+            QVERIFY(QFile::rename(file, tmp.filePath(QStringLiteral("weg.db"))));
+        } else if (fault == QLatin1String("replaced")) {
+            const QString copy = tmp.filePath(QStringLiteral("neu.db"));
+            QVERIFY(QFile::copy(file, copy));
+            QVERIFY(::rename(QFile::encodeName(copy).constData(),
+                             QFile::encodeName(file).constData()) == 0);
+        } else if (fault == QLatin1String("other")) {
+            sql = QStringLiteral("INSERT INTO nirgends VALUES(1);");
+        }
+        QVERIFY(!q.exec(sql));
+        message = TSqlite::ErrorText(q.lastError());
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(message, expected);
+    // SQLite's "not an error" is never shown as a reason
+    QVERIFY(!TSqlite::ErrorText(0, QStringLiteral("not an error"))
+                 .contains(QLatin1String("not an error")));
+}
+
 // Saved through the window and read back: as typed (trailing blanks cut, line ends as LF).
 void TestReliability::textsRoundTrip_data() {
     QTest::addColumn<QString>("typed");
@@ -291,6 +369,15 @@ void TestReliability::textsRoundTrip_data() {
         << QString::fromUtf8("\xF0\x9F\x98\x80 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
     QTest::newRow("trailing blanks cut") << "Ende  \n\n"
                                          << "Ende";
+    QTest::newRow("lone high surrogate")
+        << QString("a" + QString(QChar(0xD83D)) + "b")
+        << QString("a" + QString(QChar(QChar::ReplacementCharacter)) + "b");
+    QTest::newRow("lone low surrogate at the end")
+        << QString("z" + QString(QChar(0xDE00)))
+        << QString("z" + QString(QChar(QChar::ReplacementCharacter)));
+    QTest::newRow("pair reversed") << QString(QString(QChar(0xDE00)) + QChar(0xD83D) + "x")
+                                   << QString(QString(QChar(QChar::ReplacementCharacter)) +
+                                              QChar(QChar::ReplacementCharacter) + "x");
 }
 
 void TestReliability::textsRoundTrip() {
