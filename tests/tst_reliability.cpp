@@ -83,6 +83,8 @@ private slots:
     void failedSaveKeepsText_data();
     void failedSaveKeepsText();
     void failedSaveKeepsDay();
+    void replacedFile_data();
+    void replacedFile();
     void closeWithUnsavableText();
     void saveOnceWhenClickingSave();
     void typingPauseSaves();
@@ -200,6 +202,94 @@ void TestReliability::failedSaveKeepsDay() {
     env.closeCalendar();
     QVERIFY(!env.opt().isDBOpen());
     QCOMPARE(storedText(file, 1), typed);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A sync or backup tool moves another file over the calendar's name: the program says so and
+// saves the text in the file now there, in its entry or as a new one of the same day.
+void TestReliability::replacedFile_data() {
+    QTest::addColumn<QStringList>("copyChange");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("savedIndex");
+    QTest::addColumn<int>("dayEntries");
+    const QStringList kept = {insertRow(2, kDay, 3, QStringLiteral("aus dem Abgleich"))};
+    const QStringList gone = {QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX = 1;"),
+                              insertRow(7, kDay.addDays(2), 1, QStringLiteral("anderswo"))};
+    QTest::newRow("entry kept, Ja on saving")
+        << kept << int(QMessageBox::Yes) << "speichern" << qint64(1) << 2;
+    QTest::newRow("entry gone, Ja: a new entry of the day")
+        << gone << int(QMessageBox::Yes) << "speichern" << qint64(8) << 1;
+    QTest::newRow("entry kept, Ja on closing")
+        << kept << int(QMessageBox::Yes) << "schließen" << qint64(1) << 0;
+    QTest::newRow("Nein keeps the text")
+        << kept << int(QMessageBox::No) << "speichern" << qint64(0) << 1;
+}
+
+void TestReliability::replacedFile() {
+    QFETCH(QStringList, copyChange);
+    QFETCH(int, answer);
+    QFETCH(QString, path);
+    QFETCH(qint64, savedIndex);
+    QFETCH(int, dayEntries);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    typeInMemo(env, QStringLiteral(" neu"));
+    const QString typed = env.memo()->toPlainText();
+
+    const QString copy = env.path(QStringLiteral("abgleich.db"));
+    QVERIFY(QFile::copy(file, copy));
+    QVERIFY(sqlExec(copy, copyChange));
+    QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) ==
+            0);
+    const QByteArray before = fileBytes(file);
+
+    env.answers->answerBox(answer);
+    if (path == QLatin1String("speichern"))
+        env.click("bbt_SaveEntry");
+    else
+        env.closeCalendar();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY2(env.boxTexts().first().contains(QStringLiteral("durch eine andere Datei ersetzt")),
+             qPrintable(env.boxTexts().first()));
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin"));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(fileBytes(file), before);
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.memo()->toPlainText(), typed);
+        QVERIFY(env.win()->MemoModified());
+        QVERIFY(env.noStrayBoxes());
+        return;
+    }
+    QCOMPARE(storedText(file, savedIndex), typed);
+    QCOMPARE(
+        sqlValue(file,
+                 QStringLiteral("SELECT DATUM FROM TAGEBUCH WHERE TAGINDEX = %1").arg(savedIndex))
+            .toString(),
+        QStringLiteral("2024-05-17"));
+    QVERIFY(!env.win()->MemoModified());
+    // what the tool brought stays
+    if (savedIndex == 1)
+        QCOMPARE(storedText(file, 2), QStringLiteral("aus dem Abgleich"));
+    else
+        QCOMPARE(storedText(file, 7), QStringLiteral("anderswo"));
+    if (path == QLatin1String("speichern")) {
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().TagAktIndex(), savedIndex);
+        QCOMPARE(env.memo()->toPlainText(), typed);
+        QCOMPARE(env.win()->DayEntryCount(), dayEntries);
+        // and the next save goes on in the new file
+        QVERIFY(env.focusMemo());
+        typeInMemo(env, QStringLiteral("!"));
+        env.click("bbt_SaveEntry");
+        QCOMPARE(storedText(file, savedIndex), typed + QStringLiteral("!"));
+    } else {
+        QVERIFY(!env.opt().isDBOpen());
+    }
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -12,15 +12,18 @@
 #include "sqlite.h"
 #include "tavolinapp.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -521,10 +524,15 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     } catch (const TavolinError &e) {
         // a pause save that fails again stays quiet: the user knows, the text stays
         const bool told = m_failedSerial != 0;
-        if (reason != SaveReason::Pause || !told)
-            TOptionClass::ShowError(
-                tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
-                QLatin1Char('\n') + e.message());
+        if (reason != SaveReason::Pause || !told) {
+            if (!m_wechselt && KalenderErsetzt()) {
+                if (ErsetzteDateiOeffnen()) return true;
+            } else {
+                TOptionClass::ShowError(
+                    tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                    QLatin1Char('\n') + e.message());
+            }
+        }
         m_failedSerial = m_editSerial;
         m_failedOnLeave = reason == SaveReason::Leave;
         m_failedAtMs = QDateTime::currentMSecsSinceEpoch();
@@ -546,6 +554,85 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     // shown again at its place: a changed category moves it
     m_options.setTagLoaded(LoadDayEntries(index));
     return true;
+}
+
+bool TtvMainForm::KalenderErsetzt() const {
+    if (!m_options.isDBOpen() || !m_kalKennung.valid) return false;
+    return Tkdmod::Kennung(m_options.DatenbankVerz() + m_options.DatenbankName()) != m_kalKennung;
+}
+
+bool TtvMainForm::ErsetzteDateiOeffnen() {
+    const QString path = m_options.DatenbankVerz() + m_options.DatenbankName();
+    if (!Tkdmod::Kennung(path).valid) {
+        TOptionClass::ShowError(
+            tr("Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.\n"
+               "Der Text wurde nicht gespeichert und steht noch im Eingabefeld.",
+               "err_kalender_weg")
+                .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (TOptionClass::ShowQuestion(
+            tr("Die Kalenderdatei „%1“ wurde durch eine andere Datei ersetzt, zum Beispiel von "
+               "einem Sicherungs- oder Abgleichprogramm. Der Text wurde nicht gespeichert und "
+               "steht noch im Eingabefeld.\n\nDie Datei öffnen, die jetzt dort liegt, und den Text "
+               "darin speichern?",
+               "do_kalender_ersetzt")
+                .arg(QDir::toNativeSeparators(path))) != 6)
+        return false;
+    m_wechselt = true;
+    const auto done = qScopeGuard([this] { m_wechselt = false; });
+    const TDayEntry old = m_rows.at(m_current);
+    const QString text = MemoText();
+    const int item = ui->chb_Kategorie->currentIndex();
+    const bool keepCategory = m_categoryPicked || old.KategorieKnown;
+    const QDate day = m_shownDate.isValid() ? m_shownDate : dtval->KalDatum();
+    const auto keepText = [this, &text] {
+        // nowhere to save it: the text goes where the user can still take it from
+        QGuiApplication::clipboard()->setText(text);
+        TOptionClass::ShowInfo(
+            tr("Der Text wurde in die Zwischenablage kopiert.", "rstext_zwischenablage"));
+        return false;
+    };
+    m_MemoModified = false;
+    m_autoSave->stop();
+    // the state of the old file as it was open goes into a copy, as on every close
+    SicherungBeimSchliessen();
+    CloseCalendar();
+    m_checkedFile.clear(); // another file: it is checked anew
+    if (dtval->KalDatum() != day) {
+        m_revertingDate = true;
+        dtval->setKalDatum(day);
+        m_revertingDate = false;
+    }
+    m_options.setisDBOpen(OpenCalendar());
+    OpenSequence(0, true);
+    if (!m_options.isDBOpen()) return keepText();
+    // its entry when the file has it on that day, else a new entry of that day
+    const auto find = [this](qint64 index) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].TagIndex == index) return i;
+        return m_rows.size();
+    };
+    std::size_t row = find(old.TagIndex);
+    if (row == m_rows.size()) {
+        const qint64 index = InsertEntry();
+        m_options.setMaxIndexLoaded(index == 0 ? LoadMaxIndex() : EntryCountChanged(+1));
+        RefreshMarkedDays();
+        if (index == 0) return keepText();
+        m_options.setTagLoaded(LoadDayEntries(index));
+        row = find(index);
+        if (row == m_rows.size()) return keepText();
+    }
+    ShowRow(row);
+    SetMemoText(text);
+    if (keepCategory && item >= 0) {
+        const QSignalBlocker quiet(ui->chb_Kategorie);
+        ui->chb_Kategorie->setCurrentIndex(item);
+        m_categoryPicked = true;
+    }
+    ui->mem_Tageseintrag->setReadOnly(false);
+    MarkModified();
+    return SaveMemo(SaveReason::Button);
 }
 
 bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {

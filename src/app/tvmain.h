@@ -112,6 +112,8 @@ public:
     // Why the memo is written; decides whether a failed save is tried again and told again.
     enum class SaveReason { Button, Leave, Pause, Command, Close };
     bool SaveMemo(SaveReason reason);
+    // The file at the calendar's path is no longer the one opened (moved away or replaced).
+    bool KalenderErsetzt() const;
 
     // Saves a modified memo after this much typing pause, so a crash loses little.
     static constexpr int AutoSaveDelayMs = 2000;
@@ -167,6 +169,10 @@ private:
     void SetMemoText(const QString &text);
     void SetMemoColor(const QColor &color);
     void MarkModified();
+    // After a save failed because the calendar file was replaced: offers to open the file now
+    // at the path and to save the text there (its entry, or a new one of the same day).
+    // True when the text was saved there.
+    bool ErsetzteDateiOeffnen();
     QString DateKey() const;
     // MAX(TAGINDEX), 0 for an empty diary; throws TavolinError.
     qint64 ReadMaxIndex();
@@ -221,5 +227,7 @@ private:
     QTimer *m_autoSave = nullptr;
     TKalenderPruefung *m_pruefung = nullptr;
     QString m_checkedFile;      // the file the whole-file check passed in this session
+    TDateiKennung m_kalKennung; // the file the open calendar is, as opened
+    bool m_wechselt = false;    // ErsetzteDateiOeffnen() is under way
     bool m_marksFailed = false; // reading the marked days failed and the user was told
 };

@@ -106,6 +106,7 @@ bool TtvMainForm::OpenCalendar() {
     QSqlDatabase db = m_kdmod->kalConn();
     try {
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
+        m_kalKennung = Tkdmod::Kennung(db.databaseName());
         result = db.isOpen();
         if (result) {
             QSqlQuery q(db);
@@ -138,6 +139,7 @@ bool TtvMainForm::CreateCalendar() {
     QSqlDatabase db = m_kdmod->kalConn();
     try {
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), true);
+        m_kalKennung = Tkdmod::Kennung(db.databaseName());
         QSqlQuery q(db);
         QStringList statements = {
             m_options.NutzerPragma(), m_options.ProgramPragma(), m_options.SQLTagDrop(),
@@ -256,6 +258,7 @@ void TtvMainForm::CloseCalendar() {
     m_rows.clear();
     m_current = 0;
     if (m_kdmod) Tkdmod::Disconnect(m_kdmod->kalConn());
+    m_kalKennung = TDateiKennung();
     m_options.setisDBOpen(false);
     m_options.setTagLoaded(false);
     m_options.setTagSaetze(0);

@@ -5,9 +5,11 @@
 #include "suchliste.h"
 #include "tavolinerror.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sys/stat.h>
 
 namespace {
 QString uniqueName(const Tkdmod *m, const char *set) {
@@ -84,4 +86,14 @@ void Tkdmod::suchQryAfterScroll() {
         m_options->aktSrchRecord = m_suchQry->RecNo();
     }
     emit OnSuchScroll(this);
+}
+
+TDateiKennung Tkdmod::Kennung(const QString &fileName) {
+    TDateiKennung k;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return k;
+    k.device = static_cast<quint64>(st.st_dev);
+    k.inode = static_cast<quint64>(st.st_ino);
+    k.valid = true;
+    return k;
 }
