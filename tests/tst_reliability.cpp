@@ -104,6 +104,9 @@ private slots:
     void damagedCalendars();
     void unwritableFolderRefused();
     void backgroundCheck();
+    void writesDuringCheck_data();
+    void writesDuringCheck();
+    void importDuringCheck();
     void viewedCalendarGetsIndexesOnlyWhenWritable();
     void emptyDayHintOnlyWithCalendar();
 };
@@ -824,6 +827,123 @@ void TestReliability::backgroundCheck() {
     QVERIFY(done.wait(10000));
     result = done.takeFirst().at(1).value<TKalenderCheck::Result>();
     QVERIFY(!result.damage.isEmpty());
+}
+
+namespace {
+// Some 50 MB, so the whole-file check takes a while; the row without a day makes it report.
+bool largeCalendar(Env &env, const QString &file) {
+    if (!env.newCalendar(file)) return false;
+    env.closeCalendar();
+    return sqlExec(
+        file, {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 12000) INSERT INTO TAGEBUCH SELECT i, date('2000-01-01', "
+                              "'+' || (i % 4000) || ' days'), 1 + i % 21, "
+                              "replace(hex(zeroblob(1500)), '0', 'x') FROM n;"),
+               insertRow(20000, kDay, 1, QStringLiteral("heute")),
+               QStringLiteral("INSERT INTO TAGEBUCH VALUES(20001, '2024-02-30', 1, 'ohne Tag');")});
+}
+} // namespace
+
+// A save, "neu" or "löschen" never waits on the program's own whole-file check of a large
+// calendar: the check gives way at once, starts again after a pause, and still reports, at
+// the latest when the calendar is closed.
+void TestReliability::writesDuringCheck_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("closeAtOnce");
+    QTest::newRow("neu, then a pause") << "neu" << false;
+    QTest::newRow("speichern, then a pause") << "speichern" << false;
+    QTest::newRow("löschen, then closing") << "löschen" << true;
+    QTest::newRow("neu, then closing") << "neu" << true;
+}
+
+void TestReliability::writesDuringCheck() {
+    QFETCH(QString, write);
+    QFETCH(bool, closeAtOnce);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("gross.db"));
+    QVERIFY(largeCalendar(env, file));
+    // a small limit stands in for the 64 MB of a real diary
+    env.win()->setWholeCheckLimit(1024 * 1024);
+    QVERIFY(env.openCalendar(file));
+    env.selectDay(kDay);
+    QVERIFY(env.win()->CheckRunning());
+
+    const auto onDay = [&] {
+        return sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE DATUM = "
+                                             "'2024-05-17'"))
+            .toInt();
+    };
+    if (write == QLatin1String("neu")) {
+        env.click("bbt_AddEntry");
+        QCOMPARE(onDay(), 2);
+    } else if (write == QLatin1String("speichern")) {
+        QVERIFY(env.focusMemo());
+        typeInMemo(env, QStringLiteral("!"));
+        env.click("bbt_SaveEntry");
+        QCOMPARE(storedText(file, 20000), QStringLiteral("heute!"));
+    } else {
+        env.answers->answerBox(QMessageBox::Yes);
+        env.click("bbt_DelEntry");
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(onDay(), 0);
+    }
+    // written at once, without an error box: the check gave way
+    QVERIFY(!env.win()->CheckRunning());
+    const int boxes = write == QStringLiteral("löschen") ? 1 : 0;
+    QCOMPARE(env.boxTexts().size(), boxes);
+
+    env.answers->answerBox(QMessageBox::Ok);
+    if (closeAtOnce) env.closeCalendar();
+    QVERIFY(env.answers->waitDone(TtvMainForm::CheckRestartDelayMs + 30000));
+    QCOMPARE(env.boxTexts().size(), boxes + 1);
+    QVERIFY2(env.boxTexts().last().contains(QStringLiteral("ohne gültiges Datum: 1.")) &&
+                 env.boxTexts().last().contains(QStringLiteral("Index 20001")),
+             qPrintable(env.boxTexts().last()));
+    QCOMPARE(env.opt().isDBOpen(), !closeAtOnce);
+    // told once: a later close owes nothing
+    if (!closeAtOnce) {
+        QTRY_VERIFY(!env.win()->CheckRunning());
+        env.closeCalendar();
+        QCOMPARE(env.boxTexts().size(), boxes + 1);
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+// An import owns the connection until it ends: the background check neither holds it up nor
+// reports (and closes the calendar) while the import turns the event loop.
+void TestReliability::importDuringCheck() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString small = env.path(QStringLiteral("klein.db"));
+    QVERIFY(env.calendarWith(small, {insertRow(1, kDay, 1, QStringLiteral("aus dem Dump"))}));
+    const QString dump = env.path(QStringLiteral("k.sql"));
+    QVERIFY(env.win()->ExportKalender(dump));
+    env.closeCalendar();
+    const QString file = env.path(QStringLiteral("gross.db"));
+    QVERIFY(largeCalendar(env, file));
+    env.win()->setWholeCheckLimit(1024 * 1024);
+    QVERIFY(env.openCalendar(file));
+    QVERIFY(env.win()->CheckRunning());
+
+    bool openAtEnd = false;
+    bool checkAtEnd = true;
+    env.answers->answerFile(dump);
+    env.answers->answerWith([&](QWidget *w) {
+        openAtEnd = env.opt().isDBOpen();
+        checkAtEnd = env.win()->CheckRunning();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) box->button(QMessageBox::Ok)->click();
+    });
+    env.action("acliImportDB")->trigger();
+    QVERIFY(env.answers->waitDone(30000));
+    QCOMPARE(env.boxTexts(),
+             QStringList{QStringLiteral("Der Kalender wurde erfolgreich importiert.")});
+    QVERIFY(openAtEnd);
+    QVERIFY(!checkAtEnd);
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(storedText(file, 1), QStringLiteral("aus dem Dump"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 1);
+    QVERIFY(env.noStrayBoxes());
 }
 
 QTEST_MAIN(TestReliability)

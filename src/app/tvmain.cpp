@@ -227,6 +227,11 @@ void TtvMainForm::FormCreate() {
             [this] { Guard([this] { SaveMemo(SaveReason::Pause); }); });
     m_pruefung = new TKalenderPruefung(this);
     connect(m_pruefung, &TKalenderPruefung::Finished, this, &TtvMainForm::CalendarChecked);
+    m_checkRestart = new QTimer(this);
+    m_checkRestart->setObjectName(QStringLiteral("tmrPruefungNeustart"));
+    m_checkRestart->setSingleShot(true);
+    m_checkRestart->setInterval(CheckRestartDelayMs);
+    connect(m_checkRestart, &QTimer::timeout, this, [this] { Guard([this] { RestartCheck(); }); });
 
     // 7. no entry yet
     m_DayEntryNo = 0;
@@ -323,6 +328,7 @@ void TtvMainForm::closeEvent(QCloseEvent *event) {
             return;
         }
         m_MemoModified = false;
+        FinishCheck();
         SicherungBeimSchliessen();
         CloseCalendar();
     } catch (const TavolinError &e) {
@@ -596,6 +602,7 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
     m_MemoModified = false;
     m_autoSave->stop();
     // the state of the old file as it was open goes into a copy, as on every close
+    m_checkOwed.clear();
     SicherungBeimSchliessen();
     CloseCalendar();
     m_checkedFile.clear(); // another file: it is checked anew
@@ -769,6 +776,14 @@ void TtvMainForm::acliExportDBExecute() {
 void TtvMainForm::acliImportDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
+        // The import owns the connection until it ends: the background check stops now, may
+        // not start again while the import turns the event loop, and resumes after a pause.
+        PauseCheck();
+        ++m_holdCheck;
+        const auto release = qScopeGuard([this] {
+            --m_holdCheck;
+            if (!m_checkOwed.isEmpty()) m_checkRestart->start();
+        });
         ImportCommand();
     });
 }

@@ -118,6 +118,14 @@ public:
     // Saves a modified memo after this much typing pause, so a crash loses little.
     static constexpr int AutoSaveDelayMs = 2000;
 
+    // Files up to this size are checked whole while opening; larger ones after, on their own
+    // connection, beside the window.
+    static constexpr qint64 DefaultWholeCheckLimit = 64 * 1024 * 1024;
+    void setWholeCheckLimit(qint64 bytes) { m_wholeCheckLimit = bytes; }
+    // The background check starts again after this long without a write.
+    static constexpr int CheckRestartDelayMs = 3000;
+    bool CheckRunning() const;
+
     // The wake-up channel's address in this user's private folder (SoloFolder()); empty
     // when there is none.
     static QString SoloServerName(const QString &serverId = QStringLiteral("SoloServer"));
@@ -185,8 +193,13 @@ private:
     void CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result);
     void ReportBadDates(qint64 count, qint64 firstIndex);
     QString DamagedText(const QString &detail) const;
-    // Files up to this size are checked whole while opening; larger ones after.
-    static constexpr qint64 WholeCheckLimit = 64 * 1024 * 1024;
+    // Stops the background check for a write of the user's; it starts again at the next
+    // pause (CheckRestartDelayMs without writes).
+    void PauseCheck();
+    void RestartCheck();
+    // A check still owed for the open calendar runs now, in front of the user, and reports;
+    // before the calendar is really closed.
+    void FinishCheck();
     // Runs a handler body; errors end in an error box instead of crossing the event loop.
     void Guard(const std::function<void()> &body);
     void Command(const std::function<void()> &body);
@@ -228,6 +241,10 @@ private:
     TKalenderPruefung *m_pruefung = nullptr;
     QString m_checkedFile;      // the file the whole-file check passed in this session
     TDateiKennung m_kalKennung; // the file the open calendar is, as opened
+    qint64 m_wholeCheckLimit = DefaultWholeCheckLimit;
+    QString m_checkOwed; // the large file whose whole-file check has not reported yet
+    QTimer *m_checkRestart = nullptr;
+    int m_holdCheck = 0;        // work that owns the connection (an import): no check meanwhile
     bool m_wechselt = false;    // ErsetzteDateiOeffnen() is under way
     bool m_marksFailed = false; // reading the marked days failed and the user was told
 };

@@ -177,7 +177,7 @@ void TtvMainForm::CheckCalendar(QSqlDatabase db) {
     indexesMissing = !q.next() || q.value(0).toInt() < m_options.SQLTagLookupIndexes().size();
     q.finish();
     const bool checkNow = m_checkedFile != fileName &&
-                          (indexesMissing || QFileInfo(fileName).size() <= WholeCheckLimit);
+                          (indexesMissing || QFileInfo(fileName).size() <= m_wholeCheckLimit);
     // an older calendar on its first open: seconds of checking and indexing on a large diary
     std::unique_ptr<TBusyWindow> busy;
     if (indexesMissing) busy = std::make_unique<TBusyWindow>(this, m_options.ProgShrtName());
@@ -216,7 +216,62 @@ void TtvMainForm::CheckCalendar(QSqlDatabase db) {
             run(q, sql);
     }
     busy.reset();
-    if (m_checkedFile != fileName && !checkNow) m_pruefung->Start(fileName);
+    if (m_checkedFile != fileName && !checkNow) {
+        m_checkOwed = fileName;
+        m_pruefung->Start(fileName);
+    }
+}
+
+bool TtvMainForm::CheckRunning() const {
+    return m_pruefung && m_pruefung->isRunning();
+}
+
+void TtvMainForm::PauseCheck() {
+    if (m_checkOwed.isEmpty()) return;
+    // the check's read lock would make the write wait, and fail on a large file
+    if (m_pruefung->isRunning()) m_pruefung->Cancel();
+    m_checkRestart->start();
+}
+
+void TtvMainForm::RestartCheck() {
+    if (m_holdCheck > 0 || m_autoSave->isActive()) {
+        // still busy: a write is coming
+        m_checkRestart->start();
+        return;
+    }
+    const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+    if (!m_options.isDBOpen() || m_checkOwed.isEmpty() || m_checkOwed != open ||
+        m_pruefung->isRunning())
+        return;
+    m_pruefung->Start(m_checkOwed);
+}
+
+void TtvMainForm::FinishCheck() {
+    m_checkRestart->stop();
+    const QString fileName = m_checkOwed;
+    const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+    if (fileName.isEmpty() || !m_options.isDBOpen() || fileName != open) {
+        m_checkOwed.clear();
+        return;
+    }
+    m_pruefung->Cancel();
+    TKalenderCheck::Result result;
+    {
+        TBusyWindow busy(this, m_options.ProgShrtName());
+        busy.setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
+        result = TKalenderCheck::Run(fileName, busy.tick());
+    }
+    m_checkOwed.clear();
+    if (!result.damage.isEmpty()) {
+        TOptionClass::ShowError(
+            tr("Der Kalender ist beschädigt. Bitte prüfen Sie eine Sicherungskopie.\n(SQLite: %1)",
+               "err_beschaedigt_beim_schliessen")
+                .arg(result.damage));
+        return;
+    }
+    if (result.finished) m_checkedFile = fileName;
+    if (result.badDates.count > 0)
+        ReportBadDates(result.badDates.count, result.badDates.firstIndex);
 }
 
 QString TtvMainForm::DamagedText(const QString &detail) const {
@@ -229,6 +284,9 @@ void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck:
     Guard([&] {
         const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
         if (!m_options.isDBOpen() || QFileInfo(open) != QFileInfo(fileName)) return;
+        // an interrupted check is owed still; it starts again at the next pause
+        if (!result.finished) return;
+        if (fileName == m_checkOwed) m_checkOwed.clear();
         if (!result.damage.isEmpty()) {
             // the text in the memo stays, so the user can still copy it
             CloseCalendar();
@@ -365,6 +423,7 @@ void TtvMainForm::acliOpenDBExecute() {
         if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
+        FinishCheck();
         SicherungBeimSchliessen();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
@@ -388,6 +447,7 @@ void TtvMainForm::acliNewDBExecute() {
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
         if (chosen.exists())
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
+        FinishCheck();
         SicherungBeimSchliessen();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
@@ -400,6 +460,7 @@ void TtvMainForm::acliNewDBExecute() {
 void TtvMainForm::acliCloseDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
+        FinishCheck();
         SicherungBeimSchliessen();
         CloseCalendar();
         {
@@ -479,6 +540,7 @@ qint64 TtvMainForm::UpdateEntry() {
 
 qint64 TtvMainForm::WriteEntry() {
     if (m_rows.empty()) return 0;
+    PauseCheck();
     if (!m_kdmod || !m_kdmod->kalConn().isOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
     const TDayEntry &row = m_rows.at(m_current);
     // a NUL or half a surrogate pair carries nothing a user wrote, and SQLite would garble it
@@ -514,6 +576,7 @@ void TtvMainForm::CheckOneRow(int changed, qint64 index) {
 
 qint64 TtvMainForm::InsertEntry() {
     try {
+        PauseCheck();
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
         if (m_options.TagMaxIndex() == std::numeric_limits<qint64>::max())
@@ -536,6 +599,7 @@ qint64 TtvMainForm::InsertEntry() {
 
 bool TtvMainForm::DeleteEntry() {
     try {
+        PauseCheck();
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
         const qint64 index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
