@@ -2,6 +2,7 @@
 // damaged calendar files, texts SQLite or the memo could garble.
 
 #include <QTextBlock>
+#include <limits>
 #include <QtTest>
 #include <unistd.h>
 
@@ -98,6 +99,8 @@ private slots:
     void unknownCategoryKept_data();
     void unknownCategoryKept();
     void wideIndexes();
+    void statusShowsWideIndex_data();
+    void statusShowsWideIndex();
     void badDatesReported();
 
     void damagedCalendars_data();
@@ -618,6 +621,29 @@ void TestReliability::wideIndexes() {
     env.answers->answerBox(QMessageBox::Yes);
     env.win()->close();
     QVERIFY(env.answers->waitDone());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The status line shows the whole 64-bit index, not its low 32 bits.
+void TestReliability::statusShowsWideIndex_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::newRow("2^32 + 5") << qint64(4294967301LL);
+    QTest::newRow("2^31") << qint64(2147483648LL);
+    QTest::newRow("beyond a double's precision") << qint64(9007199254740993LL);
+    QTest::newRow("highest") << std::numeric_limits<qint64>::max();
+}
+
+void TestReliability::statusShowsWideIndex() {
+    QFETCH(qint64, index);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(
+        file, {QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1, '2024-05-17', 1, 'weit');")
+                   .arg(index)}));
+    env.selectDay(kDay);
+    QCOMPARE(env.entryLine(), QStringLiteral("Eintrag 1 von 1, Index: %1").arg(index));
+    QCOMPARE(env.opt().TagAktIndex(), index);
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -385,7 +385,7 @@ void TtvMainForm::Command(const std::function<void()> &body) {
 
 void TtvMainForm::ShowStatus(bool open) {
     QString name = tr("nicht geöffnet", "rsnichtgeffnet");
-    int index = 0;
+    qint64 index = 0;
     int count = 0;
     if (open) {
         name = m_options.DatenbankName();
