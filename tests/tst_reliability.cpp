@@ -105,6 +105,7 @@ private slots:
 
     void damagedCalendars_data();
     void damagedCalendars();
+    void damageFoundLate();
     void unwritableFolderRefused();
     void backgroundCheck();
     void writesDuringCheck_data();
@@ -730,6 +731,41 @@ void TestReliability::damagedCalendars() {
     QVERIFY2(env.boxTexts().first().contains(boxPart), qPrintable(env.boxTexts().first()));
     QVERIFY(fileBytes(file) == before);
     QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A large calendar is not checked whole while opening; when reading it then finds the damage,
+// that is one box, and the calendar is closed.
+void TestReliability::damageFoundLate() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QStringList fill;
+    const QString text(3000, QLatin1Char('t'));
+    for (int i = 1; i <= 300; ++i)
+        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
+    QVERIFY(sqlExec(file, fill));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    for (qint64 p = 3; p * 4096 < f.size(); p += 7) {
+        f.seek(p * 4096 + 8);
+        f.write(QByteArray(64, '\xA5'));
+    }
+    f.close();
+    env.win()->setWholeCheckLimit(1024);
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    // the background check's own finding of the same damage adds nothing
+    QTest::qWait(1000);
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY2(env.boxTexts().first().contains(QStringLiteral("beschädigt und wurde geschlossen")),
+             qPrintable(env.boxTexts().first()));
+    QVERIFY(!env.opt().isDBOpen());
+    QVERIFY(!env.memo()->isEnabled());
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -533,7 +533,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
         if (reason != SaveReason::Pause || !told) {
             if (!m_wechselt && KalenderErsetzt()) {
                 if (ErsetzteDateiOeffnen()) return true;
-            } else {
+            } else if (!DamageFound(e.message())) {
                 TOptionClass::ShowError(
                     tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                     QLatin1Char('\n') + e.message());

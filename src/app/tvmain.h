@@ -193,6 +193,10 @@ private:
     void CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result);
     void ReportBadDates(qint64 count, qint64 firstIndex);
     QString DamagedText(const QString &detail) const;
+    // An error that shows the file damaged closes the calendar with one box; true then (also
+    // when it was closed for that already), false for any other error.
+    bool DamageFound(const QString &message);
+    void CloseForDamage(const QString &detail);
     // Stops the background check for a write of the user's; it starts again at the next
     // pause (CheckRestartDelayMs without writes).
     void PauseCheck();

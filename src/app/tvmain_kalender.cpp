@@ -288,19 +288,31 @@ void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck:
         if (!result.finished) return;
         if (fileName == m_checkOwed) m_checkOwed.clear();
         if (!result.damage.isEmpty()) {
-            // the text in the memo stays, so the user can still copy it
-            CloseCalendar();
-            ShowStatus(false);
-            TOptionClass::ShowError(
-                tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts mehr "
-                   "hineingeschrieben wird.\n(SQLite: %1)")
-                    .arg(result.damage));
+            CloseForDamage(result.damage);
             return;
         }
         if (result.finished) m_checkedFile = fileName;
         if (result.badDates.count > 0)
             ReportBadDates(result.badDates.count, result.badDates.firstIndex);
     });
+}
+
+bool TtvMainForm::DamageFound(const QString &message) {
+    if (!message.contains(QLatin1String("database disk image is malformed")) &&
+        !message.contains(QLatin1String("file is not a database")))
+        return false;
+    // every later read of the same damage stays quiet: the calendar is closed already
+    if (m_options.isDBOpen()) CloseForDamage(message);
+    return true;
+}
+
+void TtvMainForm::CloseForDamage(const QString &detail) {
+    // the text in the memo stays, so the user can still copy it
+    CloseCalendar();
+    ShowStatus(false);
+    TOptionClass::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
+                               "mehr hineingeschrieben wird.\n(SQLite: %1)")
+                                .arg(detail));
 }
 
 void TtvMainForm::ReportBadDates(qint64 count, qint64 firstIndex) {
@@ -348,8 +360,9 @@ bool TtvMainForm::LoadCategories() {
         ui->chb_Kategorie->setCurrentIndex(0);
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
+                                    QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -375,7 +388,8 @@ bool TtvMainForm::LoadMaxIndex() {
         m_options.setTagSaetze(count);
         return count > 0;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -389,7 +403,8 @@ bool TtvMainForm::EntryCountChanged(int delta) {
         try {
             m_options.setTagMaxIndex(ReadMaxIndex());
         } catch (const TavolinError &e) {
-            TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+            if (!DamageFound(e.message()))
+                TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
             return false;
         }
     }
@@ -521,8 +536,10 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
         }
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag") +
+                QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -532,8 +549,10 @@ qint64 TtvMainForm::UpdateEntry() {
     try {
         return WriteEntry();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                QLatin1Char('\n') + e.message());
         return 0;
     }
 }
@@ -590,9 +609,10 @@ qint64 TtvMainForm::InsertEntry() {
         m_options.setKalGeaendert(true);
         return index;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(
-            tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
-            QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
+                QLatin1Char('\n') + e.message());
         return 0;
     }
 }
@@ -610,8 +630,10 @@ bool TtvMainForm::DeleteEntry() {
         m_options.setKalGeaendert(true);
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
+                QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -645,8 +667,9 @@ bool TtvMainForm::LoadSpecialDays() {
         }
         result = !lines.isEmpty();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
+                                    QLatin1Char('\n') + e.message());
         result = false;
     }
     m_options.setFTageSorted(lines);
