@@ -688,6 +688,10 @@ void TestReliability::damagedCalendars_data() {
                                   << "beschädigt";
     QTest::newRow("no CATEGORY table") << "DROP TABLE CATEGORY;"
                                        << "„CATEGORY“";
+    QTest::newRow("TAGEBUCH is a view") << "view"
+                                        << "„TAGEBUCH“";
+    QTest::newRow("KONTAKTE is a view") << "view KONTAKTE"
+                                        << "„KONTAKTE“";
     QTest::newRow("no EREIGNIS column") << "ALTER TABLE TAGEBUCH DROP COLUMN EREIGNIS;"
                                         << "„TAGEBUCH.EREIGNIS“";
 }
@@ -718,6 +722,11 @@ void TestReliability::damagedCalendars() {
             f.write(QByteArray(64, '\xA5'));
         }
         f.close();
+    } else if (damage.startsWith(QLatin1String("view"))) {
+        // the columns are all there, but nothing can be written through them
+        const QString table = damage.size() > 5 ? damage.mid(5) : QStringLiteral("TAGEBUCH");
+        QVERIFY(sqlExec(file, {QStringLiteral("ALTER TABLE %1 RENAME TO ALT;").arg(table),
+                               QStringLiteral("CREATE VIEW %1 AS SELECT * FROM ALT;").arg(table)}));
     } else {
         QVERIFY(sqlExec(file, {damage}));
     }
