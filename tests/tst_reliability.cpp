@@ -2,8 +2,8 @@
 // damaged calendar files, texts SQLite or the memo could garble.
 
 #include <QTextBlock>
-#include <limits>
 #include <QtTest>
+#include <limits>
 #include <unistd.h>
 
 #include "dtavolin.h"
@@ -640,8 +640,8 @@ void TestReliability::statusShowsWideIndex() {
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("k.db"));
     QVERIFY(env.calendarWith(
-        file, {QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1, '2024-05-17', 1, 'weit');")
-                   .arg(index)}));
+        file,
+        {QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1, '2024-05-17', 1, 'weit');").arg(index)}));
     env.selectDay(kDay);
     QCOMPARE(env.entryLine(), QStringLiteral("Eintrag 1 von 1, Index: %1").arg(index));
     QCOMPARE(env.opt().TagAktIndex(), index);

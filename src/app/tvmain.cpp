@@ -267,6 +267,9 @@ void TtvMainForm::FormCreate() {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 s->readAll();
+                // the second start waits for this to know the copy is alive
+                s->write(TSoloGuard::Answer());
+                s->flush();
                 SoloServerMessage();
             });
         }
