@@ -95,6 +95,8 @@ private slots:
     void textsRoundTrip_data();
     void textsRoundTrip();
     void hugeEntries();
+    void pasteLongLine_data();
+    void pasteLongLine();
     void categoryChangeIsAnEdit();
     void unknownCategoryKept_data();
     void unknownCategoryKept();
@@ -526,6 +528,64 @@ void TestReliability::hugeEntries() {
         ++diff;
     QCOMPARE(got.mid(diff, 20), want.mid(diff, 20));
     QCOMPARE(got.size(), want.size());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A pasted line of hundreds of kilobytes without a blank is shown in pieces, as loading shows
+// it, so the window goes on taking keys; the text is stored whole.
+void TestReliability::pasteLongLine_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("at"); // cursor position in the entry "alt", -1: all selected
+    QTest::newRow("Ctrl+V at the end") << "keys" << 3;
+    QTest::newRow("Ctrl+V in the middle") << "keys" << 1;
+    QTest::newRow("context menu over everything") << "menu" << -1;
+    QTest::newRow("Ctrl+V at the start") << "keys" << 0;
+}
+
+void TestReliability::pasteLongLine() {
+    QFETCH(QString, how);
+    QFETCH(int, at);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(oneEntryCalendar(env, file));
+    QVERIFY(env.focusMemo());
+    QString line;
+    line.reserve(300000);
+    for (int i = 0; line.size() < 300000; ++i)
+        line += QString::number(i % 10);
+    const QString pasted = line + QStringLiteral("\nzweite Zeile");
+    QString expected = QStringLiteral("alt");
+    if (at < 0)
+        expected = pasted;
+    else
+        expected.insert(at, pasted);
+
+    QTextCursor c = env.memo()->textCursor();
+    if (at < 0)
+        c.select(QTextCursor::Document);
+    else
+        c.setPosition(at);
+    env.memo()->setTextCursor(c);
+    QGuiApplication::clipboard()->setText(pasted);
+    if (how == QLatin1String("keys"))
+        QTest::keyClick(env.memo(), Qt::Key_V, Qt::ControlModifier);
+    else
+        env.action("pum_Einfuegen")->trigger();
+    QCOMPARE(env.win()->MemoText(), expected);
+    QVERIFY(env.win()->MemoModified());
+    // no paragraph longer than the ones loading makes
+    int longest = 0;
+    for (QTextBlock b = env.memo()->document()->begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, b.length() - 1);
+    QVERIFY2(longest <= 2048, qPrintable(QString::number(longest)));
+    // the cursor stands after the pasted text, and typing goes on there
+    typeText(env.memo(), QStringLiteral("ü"));
+    const qsizetype after = at < 0 ? pasted.size() : at + pasted.size();
+    expected.insert(after, QStringLiteral("ü"));
+    QCOMPARE(env.win()->MemoText(), expected);
+    env.click("bbt_SaveEntry");
+    QCOMPARE(storedText(file, 1), TOptionClass::EscapeLineBreaks(expected));
     QVERIFY(env.noStrayBoxes());
 }
 

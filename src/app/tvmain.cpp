@@ -19,10 +19,12 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -211,6 +213,7 @@ void TtvMainForm::FormCreate() {
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
+    ui->mem_Tageseintrag->viewport()->installEventFilter(this);
     // choosing another category is an edit of the entry, like typing
     connect(ui->chb_Kategorie, &QComboBox::currentIndexChanged, this, [this] {
         if (m_rows.empty()) return;
@@ -645,7 +648,78 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
     return SaveMemo(SaveReason::Button);
 }
 
+qsizetype TtvMainForm::LogicalPosition(int documentPosition) const {
+    const QTextDocument *doc = ui->mem_Tageseintrag->document();
+    const QTextBlock target = doc->findBlock(documentPosition);
+    qsizetype logical = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && b != target; b = b.next()) {
+        logical += b.length() - 1;
+        const QTextBlock next = b.next();
+        if (next.isValid() && next.userState() != kContinuation) ++logical; // a line feed
+    }
+    return logical + (target.isValid() ? documentPosition - target.position() : 0);
+}
+
+int TtvMainForm::DocumentPosition(qsizetype logical) const {
+    const QTextDocument *doc = ui->mem_Tageseintrag->document();
+    QTextBlock b = doc->begin();
+    while (b.isValid()) {
+        const qsizetype len = b.length() - 1;
+        const QTextBlock next = b.next();
+        if (logical <= len || !next.isValid()) return b.position() + int(std::min(logical, len));
+        logical -= len;
+        if (next.userState() != kContinuation) --logical; // the line feed
+        b = next;
+    }
+    return 0;
+}
+
+void TtvMainForm::PasteText(const QString &pasted) {
+    QPlainTextEdit *memo = ui->mem_Tageseintrag;
+    if (memo->isReadOnly() || !memo->isEnabled() || pasted.isEmpty()) return;
+    // line ends as the memo itself would take them
+    QString text = pasted;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    const QTextCursor c = memo->textCursor();
+    qsizetype longest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    if (longest + c.block().length() <= kLongLine) {
+        memo->insertPlainText(text); // an ordinary paste, with its undo step
+        return;
+    }
+    // Laid out as one paragraph, a long line takes minutes: the whole text is shown anew in
+    // pieces, as loading shows it.
+    const qsizetype from = LogicalPosition(c.selectionStart());
+    const qsizetype to = LogicalPosition(c.selectionEnd());
+    const QString whole = MemoText();
+    SetMemoText(whole.left(from) + text + whole.mid(to));
+    QTextCursor after(memo->document());
+    after.setPosition(DocumentPosition(from + text.size()));
+    memo->setTextCursor(after);
+    memo->ensureCursorVisible();
+    MarkModified();
+}
+
 bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {
+    QPlainTextEdit *memo = ui->mem_Tageseintrag;
+    if (watched == memo && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        if (!memo->isReadOnly()) PasteText(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    // the middle-button paste goes the same way
+    if (watched == memo->viewport() && !memo->isReadOnly() &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        memo->setTextCursor(
+            memo->cursorForPosition(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
     if (watched == ui->mem_Tageseintrag && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // a popup (context menu) or another application taking the focus is not leaving the memo
@@ -665,7 +739,7 @@ void TtvMainForm::pum_AusschneidenClick() {
 }
 
 void TtvMainForm::pum_EinfuegenClick() {
-    ui->mem_Tageseintrag->paste();
+    PasteText(QGuiApplication::clipboard()->text());
 }
 
 // --- day selection and entry buttons ---

@@ -177,6 +177,11 @@ private:
     void SetMemoText(const QString &text);
     void SetMemoColor(const QColor &color);
     void MarkModified();
+    // Puts text into the memo at the cursor the way loading does: long lines in pieces.
+    void PasteText(const QString &text);
+    // Memo text offsets (lines joined, pieces not) <-> document positions.
+    qsizetype LogicalPosition(int documentPosition) const;
+    int DocumentPosition(qsizetype logical) const;
     // After a save failed because the calendar file was replaced: offers to open the file now
     // at the path and to save the text there (its entry, or a new one of the same day).
     // True when the text was saved there.
