@@ -4,7 +4,8 @@
 set -u
 bin=$1
 work=$(mktemp -d)
-trap 'kill $first $third 2>/dev/null; rm -rf "$work"' EXIT
+fourth=
+trap 'kill -CONT $third 2>/dev/null; kill $first $third $fourth 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 sock=$XDG_RUNTIME_DIR/Tavolin.SoloServer
@@ -33,4 +34,14 @@ sleep 2
 kill -0 $third 2>/dev/null || fail "start after a crash did not keep running"
 timeout 5 "$bin" || fail "second start after the restart failed"
 kill -0 $third 2>/dev/null || fail "restarted copy died"
+
+# a frozen copy still takes the message but never answers: the next start says so in a box
+# instead of ending silently
+kill -STOP $third
+"$bin" & fourth=$!
+for _ in $(seq 100); do xwininfo -root -tree | grep -q 'Fehler' && break; sleep 0.1; done
+xwininfo -root -tree | grep -q 'Fehler' || fail "no box for a frozen copy"
+kill -0 $fourth 2>/dev/null || fail "the start next to a frozen copy ended without a box"
+kill $fourth; wait $fourth 2>/dev/null
+kill -CONT $third
 echo "OK"

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -161,6 +162,12 @@ private slots:
     void everyContactReachable();
     void deleteQuestion_data();
     void deleteQuestion();
+    void leaveChangedContact_data();
+    void leaveChangedContact();
+    void leaveWithFailingSave();
+    void savedContactStaysSelected();
+    void oddCharacters_data();
+    void oddCharacters();
     void missingFile();
     void vanishedContact();
     void layoutKept();
@@ -602,7 +609,8 @@ void TestContacts::deleteQuestion() {
     env.answers->answerBox(answer);
     env.click("btnDelete");
     QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Diesen Eintrag wirklich löschen?")});
+    // the question names the contact it deletes
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Den Kontakt „Christ“ wirklich löschen?")});
     QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin"));
     QStringList names;
     for (const QVariantMap &r : env.rows())
@@ -610,6 +618,215 @@ void TestContacts::deleteQuestion() {
     QCOMPARE(names, remaining);
     QCOMPARE(env.entries(), remaining);
     QCOMPARE(env.edit("ediName")->text(), shownAfter);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Leaving a contact with changed fields asks; Ja saves, Nein drops, Abbrechen stays.
+void TestContacts::leaveChangedContact_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("answer");
+    const QStringList paths = {"Zurück", "Escape", "window closed", "other contact", "neu"};
+    const QList<QPair<const char *, int>> answers = {
+        {"Ja", QMessageBox::Yes}, {"Nein", QMessageBox::No}, {"Abbrechen", QMessageBox::Cancel}};
+    for (const QString &path : paths)
+        for (const auto &a : answers)
+            QTest::addRow("%s, %s", qPrintable(path), a.first) << path << a.second;
+}
+
+void TestContacts::leaveChangedContact() {
+    QFETCH(QString, path);
+    QFETCH(int, answer);
+    Env env;
+    QVERIFY(env.calendarWith({kontakt(1, QStringLiteral("Berg"), QString(), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    // a new contact, filled in as a user does
+    env.click("btnHinzuf");
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Aaaah ein neuer Name1"));
+    env.edit("ediName")->selectAll();
+    QTest::keyClicks(env.edit("ediName"), QStringLiteral("Neumann"));
+    QTest::keyClicks(env.edit("ediOrt"), QStringLiteral("Ulm"));
+    const auto stored = [&env](qint64 index) {
+        for (const QVariantMap &r : env.rows())
+            if (r.value("KONINDEX").toLongLong() == index) return r;
+        return QVariantMap();
+    };
+
+    env.answers->answerBox(answer);
+    const bool closing = path == "Zurück" || path == "Escape" || path == "window closed";
+    if (path == "Zurück")
+        env.click("btnBack");
+    else if (path == "Escape")
+        QTest::keyClick(env.edit("ediOrt"), Qt::Key_Escape);
+    else if (path == "window closed")
+        env.dlg()->close();
+    else if (path == "other contact")
+        env.clickEntry(static_cast<int>(env.entries().indexOf(QStringLiteral("Berg"))));
+    else
+        env.click("btnHinzuf");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(),
+             QStringList{QStringLiteral("Die Änderungen am Kontakt „Neumann“ speichern?")});
+    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin"));
+
+    const QVariantMap row = stored(2);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(row.value("KNAME").toString(), QStringLiteral("Neumann"));
+        QCOMPARE(row.value("KORT").toString(), QStringLiteral("Ulm"));
+    } else {
+        QCOMPARE(row.value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name1"));
+        QVERIFY(row.value("KORT").isNull());
+    }
+    if (answer == QMessageBox::Cancel) {
+        // nothing left: the dialog stays on the contact with what was typed
+        QVERIFY(env.dlg()->isVisible());
+        QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Neumann"));
+        QCOMPARE(env.edit("ediOrt")->text(), QStringLiteral("Ulm"));
+        QCOMPARE(env.dlg()->AktKonIndex(), 2);
+        QCOMPARE(env.list()->currentItem()->text(), QStringLiteral("Aaaah ein neuer Name1"));
+        QCOMPARE(env.rows().size(), 2);
+        // and saving then writes it
+        env.click("btnUpdate");
+        QCOMPARE(stored(2).value("KNAME").toString(), QStringLiteral("Neumann"));
+    } else if (closing) {
+        QVERIFY(!env.dlg()->isVisible());
+        QVERIFY(!env.dlg()->KontakteOpen());
+    } else if (path == "other contact") {
+        QVERIFY(env.dlg()->isVisible());
+        QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Berg"));
+        QCOMPARE(env.dlg()->AktKonIndex(), 1);
+        QCOMPARE(env.list()->currentItem()->text(), QStringLiteral("Berg"));
+    } else {
+        QCOMPARE(env.rows().size(), 3);
+        QCOMPARE(stored(3).value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name2"));
+    }
+    // an unchanged contact is left without a question
+    if (env.dlg()->isVisible()) {
+        env.closeDialog();
+        QVERIFY(!env.dlg()->isVisible());
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Ja with a save that fails keeps the dialog and the typed fields.
+void TestContacts::leaveWithFailingSave() {
+    Env env;
+    QVERIFY(env.calendarWith({kontakt(1, QStringLiteral("Berg"), QString(), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    env.edit("ediName")->setText(QStringLiteral("Bergmann"));
+    env.edit("dtpBorn")->setText(QStringLiteral("31.02.2020"));
+    env.answers->answerBox(QMessageBox::Yes);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.click("btnBack");
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts().size(), 2);
+    QVERIFY2(env.boxTexts().at(1).startsWith(QStringLiteral("Fehler beim Update:")),
+             qPrintable(env.boxTexts().at(1)));
+    QVERIFY(env.dlg()->isVisible());
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Bergmann"));
+    QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Berg"));
+    // Nein then leaves without writing
+    env.answers->answerBox(QMessageBox::No);
+    env.click("btnBack");
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(!env.dlg()->isVisible());
+    QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Berg"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// After saving, the saved contact stays selected wherever its name now sorts.
+void TestContacts::savedContactStaysSelected() {
+    Env env;
+    QVERIFY(
+        env.calendarWith({kontakt(1, QStringLiteral("Berg"), QString(), QStringLiteral("1")),
+                          kontakt(2, QStringLiteral("Christ"), QString(), QStringLiteral("2"))}));
+    QVERIFY(env.showDialog());
+    env.click("btnHinzuf");
+    QCOMPARE(env.dlg()->AktKonIndex(), 3);
+    env.edit("ediName")->setText(QStringLiteral("Zimmer"));
+    env.click("btnUpdate");
+    QCOMPARE(env.entries(), (QStringList{"Berg", "Christ", "Zimmer"}));
+    QCOMPARE(env.list()->currentItem()->text(), QStringLiteral("Zimmer"));
+    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Zimmer"));
+    QCOMPARE(env.dlg()->AktKonIndex(), 3);
+    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 3, 3, 3));
+    // a second save acts on the same contact
+    env.edit("ediOrt")->setText(QStringLiteral("Ulm"));
+    env.click("btnUpdate");
+    QCOMPARE(env.rows().at(2).value("KORT").toString(), QStringLiteral("Ulm"));
+    QCOMPARE(env.rows().at(0).value("KORT").toString(), QString());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Contact fields keep what was typed, like diary texts: only NUL goes, a broken surrogate
+// becomes U+FFFD.
+void TestContacts::oddCharacters_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const QChar nul(0);
+    const QChar lone(0xD800);
+    const QString nbsp(QChar(0x00A0));
+    const QString lineSep(QChar(0x2028));
+    QTest::newRow("NUL in the name")
+        << "ediName"
+        << "KNAME" << QString("Mül" + QString(nul) + "ler") << "Müller";
+    QTest::newRow("NUL in the note") << "memNote"
+                                     << "KNOTIZ" << QString("a" + QString(nul) + "b") << "ab";
+    QTest::newRow("no-break space in the note")
+        << "memNote"
+        << "KNOTIZ" << QString("10" + nbsp + "Uhr") << QString("10" + nbsp + "Uhr");
+    QTest::newRow("U+2028 in the note")
+        << "memNote"
+        << "KNOTIZ" << QString("eins" + lineSep + "zwei") << QString("eins" + lineSep + "zwei");
+    QTest::newRow("line feed in the note") << "memNote"
+                                           << "KNOTIZ"
+                                           << "eins\nzwei"
+                                           << "eins\\nzwei";
+    QTest::newRow("no-break space in the street")
+        << "ediStreet"
+        << "KSTRASSE" << QString("Am" + nbsp + "Hang 3") << QString("Am" + nbsp + "Hang 3");
+    QTest::newRow("lone surrogate in the town")
+        << "ediOrt"
+        << "KORT" << QString("K" + QString(lone) + "öln")
+        << QString("K" + QString(QChar(QChar::ReplacementCharacter)) + "öln");
+    QTest::newRow("emoji and tab in the mail")
+        << "ediMail"
+        << "KMAIL" << QString::fromUtf8("a\t\xF0\x9F\x98\x80@b")
+        << QString::fromUtf8("a\t\xF0\x9F\x98\x80@b");
+}
+
+void TestContacts::oddCharacters() {
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    const auto noteText = [](QPlainTextEdit *e) {
+        QStringList blocks;
+        for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+            blocks << b.text();
+        return blocks.join(QLatin1Char('\n'));
+    };
+    Env env;
+    QVERIFY(env.calendarWith({kontakt(1, QStringLiteral("Alt"), QString(), QStringLiteral("1"))}));
+    QVERIFY(env.showDialog());
+    const bool note = field == QLatin1String("memNote");
+    if (note)
+        env.note()->setPlainText(typed);
+    else
+        env.edit(qPrintable(field))->setText(typed);
+    env.click("btnUpdate");
+    QCOMPARE(env.rows().first().value(column).toString(), stored);
+
+    // shown again, and saved again unchanged when another field changes
+    env.closeDialog();
+    QVERIFY(env.showDialog());
+    const QString shown = note ? noteText(env.note()) : env.edit(qPrintable(field))->text();
+    QCOMPARE(shown, note ? TOptionClass::UnescapeStored(stored) : stored);
+    env.edit("ediTelefon")->setText(QStringLiteral("99"));
+    env.click("btnUpdate");
+    QCOMPARE(env.rows().first().value("KTEL").toString(), QStringLiteral("99"));
+    QCOMPARE(env.rows().first().value(column).toString(), stored);
     QVERIFY(env.noStrayBoxes());
 }
 

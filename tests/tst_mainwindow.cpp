@@ -856,7 +856,8 @@ void TestMainWindow::openLockedFile() {
     // the program's own words for a calendar in use, not the database layer's English
     QCOMPARE(boxes.first(),
              QStringLiteral("Fehler beim Öffnen des Kalenders:\n"
-                            "Der Kalender wird von einem anderen Programm benutzt."));
+                            "Der Kalender wird von einem anderen Programm benutzt.\n"
+                            "(SQLite: database is locked)"));
 }
 
 // A calendar the program cannot write to would lose every change: it is refused.

@@ -107,6 +107,41 @@ private slots:
         QTRY_COMPARE(knocked.count(), 1);
     }
 
+    // A running copy confirms the message; the second start knows it was heard.
+    void runningCopyAnswers() {
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        TTavolinApp app;
+        app.mainForm()->show();
+        std::future<std::pair<bool, bool>> second = std::async(std::launch::async, [] {
+            TSoloGuard guard;
+            const bool running = guard.IsAlreadyRunning(kId, kWakeUp);
+            return std::make_pair(running, guard.RunningCopyAnswered());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
+        QCOMPARE(second.get(), std::make_pair(true, true));
+    }
+
+    // A copy that holds the lock but does not react (stopped or hanging) is no answer: the
+    // second start reports it instead of ending as if it had been heard.
+    void frozenCopyNoAnswer_data() {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("its channel takes the message") << true;
+        QTest::newRow("no channel at all") << false;
+    }
+    void frozenCopyNoAnswer() {
+        QFETCH(bool, listening);
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        // this thread plays the frozen copy: it turns no event loop while the second knocks
+        QLocalServer frozen;
+        if (listening) QVERIFY(frozen.listen(TtvMainForm::SoloServerName()));
+        TSoloGuard second;
+        QVERIFY(second.IsAlreadyRunning(kId, kWakeUp));
+        QVERIFY(!second.RunningCopyAnswered());
+    }
+
     // A crash right after creating the lock file leaves it empty; it must not block for good.
     void unreadableOldLockIsStale() {
         const QString lock = TtvMainForm::SoloServerName() + QStringLiteral(".lock");

@@ -927,6 +927,42 @@ and extensive search functions.</translation>
     </message>
 </context>
 <context>
+    <name>TSoloGuard</name>
+    <message>
+        <source>Tavolin läuft bereits, antwortet aber nicht.</source>
+        <comment>rslaeuft_haengt</comment>
+        <translation>Tavolin is already running but does not respond.</translation>
+    </message>
+</context>
+<context>
+    <name>TSqlite</name>
+    <message>
+        <source>Die Kalenderdatei wurde verschoben oder durch eine andere Datei ersetzt.</source>
+        <comment>rssqlite_ersetzt</comment>
+        <translation>The calendar file was moved or replaced by another file.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wird von einem anderen Programm benutzt.</source>
+        <comment>rssqlite_gesperrt</comment>
+        <translation>The calendar is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Der Datenträger ist voll.</source>
+        <comment>rssqlite_voll</comment>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei ist schreibgeschützt.</source>
+        <comment>rssqlite_schreibgeschuetzt</comment>
+        <translation>The calendar file is read-only.</translation>
+    </message>
+    <message>
+        <source>Die Datenbank hat den Befehl ohne Angabe eines Grundes abgelehnt.</source>
+        <comment>rssqlite_ohnegrund</comment>
+        <translation>The database refused the command without giving a reason.</translation>
+    </message>
+</context>
+<context>
     <name>TSuchAbfrage</name>
     <message>
         <source>Die Suche braucht eine geöffnete SQLite-Datenbank.</source>
@@ -1079,7 +1115,7 @@ and extensive search functions.</translation>
     <message>
         <source>Diesen Eintrag wirklich löschen?</source>
         <comment>do_loeschen</comment>
-        <translation>Really delete this entry?</translation>
+        <translation type="vanished">Really delete this entry?</translation>
     </message>
     <message>
         <source>Fehler beim Löschen:</source>
@@ -1095,6 +1131,26 @@ and extensive search functions.</translation>
         <source>Kontakte: %s, %d von %d Einträgen, Index: %d.</source>
         <comment>format_status</comment>
         <translation>Contacts: %s, %d of %d entries, index: %d.</translation>
+    </message>
+    <message>
+        <source>Die Änderungen an diesem Kontakt speichern?</source>
+        <comment>do_kontakt_speichern_ohne</comment>
+        <translation>Save the changes to this contact?</translation>
+    </message>
+    <message>
+        <source>Die Änderungen am Kontakt „%1“ speichern?</source>
+        <comment>do_kontakt_speichern</comment>
+        <translation>Save the changes to the contact “%1”?</translation>
+    </message>
+    <message>
+        <source>Diesen Kontakt ohne Namen wirklich löschen?</source>
+        <comment>do_kontakt_loeschen_ohne</comment>
+        <translation>Really delete this contact without a name?</translation>
+    </message>
+    <message>
+        <source>Den Kontakt „%1“ wirklich löschen?</source>
+        <comment>do_kontakt_loeschen</comment>
+        <translation>Really delete the contact “%1”?</translation>
     </message>
 </context>
 <context>
@@ -1228,7 +1284,7 @@ and extensive search functions.</translation>
     </message>
     <message>
         <source>Der Kalender wird von einem anderen Programm benutzt.</source>
-        <translation>The calendar is in use by another program.</translation>
+        <translation type="vanished">The calendar is in use by another program.</translation>
     </message>
     <message>
         <source>Fehler beim Öffnen des Kalenders:</source>
@@ -1703,6 +1759,34 @@ The current state is backed up first.</translation>
         <source>Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Sein voriger Stand ist die neueste Sicherung.</source>
         <comment>erfolg_wiederherstellen</comment>
         <translation>The calendar was restored from the backup of %1. Its previous state is the newest backup.</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.
+Der Text wurde nicht gespeichert und steht noch im Eingabefeld.</source>
+        <comment>err_kalender_weg</comment>
+        <translation>The calendar file “%1” is gone; it was moved or deleted.
+The text was not saved and is still in the entry field.</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei „%1“ wurde durch eine andere Datei ersetzt, zum Beispiel von einem Sicherungs- oder Abgleichprogramm. Der Text wurde nicht gespeichert und steht noch im Eingabefeld.
+
+Die Datei öffnen, die jetzt dort liegt, und den Text darin speichern?</source>
+        <comment>do_kalender_ersetzt</comment>
+        <translation>The calendar file “%1” was replaced by another file, for example by a backup or sync program. The text was not saved and is still in the entry field.
+
+Open the file that is there now and save the text in it?</translation>
+    </message>
+    <message>
+        <source>Der Text wurde in die Zwischenablage kopiert.</source>
+        <comment>rstext_zwischenablage</comment>
+        <translation>The text was copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist beschädigt. Bitte prüfen Sie eine Sicherungskopie.
+(SQLite: %1)</source>
+        <comment>err_beschaedigt_beim_schliessen</comment>
+        <translation>The calendar is damaged. Please check a backup copy.
+(SQLite: %1)</translation>
     </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "optionclass.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
 
@@ -9,8 +10,14 @@ int main(int argc, char *argv[]) {
     // held until the process ends; the main window listens before it is shown
     TSoloGuard solo;
     if (solo.IsAlreadyRunning(QStringLiteral("SoloServer"),
-                              QStringLiteral("Nur einmal starten möglich!")))
-        return 0;
+                              QStringLiteral("Nur einmal starten möglich!"))) {
+        if (solo.RunningCopyAnswered()) return 0;
+        // a copy holds the calendar but does not react: say so instead of vanishing
+        InstallTranslator(QApplication::arguments());
+        TOptionClass::ShowError(QCoreApplication::translate(
+            "TSoloGuard", "Tavolin läuft bereits, antwortet aber nicht.", "rslaeuft_haengt"));
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     // a German program: without a locale of its own the day and month names are German too
     if (QLocale::system().language() == QLocale::C)

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTranslator>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +130,16 @@ bool TSoloGuard::IsAlreadyRunning(const QString &serverId, const QString &messag
         if (client.waitForConnected(500)) {
             client.write(message.toUtf8());
             client.waitForBytesWritten(1000);
+            // a stopped copy's socket still takes the message: only its answer shows it lives
+            QByteArray answer;
+            QDeadlineTimer answerDeadline(AnswerMs);
+            while (!answer.contains(Answer()) && !answerDeadline.hasExpired() &&
+                   client.state() == QLocalSocket::ConnectedState) {
+                if (client.waitForReadyRead(
+                        int(std::max<qint64>(1, answerDeadline.remainingTime()))))
+                    answer += client.readAll();
+            }
+            m_answered = answer.contains(Answer());
             client.disconnectFromServer();
             if (client.state() != QLocalSocket::UnconnectedState) client.waitForDisconnected(1000);
             return true;

@@ -61,9 +61,16 @@ public:
     // copy is still starting), and the caller ends. False when this guard took the lock, or
     // when there is no private folder to guard in.
     bool IsAlreadyRunning(const QString &serverId, const QString &message);
+    // After IsAlreadyRunning returned true: the running copy confirmed the message within
+    // AnswerMs. False for a copy that is frozen (stopped, hanging) or never opened its channel.
+    bool RunningCopyAnswered() const { return m_answered; }
+    static constexpr int AnswerMs = 3000;
+    // What a running copy sends back for every message it got.
+    static QByteArray Answer() { return QByteArrayLiteral("OK"); }
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    bool m_answered = false;
 };
 
 // Loads tavolin_<lang>.qm for -l/--lang or LANG; German stays when none is found.

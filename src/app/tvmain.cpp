@@ -9,17 +9,23 @@
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinapp.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -211,6 +217,7 @@ void TtvMainForm::FormCreate() {
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
+    ui->mem_Tageseintrag->viewport()->installEventFilter(this);
     // choosing another category is an edit of the entry, like typing
     connect(ui->chb_Kategorie, &QComboBox::currentIndexChanged, this, [this] {
         if (m_rows.empty()) return;
@@ -227,6 +234,11 @@ void TtvMainForm::FormCreate() {
             [this] { Guard([this] { SaveMemo(SaveReason::Pause); }); });
     m_pruefung = new TKalenderPruefung(this);
     connect(m_pruefung, &TKalenderPruefung::Finished, this, &TtvMainForm::CalendarChecked);
+    m_checkRestart = new QTimer(this);
+    m_checkRestart->setObjectName(QStringLiteral("tmrPruefungNeustart"));
+    m_checkRestart->setSingleShot(true);
+    m_checkRestart->setInterval(CheckRestartDelayMs);
+    connect(m_checkRestart, &QTimer::timeout, this, [this] { Guard([this] { RestartCheck(); }); });
 
     // 7. no entry yet
     m_DayEntryNo = 0;
@@ -262,6 +274,9 @@ void TtvMainForm::FormCreate() {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 s->readAll();
+                // the second start waits for this to know the copy is alive
+                s->write(TSoloGuard::Answer());
+                s->flush();
                 SoloServerMessage();
             });
         }
@@ -323,6 +338,7 @@ void TtvMainForm::closeEvent(QCloseEvent *event) {
             return;
         }
         m_MemoModified = false;
+        FinishCheck();
         SicherungBeimSchliessen();
         CloseCalendar();
     } catch (const TavolinError &e) {
@@ -379,7 +395,7 @@ void TtvMainForm::Command(const std::function<void()> &body) {
 
 void TtvMainForm::ShowStatus(bool open) {
     QString name = tr("nicht geöffnet", "rsnichtgeffnet");
-    int index = 0;
+    qint64 index = 0;
     int count = 0;
     if (open) {
         name = m_options.DatenbankName();
@@ -525,10 +541,15 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     } catch (const TavolinError &e) {
         // a pause save that fails again stays quiet: the user knows, the text stays
         const bool told = m_failedSerial != 0;
-        if (reason != SaveReason::Pause || !told)
-            TOptionClass::ShowError(
-                tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
-                QLatin1Char('\n') + e.message());
+        if (reason != SaveReason::Pause || !told) {
+            if (!m_wechselt && KalenderErsetzt()) {
+                if (ErsetzteDateiOeffnen()) return true;
+            } else if (!DamageFound(e.message())) {
+                TOptionClass::ShowError(
+                    tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                    QLatin1Char('\n') + e.message());
+            }
+        }
         m_failedSerial = m_editSerial;
         m_failedOnLeave = reason == SaveReason::Leave;
         m_failedAtMs = QDateTime::currentMSecsSinceEpoch();
@@ -542,9 +563,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
         // the user is typing: keep cursor and text, only note what is stored now
         TDayEntry &row = m_rows.at(m_current);
-        QString plain = MemoText();
-        plain.remove(QChar(u'\0'));
-        row.Ereignis = TOptionClass::EscapeLineBreaks(plain);
+        row.Ereignis = TOptionClass::EscapeLineBreaks(TSqlite::CleanText(MemoText()));
         row.Kategorie = ui->chb_Kategorie->currentIndex() + 1;
         row.KategorieKnown = ui->chb_Kategorie->currentIndex() >= 0;
         return true;
@@ -554,7 +573,158 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     return true;
 }
 
+bool TtvMainForm::KalenderErsetzt() const {
+    if (!m_options.isDBOpen() || !m_kalKennung.valid) return false;
+    return Tkdmod::Kennung(m_options.DatenbankVerz() + m_options.DatenbankName()) != m_kalKennung;
+}
+
+bool TtvMainForm::ErsetzteDateiOeffnen() {
+    const QString path = m_options.DatenbankVerz() + m_options.DatenbankName();
+    if (!Tkdmod::Kennung(path).valid) {
+        TOptionClass::ShowError(
+            tr("Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.\n"
+               "Der Text wurde nicht gespeichert und steht noch im Eingabefeld.",
+               "err_kalender_weg")
+                .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (TOptionClass::ShowQuestion(
+            tr("Die Kalenderdatei „%1“ wurde durch eine andere Datei ersetzt, zum Beispiel von "
+               "einem Sicherungs- oder Abgleichprogramm. Der Text wurde nicht gespeichert und "
+               "steht noch im Eingabefeld.\n\nDie Datei öffnen, die jetzt dort liegt, und den Text "
+               "darin speichern?",
+               "do_kalender_ersetzt")
+                .arg(QDir::toNativeSeparators(path))) != 6)
+        return false;
+    m_wechselt = true;
+    const auto done = qScopeGuard([this] { m_wechselt = false; });
+    const TDayEntry old = m_rows.at(m_current);
+    const QString text = MemoText();
+    const int item = ui->chb_Kategorie->currentIndex();
+    const bool keepCategory = m_categoryPicked || old.KategorieKnown;
+    const QDate day = m_shownDate.isValid() ? m_shownDate : dtval->KalDatum();
+    const auto keepText = [this, &text] {
+        // nowhere to save it: the text goes where the user can still take it from
+        QGuiApplication::clipboard()->setText(text);
+        TOptionClass::ShowInfo(
+            tr("Der Text wurde in die Zwischenablage kopiert.", "rstext_zwischenablage"));
+        return false;
+    };
+    m_MemoModified = false;
+    m_autoSave->stop();
+    // the state of the old file as it was open goes into a copy, as on every close
+    m_checkOwed.clear();
+    SicherungBeimSchliessen();
+    CloseCalendar();
+    m_checkedFile.clear(); // another file: it is checked anew
+    if (dtval->KalDatum() != day) {
+        m_revertingDate = true;
+        dtval->setKalDatum(day);
+        m_revertingDate = false;
+    }
+    m_options.setisDBOpen(OpenCalendar());
+    OpenSequence(0, true);
+    if (!m_options.isDBOpen()) return keepText();
+    // its entry when the file has it on that day, else a new entry of that day
+    const auto find = [this](qint64 index) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].TagIndex == index) return i;
+        return m_rows.size();
+    };
+    std::size_t row = find(old.TagIndex);
+    if (row == m_rows.size()) {
+        const qint64 index = InsertEntry();
+        m_options.setMaxIndexLoaded(index == 0 ? LoadMaxIndex() : EntryCountChanged(+1));
+        RefreshMarkedDays();
+        if (index == 0) return keepText();
+        m_options.setTagLoaded(LoadDayEntries(index));
+        row = find(index);
+        if (row == m_rows.size()) return keepText();
+    }
+    ShowRow(row);
+    SetMemoText(text);
+    if (keepCategory && item >= 0) {
+        const QSignalBlocker quiet(ui->chb_Kategorie);
+        ui->chb_Kategorie->setCurrentIndex(item);
+        m_categoryPicked = true;
+    }
+    ui->mem_Tageseintrag->setReadOnly(false);
+    MarkModified();
+    return SaveMemo(SaveReason::Button);
+}
+
+qsizetype TtvMainForm::LogicalPosition(int documentPosition) const {
+    const QTextDocument *doc = ui->mem_Tageseintrag->document();
+    const QTextBlock target = doc->findBlock(documentPosition);
+    qsizetype logical = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && b != target; b = b.next()) {
+        logical += b.length() - 1;
+        const QTextBlock next = b.next();
+        if (next.isValid() && next.userState() != kContinuation) ++logical; // a line feed
+    }
+    return logical + (target.isValid() ? documentPosition - target.position() : 0);
+}
+
+int TtvMainForm::DocumentPosition(qsizetype logical) const {
+    const QTextDocument *doc = ui->mem_Tageseintrag->document();
+    QTextBlock b = doc->begin();
+    while (b.isValid()) {
+        const qsizetype len = b.length() - 1;
+        const QTextBlock next = b.next();
+        if (logical <= len || !next.isValid()) return b.position() + int(std::min(logical, len));
+        logical -= len;
+        if (next.userState() != kContinuation) --logical; // the line feed
+        b = next;
+    }
+    return 0;
+}
+
+void TtvMainForm::PasteText(const QString &pasted) {
+    QPlainTextEdit *memo = ui->mem_Tageseintrag;
+    if (memo->isReadOnly() || !memo->isEnabled() || pasted.isEmpty()) return;
+    // line ends as the memo itself would take them
+    QString text = pasted;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    const QTextCursor c = memo->textCursor();
+    qsizetype longest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    if (longest + c.block().length() <= kLongLine) {
+        memo->insertPlainText(text); // an ordinary paste, with its undo step
+        return;
+    }
+    // Laid out as one paragraph, a long line takes minutes: the whole text is shown anew in
+    // pieces, as loading shows it.
+    const qsizetype from = LogicalPosition(c.selectionStart());
+    const qsizetype to = LogicalPosition(c.selectionEnd());
+    const QString whole = MemoText();
+    SetMemoText(whole.left(from) + text + whole.mid(to));
+    QTextCursor after(memo->document());
+    after.setPosition(DocumentPosition(from + text.size()));
+    memo->setTextCursor(after);
+    memo->ensureCursorVisible();
+    MarkModified();
+}
+
 bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {
+    QPlainTextEdit *memo = ui->mem_Tageseintrag;
+    if (watched == memo && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        if (!memo->isReadOnly()) PasteText(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    // the middle-button paste goes the same way
+    if (watched == memo->viewport() && !memo->isReadOnly() &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        memo->setTextCursor(
+            memo->cursorForPosition(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
     if (watched == ui->mem_Tageseintrag && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // a popup (context menu) or another application taking the focus is not leaving the memo
@@ -574,7 +744,7 @@ void TtvMainForm::pum_AusschneidenClick() {
 }
 
 void TtvMainForm::pum_EinfuegenClick() {
-    ui->mem_Tageseintrag->paste();
+    PasteText(QGuiApplication::clipboard()->text());
 }
 
 // --- day selection and entry buttons ---
@@ -688,6 +858,14 @@ void TtvMainForm::acliExportDBExecute() {
 void TtvMainForm::acliImportDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
+        // The import owns the connection until it ends: the background check stops now, may
+        // not start again while the import turns the event loop, and resumes after a pause.
+        PauseCheck();
+        ++m_holdCheck;
+        const auto release = qScopeGuard([this] {
+            --m_holdCheck;
+            if (!m_checkOwed.isEmpty()) m_checkRestart->start();
+        });
         ImportCommand();
     });
 }

@@ -111,9 +111,19 @@ public:
     // Why the memo is written; decides whether a failed save is tried again and told again.
     enum class SaveReason { Button, Leave, Pause, Command, Close };
     bool SaveMemo(SaveReason reason);
+    // The file at the calendar's path is no longer the one opened (moved away or replaced).
+    bool KalenderErsetzt() const;
 
     // Saves a modified memo after this much typing pause, so a crash loses little.
     static constexpr int AutoSaveDelayMs = 2000;
+
+    // Files up to this size are checked whole while opening; larger ones after, on their own
+    // connection, beside the window.
+    static constexpr qint64 DefaultWholeCheckLimit = 64 * 1024 * 1024;
+    void setWholeCheckLimit(qint64 bytes) { m_wholeCheckLimit = bytes; }
+    // The background check starts again after this long without a write.
+    static constexpr int CheckRestartDelayMs = 3000;
+    bool CheckRunning() const;
 
     // The wake-up channel's address in this user's private folder (SoloFolder()); empty
     // when there is none.
@@ -167,6 +177,15 @@ private:
     void SetMemoText(const QString &text);
     void SetMemoColor(const QColor &color);
     void MarkModified();
+    // Puts text into the memo at the cursor the way loading does: long lines in pieces.
+    void PasteText(const QString &text);
+    // Memo text offsets (lines joined, pieces not) <-> document positions.
+    qsizetype LogicalPosition(int documentPosition) const;
+    int DocumentPosition(qsizetype logical) const;
+    // After a save failed because the calendar file was replaced: offers to open the file now
+    // at the path and to save the text there (its entry, or a new one of the same day).
+    // True when the text was saved there.
+    bool ErsetzteDateiOeffnen();
     QString DateKey() const;
     // MAX(TAGINDEX), 0 for an empty diary; throws TavolinError.
     qint64 ReadMaxIndex();
@@ -179,8 +198,17 @@ private:
     void CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result);
     void ReportBadDates(qint64 count, qint64 firstIndex);
     QString DamagedText(const QString &detail) const;
-    // Files up to this size are checked whole while opening; larger ones after.
-    static constexpr qint64 WholeCheckLimit = 64 * 1024 * 1024;
+    // An error that shows the file damaged closes the calendar with one box; true then (also
+    // when it was closed for that already), false for any other error.
+    bool DamageFound(const QString &message);
+    void CloseForDamage(const QString &detail);
+    // Stops the background check for a write of the user's; it starts again at the next
+    // pause (CheckRestartDelayMs without writes).
+    void PauseCheck();
+    void RestartCheck();
+    // A check still owed for the open calendar runs now, in front of the user, and reports;
+    // before the calendar is really closed.
+    void FinishCheck();
     // Runs a handler body; errors end in an error box instead of crossing the event loop.
     void Guard(const std::function<void()> &body);
     void Command(const std::function<void()> &body);
@@ -226,5 +254,11 @@ private:
     QTimer *m_autoSave = nullptr;
     TKalenderPruefung *m_pruefung = nullptr;
     QString m_checkedFile;      // the file the whole-file check passed in this session
+    TDateiKennung m_kalKennung; // the file the open calendar is, as opened
+    qint64 m_wholeCheckLimit = DefaultWholeCheckLimit;
+    QString m_checkOwed; // the large file whose whole-file check has not reported yet
+    QTimer *m_checkRestart = nullptr;
+    int m_holdCheck = 0;        // work that owns the connection (an import): no check meanwhile
+    bool m_wechselt = false;    // ErsetzteDateiOeffnen() is under way
     bool m_marksFailed = false; // reading the marked days failed and the user was told
 };

@@ -8,6 +8,7 @@
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sqlite.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -24,8 +25,7 @@
 
 namespace {
 QString dbMessage(const QSqlQuery &q) {
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return TSqlite::ErrorText(q.lastError());
 }
 
 void run(QSqlQuery &q, const QString &sql) {
@@ -106,6 +106,7 @@ bool TtvMainForm::OpenCalendar() {
     QSqlDatabase db = m_kdmod->kalConn();
     try {
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
+        m_kalKennung = Tkdmod::Kennung(db.databaseName());
         result = db.isOpen();
         if (result) {
             QSqlQuery q(db);
@@ -122,10 +123,8 @@ bool TtvMainForm::OpenCalendar() {
         }
     } catch (const TavolinError &e) {
         QString message = e.message();
-        if (message.contains(QLatin1String("database is locked")))
-            message = tr("Der Kalender wird von einem anderen Programm benutzt.");
-        else if (message.contains(QLatin1String("malformed")) ||
-                 message.contains(QLatin1String("not a database")))
+        if (message.contains(QLatin1String("malformed")) ||
+            message.contains(QLatin1String("not a database")))
             message = DamagedText(message);
         TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + message);
@@ -140,6 +139,7 @@ bool TtvMainForm::CreateCalendar() {
     QSqlDatabase db = m_kdmod->kalConn();
     try {
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), true);
+        m_kalKennung = Tkdmod::Kennung(db.databaseName());
         QSqlQuery q(db);
         QStringList statements = {
             m_options.NutzerPragma(), m_options.ProgramPragma(), m_options.SQLTagDrop(),
@@ -177,7 +177,7 @@ void TtvMainForm::CheckCalendar(QSqlDatabase db) {
     indexesMissing = !q.next() || q.value(0).toInt() < m_options.SQLTagLookupIndexes().size();
     q.finish();
     const bool checkNow = m_checkedFile != fileName &&
-                          (indexesMissing || QFileInfo(fileName).size() <= WholeCheckLimit);
+                          (indexesMissing || QFileInfo(fileName).size() <= m_wholeCheckLimit);
     // an older calendar on its first open: seconds of checking and indexing on a large diary
     std::unique_ptr<TBusyWindow> busy;
     if (indexesMissing) busy = std::make_unique<TBusyWindow>(this, m_options.ProgShrtName());
@@ -216,7 +216,62 @@ void TtvMainForm::CheckCalendar(QSqlDatabase db) {
             run(q, sql);
     }
     busy.reset();
-    if (m_checkedFile != fileName && !checkNow) m_pruefung->Start(fileName);
+    if (m_checkedFile != fileName && !checkNow) {
+        m_checkOwed = fileName;
+        m_pruefung->Start(fileName);
+    }
+}
+
+bool TtvMainForm::CheckRunning() const {
+    return m_pruefung && m_pruefung->isRunning();
+}
+
+void TtvMainForm::PauseCheck() {
+    if (m_checkOwed.isEmpty()) return;
+    // the check's read lock would make the write wait, and fail on a large file
+    if (m_pruefung->isRunning()) m_pruefung->Cancel();
+    m_checkRestart->start();
+}
+
+void TtvMainForm::RestartCheck() {
+    if (m_holdCheck > 0 || m_autoSave->isActive()) {
+        // still busy: a write is coming
+        m_checkRestart->start();
+        return;
+    }
+    const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+    if (!m_options.isDBOpen() || m_checkOwed.isEmpty() || m_checkOwed != open ||
+        m_pruefung->isRunning())
+        return;
+    m_pruefung->Start(m_checkOwed);
+}
+
+void TtvMainForm::FinishCheck() {
+    m_checkRestart->stop();
+    const QString fileName = m_checkOwed;
+    const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+    if (fileName.isEmpty() || !m_options.isDBOpen() || fileName != open) {
+        m_checkOwed.clear();
+        return;
+    }
+    m_pruefung->Cancel();
+    TKalenderCheck::Result result;
+    {
+        TBusyWindow busy(this, m_options.ProgShrtName());
+        busy.setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
+        result = TKalenderCheck::Run(fileName, busy.tick());
+    }
+    m_checkOwed.clear();
+    if (!result.damage.isEmpty()) {
+        TOptionClass::ShowError(
+            tr("Der Kalender ist beschädigt. Bitte prüfen Sie eine Sicherungskopie.\n(SQLite: %1)",
+               "err_beschaedigt_beim_schliessen")
+                .arg(result.damage));
+        return;
+    }
+    if (result.finished) m_checkedFile = fileName;
+    if (result.badDates.count > 0)
+        ReportBadDates(result.badDates.count, result.badDates.firstIndex);
 }
 
 QString TtvMainForm::DamagedText(const QString &detail) const {
@@ -229,20 +284,35 @@ void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck:
     Guard([&] {
         const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
         if (!m_options.isDBOpen() || QFileInfo(open) != QFileInfo(fileName)) return;
+        // an interrupted check is owed still; it starts again at the next pause
+        if (!result.finished) return;
+        if (fileName == m_checkOwed) m_checkOwed.clear();
         if (!result.damage.isEmpty()) {
-            // the text in the memo stays, so the user can still copy it
-            CloseCalendar();
-            ShowStatus(false);
-            TOptionClass::ShowError(
-                tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts mehr "
-                   "hineingeschrieben wird.\n(SQLite: %1)")
-                    .arg(result.damage));
+            CloseForDamage(result.damage);
             return;
         }
         if (result.finished) m_checkedFile = fileName;
         if (result.badDates.count > 0)
             ReportBadDates(result.badDates.count, result.badDates.firstIndex);
     });
+}
+
+bool TtvMainForm::DamageFound(const QString &message) {
+    if (!message.contains(QLatin1String("database disk image is malformed")) &&
+        !message.contains(QLatin1String("file is not a database")))
+        return false;
+    // every later read of the same damage stays quiet: the calendar is closed already
+    if (m_options.isDBOpen()) CloseForDamage(message);
+    return true;
+}
+
+void TtvMainForm::CloseForDamage(const QString &detail) {
+    // the text in the memo stays, so the user can still copy it
+    CloseCalendar();
+    ShowStatus(false);
+    TOptionClass::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
+                               "mehr hineingeschrieben wird.\n(SQLite: %1)")
+                                .arg(detail));
 }
 
 void TtvMainForm::ReportBadDates(qint64 count, qint64 firstIndex) {
@@ -258,6 +328,7 @@ void TtvMainForm::CloseCalendar() {
     m_rows.clear();
     m_current = 0;
     if (m_kdmod) Tkdmod::Disconnect(m_kdmod->kalConn());
+    m_kalKennung = TDateiKennung();
     m_options.setisDBOpen(false);
     m_options.setTagLoaded(false);
     m_options.setTagSaetze(0);
@@ -289,8 +360,9 @@ bool TtvMainForm::LoadCategories() {
         ui->chb_Kategorie->setCurrentIndex(0);
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
+                                    QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -316,7 +388,8 @@ bool TtvMainForm::LoadMaxIndex() {
         m_options.setTagSaetze(count);
         return count > 0;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -330,7 +403,8 @@ bool TtvMainForm::EntryCountChanged(int delta) {
         try {
             m_options.setTagMaxIndex(ReadMaxIndex());
         } catch (const TavolinError &e) {
-            TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+            if (!DamageFound(e.message()))
+                TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
             return false;
         }
     }
@@ -364,6 +438,7 @@ void TtvMainForm::acliOpenDBExecute() {
         if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
+        FinishCheck();
         SicherungBeimSchliessen();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
@@ -387,6 +462,7 @@ void TtvMainForm::acliNewDBExecute() {
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
         if (chosen.exists())
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
+        FinishCheck();
         SicherungBeimSchliessen();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
@@ -399,6 +475,7 @@ void TtvMainForm::acliNewDBExecute() {
 void TtvMainForm::acliCloseDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
+        FinishCheck();
         SicherungBeimSchliessen();
         CloseCalendar();
         {
@@ -459,8 +536,10 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
         }
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag") +
+                QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -470,19 +549,21 @@ qint64 TtvMainForm::UpdateEntry() {
     try {
         return WriteEntry();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                QLatin1Char('\n') + e.message());
         return 0;
     }
 }
 
 qint64 TtvMainForm::WriteEntry() {
     if (m_rows.empty()) return 0;
+    PauseCheck();
     if (!m_kdmod || !m_kdmod->kalConn().isOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
     const TDayEntry &row = m_rows.at(m_current);
-    QString plain = MemoText();
-    // SQLite ends a statement text at a NUL; such a character carries nothing a user wrote
-    plain.remove(QChar(u'\0'));
+    // a NUL or half a surrogate pair carries nothing a user wrote, and SQLite would garble it
+    const QString plain = TSqlite::CleanText(MemoText());
     const QString text = TOptionClass::QuotedStr(TOptionClass::EscapeLineBreaks(plain));
     const qint64 index = row.TagIndex;
     const QString indexLit = TOptionClass::QuotedStr(QString::number(index));
@@ -514,6 +595,7 @@ void TtvMainForm::CheckOneRow(int changed, qint64 index) {
 
 qint64 TtvMainForm::InsertEntry() {
     try {
+        PauseCheck();
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
         if (m_options.TagMaxIndex() == std::numeric_limits<qint64>::max())
@@ -527,15 +609,17 @@ qint64 TtvMainForm::InsertEntry() {
         m_options.setKalGeaendert(true);
         return index;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(
-            tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
-            QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
+                QLatin1Char('\n') + e.message());
         return 0;
     }
 }
 
 bool TtvMainForm::DeleteEntry() {
     try {
+        PauseCheck();
         if (!m_kdmod || !m_kdmod->kalConn().isOpen())
             throw TavolinError(tr("Kein Kalender geöffnet."));
         const qint64 index = m_rows.empty() ? 0 : m_rows.at(m_current).TagIndex;
@@ -546,8 +630,10 @@ bool TtvMainForm::DeleteEntry() {
         m_options.setKalGeaendert(true);
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(
+                tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
+                QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -581,8 +667,9 @@ bool TtvMainForm::LoadSpecialDays() {
         }
         result = !lines.isEmpty();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
-                                QLatin1Char('\n') + e.message());
+        if (!DamageFound(e.message()))
+            TOptionClass::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
+                                    QLatin1Char('\n') + e.message());
         result = false;
     }
     m_options.setFTageSorted(lines);

@@ -4,6 +4,7 @@
 #include "dtavolin.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sqlite.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,10 +19,7 @@ QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
         const QString sql =
             TOptionClass::Format(m_options.SQLTagMarkedDays(),
                                  {TOptionClass::SqlDate(first), TOptionClass::SqlDate(last)});
-        if (!q.exec(sql)) {
-            const QSqlError e = q.lastError();
-            throw TavolinError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-        }
+        if (!q.exec(sql)) throw TavolinError(TSqlite::ErrorText(q.lastError()));
         while (q.next()) {
             const QDate d = QDate::fromString(q.value(0).toString(), Qt::ISODate);
             if (d.isValid()) days.insert(d);

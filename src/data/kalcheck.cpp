@@ -35,6 +35,13 @@ QString MissingSchema(const QSqlDatabase &db) {
         const QString table = QLatin1String(t.table);
         QSqlQuery q(db);
         q.setForwardOnly(true);
+        // a view of that name has the columns but takes no row
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = '%1' COLLATE NOCASE")
+                        .arg(table)) ||
+            !q.next() || q.value(0).toInt() == 0)
+            return table;
+        q.finish();
         if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) return table;
         QStringList present;
         while (q.next())

@@ -1,12 +1,15 @@
 #include "kaldatmod.h"
 
 #include "optionclass.h"
+#include "sqlite.h"
 #include "suchliste.h"
 #include "tavolinerror.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sys/stat.h>
 
 namespace {
 QString uniqueName(const Tkdmod *m, const char *set) {
@@ -61,7 +64,8 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {
             throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName));
     }
     db.setConnectOptions(options);
-    if (!db.open()) throw TavolinError(db.lastError().text());
+    if (!db.open()) throw TavolinError(TSqlite::ErrorText(db.lastError()));
+    TSqlite::UseExtendedCodes(db);
 }
 
 void Tkdmod::Disconnect(QSqlDatabase db) {
@@ -82,4 +86,14 @@ void Tkdmod::suchQryAfterScroll() {
         m_options->aktSrchRecord = m_suchQry->RecNo();
     }
     emit OnSuchScroll(this);
+}
+
+TDateiKennung Tkdmod::Kennung(const QString &fileName) {
+    TDateiKennung k;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return k;
+    k.device = static_cast<quint64>(st.st_dev);
+    k.inode = static_cast<quint64>(st.st_ino);
+    k.valid = true;
+    return k;
 }

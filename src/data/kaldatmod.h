@@ -7,6 +7,15 @@
 class TOptionClass;
 class TSuchListe;
 
+// Device and inode of a file: tells whether the file at a calendar's path is still the one
+// that was opened (sync and backup tools move a new file over the old name).
+struct TDateiKennung {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool valid = false; // false: no file at the path
+    bool operator==(const TDateiKennung &) const = default;
+};
+
 // The data module: three independent connections to the calendar file, one for the main
 // window (kal), one for the contacts dialog (kon), one for the search dialog (such).
 // Creating it registers the connections; nothing connects until a file is set and opened.
@@ -34,6 +43,7 @@ public:
     // database layer's message when the file is missing, unreadable or locked.
     static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate);
     static void Disconnect(QSqlDatabase db);
+    static TDateiKennung Kennung(const QString &fileName);
 
 public slots:
     // The current hit changed: keeps the hand-back values current, then tells the dialog.

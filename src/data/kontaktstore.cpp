@@ -2,6 +2,7 @@
 
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "sqlite.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,8 +13,7 @@ namespace {
 const QDate kEmptyBirthday(1899, 12, 30);
 
 QString dbMessage(const QSqlQuery &q) {
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return TSqlite::ErrorText(q.lastError());
 }
 
 QDate birthdayFrom(const QVariant &v) {
@@ -22,8 +22,9 @@ QDate birthdayFrom(const QVariant &v) {
     return d == kEmptyBirthday ? QDate() : d;
 }
 
+// Stored like a diary text: NUL removed, a broken surrogate replaced, everything else kept.
 QString quoted(const QString &text) {
-    return TOptionClass::QuotedStr(text);
+    return TOptionClass::QuotedStr(TSqlite::CleanText(text));
 }
 } // namespace
 

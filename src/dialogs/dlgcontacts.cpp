@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 const QColor kCream(255, 251, 240);
@@ -117,6 +119,10 @@ void TdlgKontakte::FormShow() {
 }
 
 void TdlgKontakte::done(int result) {
+    // Escape, the close button and "Zurück" all end here
+    bool leave = false;
+    Guard([this, &leave] { leave = KontaktVerlassen(); });
+    if (!leave) return;
     FormClose();
     QDialog::done(result);
 }
@@ -217,6 +223,11 @@ void TdlgKontakte::libNamenSelectionChange() {
     if (selected.isEmpty()) return;
     const qint64 konIndex = selected.first()->data(Qt::UserRole).toLongLong();
     Guard([this, konIndex] {
+        if (!KontaktVerlassen()) {
+            // the list goes back to the contact whose fields are shown
+            SelectListEntry(m_AktKonIndex);
+            return;
+        }
         const qint64 found = LocateKontakt(konIndex);
         // without a match the fields and the contact they act on stay as they are
         if (found != 0) m_AktKonIndex = found;
@@ -253,14 +264,72 @@ void TdlgKontakte::LoadKontaktFelder() {
     ui->ediOrt->setText(k->Ort);
     ui->ediStreet->setText(k->Strasse);
 
+    SelectListEntry(k->KonIndex);
+    m_loadedFields = FeldStand();
+}
+
+void TdlgKontakte::SelectListEntry(qint64 konIndex) {
     const QSignalBlocker quiet(ui->libNamen);
     for (int i = 0; i < ui->libNamen->count(); ++i) {
         QListWidgetItem *entry = ui->libNamen->item(i);
-        if (entry->data(Qt::UserRole).toLongLong() == k->KonIndex) {
+        if (entry->data(Qt::UserRole).toLongLong() == konIndex) {
             ui->libNamen->setCurrentItem(entry);
             ui->libNamen->scrollToItem(entry);
             break;
         }
+    }
+}
+
+QString TdlgKontakte::NoteText() const {
+    // toPlainText() would turn a no-break space into a blank and U+2028 into a line feed
+    const QTextDocument *doc = ui->memNote->document();
+    QString text;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin()) text += QLatin1Char('\n');
+        text += b.text();
+    }
+    return text;
+}
+
+QStringList TdlgKontakte::FeldStand() const {
+    QStringList fields;
+    for (const QLineEdit *e : {ui->ediName, ui->ediVornam, ui->ediTelefon, ui->ediFunk, ui->ediMail,
+                               ui->ediWeb, ui->ediPLZ, ui->ediOrt, ui->ediStreet})
+        fields << e->text();
+    fields << ui->dtpBorn->displayText() << ui->cobKategorie->currentText()
+           << QString::number(SelectedCategoryItem()) << QString::number(ui->chbFrau->isChecked())
+           << QString::number(ui->chbPrivat->isChecked()) << NoteText();
+    return fields;
+}
+
+bool TdlgKontakte::KontaktGeaendert() const {
+    return m_KontakteOpen && m_store.CurrentRow() && FeldStand() != m_loadedFields;
+}
+
+bool TdlgKontakte::KontaktVerlassen() {
+    if (!KontaktGeaendert()) return true;
+    TKontakt typed;
+    typed.Name = ui->ediName->text();
+    typed.Vorname = ui->ediVornam->text();
+    QString name = typed.ListText();
+    if (name.isEmpty()) name = m_store.CurrentRow()->ListText();
+    const QString question =
+        name.isEmpty()
+            ? tr("Die Änderungen an diesem Kontakt speichern?", "do_kontakt_speichern_ohne")
+            : tr("Die Änderungen am Kontakt „%1“ speichern?", "do_kontakt_speichern").arg(name);
+    switch (TOptionClass::ShowQuestionCancel(question)) {
+    case 6: {
+        const qint64 saved = UpdateKontakt();
+        if (saved == 0) return false; // told; what was typed stays in the fields
+        ReloadKontakte(saved);
+        return true;
+    }
+    case 7:
+        // dropped: the fields show the stored contact again
+        LoadKontaktFelder();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -277,6 +346,7 @@ void TdlgKontakte::ClearKontaktFelder() {
     ui->chbPrivat->setChecked(false);
     ui->cobKategorie->setCurrentIndex(-1);
     ui->cobKategorie->clearEditText();
+    m_loadedFields = FeldStand();
 }
 
 int TdlgKontakte::SelectedCategoryItem() const {
@@ -307,7 +377,7 @@ TKontakt TdlgKontakte::KontaktAusFeldern(qint64 konIndex) const {
             throw TavolinError(tr("Der Geburtstag „%1“ ist kein gültiges Datum.", "err_geburtstag")
                                    .arg(born.trimmed()));
     }
-    k.Notiz = TOptionClass::EscapeLineBreaks(ui->memNote->toPlainText());
+    k.Notiz = TOptionClass::EscapeLineBreaks(NoteText());
     k.Frau = ui->chbFrau->isChecked();
     k.Privat = ui->chbPrivat->isChecked();
     k.Telefon = ui->ediTelefon->text();
@@ -322,14 +392,16 @@ TKontakt TdlgKontakte::KontaktAusFeldern(qint64 konIndex) const {
 
 // --- changes ---
 
-void TdlgKontakte::ReloadKontakte() {
+void TdlgKontakte::ReloadKontakte(qint64 select) {
     m_options.setKonMaxIndex(LoadKonMaxIndex());
     m_options.setKonAnzSatz(CountKontakte());
     LoadNamenListe();
+    if (select != 0 && LocateKontakt(select) != 0) m_AktKonIndex = select;
 }
 
 void TdlgKontakte::btnHinzufClick() {
     Guard([this] {
+        if (!KontaktVerlassen()) return;
         if (InsertKontakt() > 0) ReloadKontakte();
     });
     ShowKontaktStatus();
@@ -354,7 +426,9 @@ qint64 TdlgKontakte::InsertKontakt() {
 
 void TdlgKontakte::btnUpdateClick() {
     Guard([this] {
-        if (UpdateKontakt() > 0) ReloadKontakte();
+        // the saved contact stays the one shown, wherever its name now sorts
+        const qint64 saved = UpdateKontakt();
+        if (saved > 0) ReloadKontakte(saved);
     });
     ShowKontaktStatus();
 }
@@ -377,8 +451,13 @@ qint64 TdlgKontakte::UpdateKontakt() {
 
 void TdlgKontakte::btnDeleteClick() {
     Guard([this] {
-        if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
-            return;
+        const TKontakt *current = m_store.CurrentRow();
+        const QString name = current ? current->ListText() : QString();
+        const QString question =
+            name.isEmpty()
+                ? tr("Diesen Kontakt ohne Namen wirklich löschen?", "do_kontakt_loeschen_ohne")
+                : tr("Den Kontakt „%1“ wirklich löschen?", "do_kontakt_loeschen").arg(name);
+        if (TOptionClass::ShowQuestion(question) != 6) return;
         if (DeleteKontakt()) ReloadKontakte();
     });
     ShowKontaktStatus();

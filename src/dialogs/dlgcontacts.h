@@ -66,8 +66,20 @@ private:
     bool DeleteKontakt();
     void ShowKontaktStatus();
 
-    // Counter, list and fields read again after a change.
-    void ReloadKontakte();
+    // Counter, list and fields read again after a change; `select` is shown afterwards when
+    // it is still there, else the first contact.
+    void ReloadKontakte(qint64 select = 0);
+    // Marks the list entry of this contact without acting on the change.
+    void SelectListEntry(qint64 konIndex);
+    // Before the shown contact is left (closing, another contact, "neu"): changed fields are
+    // saved or dropped as the user answers. False: stay on the contact (Abbrechen, or the
+    // save failed and the fields still hold what was typed).
+    bool KontaktVerlassen();
+    bool KontaktGeaendert() const;
+    // What the fields show, for telling a change from the loaded contact.
+    QStringList FeldStand() const;
+    // The note as typed: blocks joined by line feeds, no-break spaces and U+2028 kept.
+    QString NoteText() const;
     // The record the fields describe; throws TavolinError on a malformed birthday.
     TKontakt KontaktAusFeldern(qint64 konIndex) const;
     // The category item the combo box stands on, -1 when its text is no item.
@@ -81,6 +93,7 @@ private:
     TKontaktStore m_store;
     QCalendarWidget *m_calendar = nullptr;
     int m_storedListWidth = 0; // restored width of the name list, applied when shown
+    QStringList m_loadedFields; // FeldStand() right after the shown contact was loaded
 
     bool m_KontakteOpen = false;
     qint64 m_AktKonIndex = 0;

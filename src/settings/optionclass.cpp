@@ -256,6 +256,12 @@ int TOptionClass::ShowQuestion(const QString &text) {
     return r == QMessageBox::Yes ? 6 : 7;
 }
 
+int TOptionClass::ShowQuestionCancel(const QString &text) {
+    const int r = showBox(QMessageBox::Question, QStringLiteral("Tavolin"), text,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return r == QMessageBox::Yes ? 6 : r == QMessageBox::No ? 7 : 2;
+}
+
 // --- text conversions ---
 
 QStringList TOptionClass::FileDialogFilters(const QString &filter) {

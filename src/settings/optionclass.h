@@ -150,6 +150,8 @@ public:
     static void ShowInfo(const QString &text);
     static void ShowError(const QString &text);
     static int ShowQuestion(const QString &text);
+    // Yes, No and Cancel: 6, 7 or 2 (also for Escape).
+    static int ShowQuestionCancel(const QString &text);
 
     // --- text conversions ---
     static QStringList SplitEscapedLines(const QString &text);

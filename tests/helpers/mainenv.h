@@ -169,6 +169,6 @@ inline QString statusLine(const QString &name, int count) {
     return QStringLiteral("Kalender: %1, %2 Einträge.").arg(name).arg(count);
 }
 
-inline QString entryLine(int no, int count, int index) {
+inline QString entryLine(int no, int count, qint64 index) {
     return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
 }
