@@ -727,6 +727,7 @@ void TestBackup::restoreDialog_data() {
     QTest::newRow("Öffnen") << QStringLiteral("open");
     QTest::newRow("beschädigte Sicherung") << QStringLiteral("damaged");
     QTest::newRow("Schließen") << QStringLiteral("close");
+    QTest::newRow("fremde Datei unter dem Namen einer Sicherung") << QStringLiteral("foreign");
 }
 
 void TestBackup::restoreDialog() {
@@ -758,6 +759,8 @@ void TestBackup::restoreDialog() {
         QVERIFY(f.seek(10 * 4096));
         f.write(QByteArray(4096, '\x5a'));
     }
+    if (what == QLatin1String("foreign"))
+        QVERIFY(sqlExec(chosen, {QStringLiteral("PRAGMA application_id = 1;")}));
     const QStringList before = sicherung.Kopien(file);
     const int row = int(before.indexOf(chosen));
     QVERIFY(row > 0);
@@ -767,6 +770,10 @@ void TestBackup::restoreDialog() {
     dlg.press = what == QLatin1String("open") ? "btn_SicherungOeffnen"
                                               : "btn_SicherungWiederherstellen";
     env.answers->answerWith(dlg.handler());
+    if (what == QLatin1String("foreign")) {
+        env.answers->answerBox(QMessageBox::Yes);
+        env.answers->answerBox(QMessageBox::Ok);
+    }
     if (what.startsWith(QLatin1String("restore"))) {
         env.answers->answerBox(what == QLatin1String("restore no") ? QMessageBox::No
                                                                    : QMessageBox::Yes);
@@ -825,8 +832,13 @@ void TestBackup::restoreDialog() {
                  QStringLiteral("Kalender: %1, 3 Einträge.").arg(QFileInfo(chosen).fileName()));
         QCOMPARE(entryCount(file), 4);
     } else {
-        // Nein, a damaged copy, or closed: nothing changed
-        QCOMPARE(boxes.size(), what == QLatin1String("restore no") ? 1 : 0);
+        // Nein, a damaged copy, a foreign file, or closed: nothing changed
+        if (what == QLatin1String("foreign"))
+            QCOMPARE(boxes.value(1), QStringLiteral("Die Sicherung kann nicht wiederhergestellt "
+                                                    "werden:\nDie Datei ist kein Kalender von "
+                                                    "Tavolin."));
+        else
+            QCOMPARE(boxes.size(), what == QLatin1String("restore no") ? 1 : 0);
         QCOMPARE(entryCount(file), 4);
         QCOMPARE(sicherung.Kopien(file), before);
         QCOMPARE(env.opt().DatenbankName(), QStringLiteral("Tagebuch.db"));

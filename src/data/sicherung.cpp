@@ -367,7 +367,12 @@ void TSicherung::Wiederherstellen(const QString &kopie, const QString &kalenderD
     // one step: the whole copy is written in one transaction of the calendar
     sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle.get(), "main");
     if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
-    rc = sqlite3_backup_step(backup, -1);
+    // a check of the file that is just ending may still read it for a moment
+    for (int versuch = 0;; ++versuch) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || versuch >= 20) break;
+        sqlite3_sleep(100);
+    }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) throw TavolinError(QString::fromUtf8(sqlite3_errstr(rc)));
     rc = sqlite3_close(ziel.release());
