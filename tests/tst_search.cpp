@@ -411,7 +411,7 @@ void TestSearch::conditions_data() {
 
     const QDate none;
     const QString off;
-    const QString like = QStringLiteral("EREIGNIS LIKE ? ESCAPE '\\'");
+    const QString like = QStringLiteral("EREIGNIS LIKE ?");
     QTest::newRow("no criterion: table order")
         << false << "" << none << none << -1 << off << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
     QTest::newRow("empty text: no condition") << false << "" << none << none << -1 << ""
@@ -433,10 +433,10 @@ void TestSearch::conditions_data() {
         << false << "" << none << none << 2 << off << "KATEGORIE = '3'" << IndexList{2, 4, 6};
     QTest::newRow("single quote") << false << "" << none << none << -1 << "Peter's" << like
                                   << IndexList{1};
-    QTest::newRow("percent is literal")
-        << false << "" << none << none << -1 << "100%" << like << IndexList{3};
-    QTest::newRow("underscore is literal")
-        << false << "" << none << none << -1 << "auto_w" << like << IndexList{4};
+    QTest::newRow("percent is any run")
+        << false << "" << none << none << -1 << "100%" << like << IndexList{3, 6};
+    QTest::newRow("underscore is any one")
+        << false << "" << none << none << -1 << "auto_w" << like << IndexList{7, 4};
     QTest::newRow("umlaut lower finds upper")
         << false << "" << none << none << -1 << "ärger" << like << IndexList{8, 2, 4};
     QTest::newRow("umlaut upper finds lower")
@@ -479,48 +479,114 @@ void TestSearch::conditions() {
 
 void TestSearch::likeFunction_data() {
     QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // as stored
+    QTest::addColumn<QString>("escape"); // null: no ESCAPE clause
     QTest::addColumn<QVariant>("expected");
 
+    const QString none;
+    const QString bs = QStringLiteral("\\");
     QTest::newRow("ascii case") << "%ARZT%"
-                                << "Arzttermin" << QVariant(1);
+                                << "Arzttermin" << none << QVariant(1);
     QTest::newRow("umlaut case") << "%öl%"
-                                 << "ÖLWECHSEL" << QVariant(1);
+                                 << "ÖLWECHSEL" << none << QVariant(1);
     QTest::newRow("accents stay apart") << "%ä%"
-                                        << "a" << QVariant(0);
-    QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << QVariant(1);
+                                        << "a" << none << QVariant(0);
+    QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << none << QVariant(1);
     QTest::newRow("anchor after an umlaut") << "%özlem%"
-                                            << "Grüße an ÖZLEM!" << QVariant(1);
+                                            << "Grüße an ÖZLEM!" << none << QVariant(1);
     QTest::newRow("nothing before the anchor") << "%öz%"
-                                               << "zahl" << QVariant(0);
+                                               << "zahl" << none << QVariant(0);
     QTest::newRow("wrong umlaut before the anchor") << "%öz%"
-                                                    << "Äz öy" << QVariant(0);
+                                                    << "Äz öy" << none << QVariant(0);
     QTest::newRow("underscore is one character") << "_rger"
-                                                 << "Ärger" << QVariant(1);
+                                                 << "Ärger" << none << QVariant(1);
     QTest::newRow("underscore needs one") << "_Ärger"
-                                          << "Ärger" << QVariant(0);
+                                          << "Ärger" << none << QVariant(0);
     QTest::newRow("prefix") << "über%"
-                            << "Übermorgen" << QVariant(1);
+                            << "Übermorgen" << none << QVariant(1);
     QTest::newRow("not a prefix") << "über%"
-                                  << "drüber" << QVariant(0);
+                                  << "drüber" << none << QVariant(0);
     QTest::newRow("inner wildcard") << "%a%b%"
-                                    << "xAyyB" << QVariant(1);
+                                    << "xAyyB" << none << QVariant(1);
+    QTest::newRow("percent is any run") << "%100%%"
+                                        << "Seite 1000" << none << QVariant(1);
+    QTest::newRow("underscore is any one") << "%auto_w%"
+                                           << "autoXwaschen" << none << QVariant(1);
+    QTest::newRow("underscore is not none") << "%auto_w%"
+                                            << "autowaschen" << none << QVariant(0);
     QTest::newRow("escaped percent") << "100\\%"
-                                     << "100%" << QVariant(1);
+                                     << "100%" << bs << QVariant(1);
     QTest::newRow("escaped percent, other text") << "100\\%"
-                                                 << "1000" << QVariant(0);
+                                                 << "1000" << bs << QVariant(0);
     QTest::newRow("escape at the end") << "abc\\"
-                                       << "abc" << QVariant(0);
+                                       << "abc" << bs << QVariant(0);
     QTest::newRow("empty pattern") << ""
-                                   << "" << QVariant(1);
+                                   << "" << none << QVariant(1);
     QTest::newRow("needle longer than text") << "%längertext%"
-                                             << "läng" << QVariant(0);
-    QTest::newRow("null text") << "%a%" << QString() << QVariant();
+                                             << "läng" << none << QVariant(0);
+    QTest::newRow("null text") << "%a%" << QString() << none << QVariant();
+
+    // full case folding
+    QTest::newRow("ss finds ß") << "%strasse%"
+                                << "Hauptstraße 5" << none << QVariant(1);
+    QTest::newRow("ß finds ss") << "%straße%"
+                                << "HAUPTSTRASSE" << none << QVariant(1);
+    QTest::newRow("capital ß finds ss") << QStringLiteral("%STRA\u1E9EE%") << "strasse" << none
+                                        << QVariant(1);
+    QTest::newRow("ss finds capital ß") << "%strasse%" << QStringLiteral("STRA\u1E9EE") << none
+                                        << QVariant(1);
+    QTest::newRow("ß anchors in a word") << "%grüße%"
+                                         << "Viele GRÜSSE" << none << QVariant(1);
+    QTest::newRow("one s is no ß") << "%strase%"
+                                   << "Straße" << none << QVariant(0);
+    QTest::newRow("fi finds the ligature") << "%finden%" << QStringLiteral("\uFB01nden") << none
+                                           << QVariant(1);
+    QTest::newRow("the ligature finds fi") << QStringLiteral("%\uFB01nden%") << "FINDEN" << none
+                                           << QVariant(1);
+    QTest::newRow("ligature inside a word") << "%offizier%" << QStringLiteral("O\uFB00izier")
+                                            << none << QVariant(1);
+    QTest::newRow("underscore is one typed ß") << "%stra_e%"
+                                               << "Straße" << none << QVariant(1);
+    QTest::newRow("ss through the general path") << "stra%sse"
+                                                 << "Straße" << none << QVariant(1);
+    QTest::newRow("dotless i stays apart") << "%i%" << QStringLiteral("\u0131") << none
+                                           << QVariant(0);
+
+    // the stored form: backslash-backslash is a typed backslash, backslash-n a line break
+    QTest::newRow("typed backslash before n") << "%C:\\neu%"
+                                              << "C:\\\\neu datei" << none << QVariant(1);
+    QTest::newRow("typed backslash before d") << "%neu\\datei%"
+                                              << "C:\\\\neu\\datei" << none << QVariant(1);
+    QTest::newRow("backslash-n is no line break") << "%\\n%"
+                                                  << "Zeile eins\\nZeile zwei" << none
+                                                  << QVariant(0);
+    QTest::newRow("backslash-n finds itself") << "%\\n%"
+                                              << "Pfad C:\\\\neu" << none << QVariant(1);
+    QTest::newRow("a backslash is no line break") << "%\\%"
+                                                  << "Zeile eins\\nZeile zwei" << none
+                                                  << QVariant(0);
+    QTest::newRow("a backslash finds a typed one") << "%\\%"
+                                                   << "a\\b" << none << QVariant(1);
+    QTest::newRow("two typed backslashes") << "%\\\\%"
+                                           << "a\\\\\\b" << none << QVariant(1);
+    QTest::newRow("backslash before a line break") << "%\\n%"
+                                                   << "x\\\\\\nneu" << none << QVariant(0);
+    QTest::newRow("n of a line break is no n") << "%nneu%"
+                                               << "eins\\nneu" << none << QVariant(0);
+    QTest::newRow("n after a line break") << "%neu%"
+                                          << "eins\\nneu" << none << QVariant(1);
+    QTest::newRow("n after a typed backslash") << "%neu%"
+                                               << "C:\\\\neu" << none << QVariant(1);
+    QTest::newRow("n of a line break, wildcard path") << "%n_eu%"
+                                                      << "eins\\nneu" << none << QVariant(0);
+    QTest::newRow("words across a line break") << "%eins%zwei%"
+                                               << "eins\\nzwei" << none << QVariant(1);
 }
 
 void TestSearch::likeFunction() {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
+    QFETCH(QString, escape);
     QFETCH(QVariant, expected);
 
     const QString name = QStringLiteral("tst_like");
@@ -530,9 +596,11 @@ void TestSearch::likeFunction() {
         QVERIFY(db.open());
         TSuchAbfrage::RegisterUnicodeLike(db);
         QSqlQuery q(db);
-        QVERIFY(q.prepare(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'")));
+        QVERIFY(q.prepare(escape.isNull() ? QStringLiteral("SELECT ? LIKE ?")
+                                          : QStringLiteral("SELECT ? LIKE ? ESCAPE ?")));
         q.bindValue(0, text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
         q.bindValue(1, pattern);
+        if (!escape.isNull()) q.bindValue(2, escape);
         QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
         if (expected.isNull())
             QVERIFY(q.value(0).isNull());
