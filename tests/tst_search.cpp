@@ -200,6 +200,10 @@ private slots:
     void likeFunction_data();
     void likeFunction();
     void gridDisplay();
+    void typedForms_data();
+    void typedForms();
+    void shownAsTyped_data();
+    void shownAsTyped();
     void statusWhileMoving();
     void largeHitListReadInChunks();
     void noHitsKeepsSuchIndex();
@@ -630,6 +634,81 @@ void TestSearch::gridDisplay() {
     QCOMPARE(env.cell(0, 3, Qt::ToolTipRole), QStringLiteral("Silvester\nFeuerwerk"));
     QVERIFY(!env.grid()->wordWrap());
     QCOMPARE(env.grid()->textElideMode(), Qt::ElideRight);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Texts with backslashes and line breaks, as the main window stores them.
+QStringList storedFormRows() {
+    QStringList rows = fixtureRows();
+    // typed: "C:\neu datei", "C:\neu\datei", "Pfad \n" + line break + "weiter", "a\\b"
+    rows << row(20, QStringLiteral("2024-01-01"), 1, QStringLiteral("C:\\\\neu datei"))
+         << row(21, QStringLiteral("2024-01-02"), 1, QStringLiteral("C:\\\\neu\\datei"))
+         << row(22, QStringLiteral("2024-01-03"), 1, QStringLiteral("Pfad \\\\n\\nweiter"))
+         << row(23, QStringLiteral("2024-01-04"), 1, QStringLiteral("a\\\\\\b"))
+         << row(24, QStringLiteral("2024-01-05"), 1, QStringLiteral("Hauptstraße 5"))
+         << row(25, QStringLiteral("2024-01-06"), 1, QStringLiteral("\uFB01nden"));
+    return rows;
+}
+
+// What the user types finds what the user typed, never a stored pair.
+void TestSearch::typedForms_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<IndexList>("expected");
+    QTest::newRow("backslash before n") << "C:\\neu" << IndexList{20, 21};
+    QTest::newRow("backslash before d") << "neu\\datei" << IndexList{21};
+    QTest::newRow("backslash-n") << "\\n" << IndexList{20, 21, 22};
+    QTest::newRow("backslash-n and blank") << "Pfad \\n" << IndexList{22};
+    QTest::newRow("no line break across") << "\\nweiter" << IndexList{};
+    QTest::newRow("a backslash") << "\\" << IndexList{20, 21, 22, 23};
+    QTest::newRow("two backslashes") << "\\\\" << IndexList{23};
+    QTest::newRow("n of a line break") << "nweiter" << IndexList{};
+    QTest::newRow("ss finds ß") << "STRASSE" << IndexList{24};
+    QTest::newRow("fi finds the ligature") << "finden" << IndexList{25};
+}
+
+void TestSearch::typedForms() {
+    QFETCH(QString, typed);
+    QFETCH(IndexList, expected);
+    Env env;
+    QVERIFY(env.showDialog(storedFormRows()));
+    env.search(typed);
+    QCOMPARE(env.hits(), expected);
+    QCOMPARE(env.dlg()->HitCount(), expected.size());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The grid, its tooltip and the printed line show the text as typed.
+void TestSearch::shownAsTyped_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("backslash before n") << qint64(20) << "C:\\neu datei" << "C:\\neu datei";
+    QTest::newRow("backslash before d") << qint64(21) << "C:\\neu\\datei" << "C:\\neu\\datei";
+    QTest::newRow("backslash-n and a line break")
+        << qint64(22) << "Pfad \\n weiter" << "Pfad \\n\nweiter";
+    QTest::newRow("two backslashes") << qint64(23) << "a\\\\b" << "a\\\\b";
+}
+
+void TestSearch::shownAsTyped() {
+    QFETCH(qint64, index);
+    QFETCH(QString, cell);
+    QFETCH(QString, tooltip);
+    Env env;
+    QVERIFY(env.showDialog(storedFormRows()));
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+    env.click("btnSuchen");
+    const int r = static_cast<int>(env.hits().indexOf(index));
+    QVERIFY(r >= 0);
+    QCOMPARE(env.cell(r, 3), cell);
+    QCOMPARE(env.cell(r, 3, Qt::ToolTipRole), tooltip);
+
+    const QString pdf = env.tmp.filePath(QStringLiteral("typed.pdf"));
+    env.answers->answerWith(printToPdf(pdf));
+    env.click("btnDrucken");
+    QVERIFY(env.answers->waitDone());
+    const QStringList printed = env.dlg()->DruckListe().filter(QStringLiteral("   ") + cell);
+    QCOMPARE(printed.size(), 1);
+    QVERIFY(printed.first().endsWith(QStringLiteral("   ") + cell));
     QVERIFY(env.noStrayBoxes());
 }
 

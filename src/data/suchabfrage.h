@@ -40,12 +40,14 @@ public:
     static QString TextBedingung(const TOptionClass &options);
     static TSuchBedingung BuildWhere(const TOptionClass &options, const TSuchKriterien &k);
 
-    // '%' + text + '%' with %, _ and the escape character itself escaped, so the text
-    // matches only itself.
+    // '%' + text + '%': the text may stand anywhere; a % in it stands for any run of
+    // characters, a _ for any one character.
     static QString LikePattern(const QString &text);
 
-    // Replaces SQLite's like() on this open connection with one that folds the case of
-    // every letter, not only A-Z. Throws TavolinError when the connection is no SQLite one.
+    // Replaces SQLite's like() on this open connection with one for the entries' texts: it
+    // compares with the text as the user typed it (stored backslash pairs read back, so a typed
+    // backslash-n never matches a line break) in Unicode full case folding (ß = ss = ẞ, a
+    // ligature = its letters). Throws TavolinError when the connection is no SQLite one.
     static void RegisterUnicodeLike(const QSqlDatabase &db);
 
     // Deletes every hit of the condition in one transaction; returns the number deleted.

@@ -169,8 +169,9 @@ void TSuchListe::fetchMore(const QModelIndex &parent) {
 }
 
 QString TSuchListe::lineOf(const QString &stored) const {
-    QString line = stored.left(kShownChars);
-    line.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+    // as typed; a character takes at most two stored ones, and one more keeps the last
+    // shown character out of a cut pair
+    QString line = TOptionClass::UnescapeStored(stored.left(2 * kShownChars + 1)).left(kShownChars);
     for (QChar &c : line)
         if (c.unicode() < 32) c = QLatin1Char(' ');
     return line;
