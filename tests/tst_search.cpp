@@ -123,6 +123,8 @@ struct Env {
     bool showDialog(const QStringList &rows) {
         if (!openCalendar(rows)) return false;
         win()->CloseCalendar();
+        // shown by the test, so it takes no queued answer
+        answers->skip = guard->skip;
         dlg()->show();
         return QTest::qWaitForWindowExposed(dlg()) && dlg()->Connected();
     }
@@ -854,7 +856,9 @@ void TestSearch::bulkCategoryChange() {
     env.w<QComboBox>("cobKategorie")->setCurrentIndex(4); // Bank
     env.answers->answerBox(answer);
     env.click("btnChgKat");
-    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Alle diese Kategorien wirklich ändern?")});
+    QCOMPARE(env.boxTexts(),
+             QStringList{QStringLiteral("Alle diese Kategorien wirklich ändern?\n\nGefundene "
+                                        "Einträge: 3\nNeue Kategorie: „Bank“")});
 
     QList<int> inFile;
     for (const QVariantList &r :
@@ -965,6 +969,7 @@ void TestSearch::failures() {
     env.win()->CloseCalendar();
 
     // a search the file cannot answer: its table is gone
+    env.answers->skip = env.guard->skip;
     env.dlg()->show();
     QVERIFY(QTest::qWaitForWindowExposed(env.dlg()));
     QVERIFY(sqlExec(env.file, {QStringLiteral("DROP TABLE TAGEBUCH;")}));

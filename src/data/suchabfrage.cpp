@@ -4,6 +4,7 @@
 #include "tavolinerror.h"
 
 #include <QChar>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -446,32 +447,133 @@ void unicodeLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 
-QString dbMessage(const QSqlError &e) {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+
+// --- the work on a connection of its own ---
+
+QString sqliteMessage(sqlite3 *db) {
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
-void exec(QSqlQuery &q, const QString &sql) {
-    if (!q.exec(sql)) throw TavolinError(dbMessage(q.lastError()));
+// One connection to the calendar file, closed with the object.
+class TEigeneVerbindung {
+public:
+    TEigeneVerbindung(const QString &file, bool write, TSuchSteuerung &steuerung)
+        : m_steuerung(steuerung) {
+        const QByteArray path = QFile::encodeName(file);
+        const int flags =
+            (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+            const QString message = sqliteMessage(m_db);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw TavolinError(message);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        m_steuerung.Verbinde(m_db);
+    }
+    ~TEigeneVerbindung() {
+        m_steuerung.Verbinde(nullptr);
+        sqlite3_close(m_db);
+    }
+    TEigeneVerbindung(const TEigeneVerbindung &) = delete;
+    TEigeneVerbindung &operator=(const TEigeneVerbindung &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+
+    // A failed step: stopped on request, or an error with SQLite's message.
+    [[noreturn]] void Fehler() const {
+        if (m_steuerung.Abgebrochen()) throw TSuchAbbruch();
+        throw TavolinError(sqliteMessage(m_db));
+    }
+    void Exec(const char *sql) const {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fehler();
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    TSuchSteuerung &m_steuerung;
+};
+
+class TAnweisung {
+public:
+    TAnweisung(const TEigeneVerbindung &c, const QString &sql) : m_conn(c) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(c.db(), utf8.constData(), static_cast<int>(utf8.size()), &m_st,
+                               nullptr) != SQLITE_OK)
+            c.Fehler();
+    }
+    ~TAnweisung() { sqlite3_finalize(m_st); }
+    TAnweisung(const TAnweisung &) = delete;
+    TAnweisung &operator=(const TAnweisung &) = delete;
+
+    void Bind(int slot, const QVariant &v) {
+        int rc = SQLITE_OK;
+        const int type = v.metaType().id();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt)
+            rc = sqlite3_bind_int64(m_st, slot, v.toLongLong());
+        else {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_st, slot, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) m_conn.Fehler();
+    }
+    void Bind(int slot, qint64 v) {
+        if (sqlite3_bind_int64(m_st, slot, v) != SQLITE_OK) m_conn.Fehler();
+    }
+    // true for a row, false at the end
+    bool Step() {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        m_conn.Fehler();
+    }
+    void Reset() { sqlite3_reset(m_st); }
+    sqlite3_stmt *st() const { return m_st; }
+
+private:
+    const TEigeneVerbindung &m_conn;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+// tavolin_stand(TAGINDEX): true; tells how far a scan in key order has come.
+struct TStand {
+    TSuchSteuerung *steuerung;
+    double hoechster;
+};
+void standFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    const auto *stand = static_cast<const TStand *>(sqlite3_user_data(ctx));
+    if (stand->hoechster > 0)
+        stand->steuerung->setPromille(
+            static_cast<int>(sqlite3_value_double(argv[0]) * 1000.0 / stand->hoechster));
+    sqlite3_result_int(ctx, 1);
 }
 
-// Runs one change statement on the condition's hits inside its own transaction.
-qint64 changeHits(QSqlDatabase &db, const QString &sql, const QVariantList &values) {
-    QSqlQuery q(db);
-    exec(q, QStringLiteral("BEGIN IMMEDIATE;"));
+// Runs one change statement for every key, in one transaction.
+qint64 jeSchluessel(const QString &file, const QString &sql, const QVariant &wert,
+                    const std::vector<qint64> &keys, TSuchSteuerung &steuerung) {
+    TEigeneVerbindung c(file, true, steuerung);
+    c.Exec("BEGIN IMMEDIATE;");
+    qint64 changed = 0;
     try {
-        if (!q.prepare(sql)) throw TavolinError(dbMessage(q.lastError()));
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
-        const qint64 n = q.numRowsAffected();
-        q.finish();
-        exec(q, QStringLiteral("COMMIT;"));
-        return n;
+        TAnweisung st(c, sql);
+        const int keySlot = 2;
+        if (wert.isValid()) st.Bind(1, wert);
+        const std::size_t n = keys.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            st.Bind(keySlot, keys[i]);
+            st.Step();
+            st.Reset();
+            changed += sqlite3_changes(c.db());
+            if ((i & 1023) == 0) steuerung.setPromille(static_cast<int>(i * 1000 / n));
+        }
+        steuerung.setPromille(1000);
+        c.Exec("COMMIT;");
     } catch (const TavolinError &) {
-        QSqlQuery r(db);
-        r.exec(QStringLiteral("ROLLBACK;"));
+        sqlite3_exec(c.db(), "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;
     }
+    return changed;
 }
 
 } // namespace
@@ -510,13 +612,6 @@ TSuchBedingung TSuchAbfrage::BuildWhere(const TOptionClass &options, const TSuch
         b.Werte << LikePattern(k.Text);
     }
     b.Where = parts.join(QStringLiteral(" AND "));
-    b.Treffer = QStringLiteral("SELECT ") + options.TagColIndex() + QStringLiteral(" FROM ") +
-                options.TagTabName();
-    if (!b.Where.isEmpty())
-        b.Treffer += QStringLiteral(" WHERE ") + b.Where + QStringLiteral(" ORDER BY ") +
-                     options.TagColDatum() + QStringLiteral(", ") + options.KatColKategorie();
-    else // the table's own order: TAGINDEX is its row id; a bare key query would use any index
-        b.Treffer += QStringLiteral(" ORDER BY ") + options.TagColIndex();
     return b;
 }
 
@@ -530,7 +625,11 @@ void TSuchAbfrage::RegisterUnicodeLike(const QSqlDatabase &db) {
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         handle = *static_cast<sqlite3 *const *>(v.constData());
     if (!handle) throw TavolinError(tr("Die Suche braucht eine geöffnete SQLite-Datenbank."));
-    TFaltung::Get(); // built once, before the first search needs it
+    RegisterUnicodeLike(handle);
+}
+
+void TSuchAbfrage::RegisterUnicodeLike(sqlite3 *handle) {
+    TFaltung::Get();
     for (int args : {2, 3}) {
         const int rc =
             sqlite3_create_function_v2(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -539,19 +638,70 @@ void TSuchAbfrage::RegisterUnicodeLike(const QSqlDatabase &db) {
     }
 }
 
-qint64 TSuchAbfrage::DeleteHits(QSqlDatabase db, const TOptionClass &options,
-                                const TSuchBedingung &b) {
-    QString sql = QStringLiteral("DELETE FROM \"") + options.TagTabName() + QLatin1Char('"');
-    if (!b.Where.isEmpty()) sql += QStringLiteral(" WHERE ") + b.Where;
-    return changeHits(db, sql + QLatin1Char(';'), b.Werte);
+// --- work beside the GUI thread ---
+
+void TSuchSteuerung::Abbrechen() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_abbrechen = true;
+    if (m_db) sqlite3_interrupt(m_db);
 }
 
-qint64 TSuchAbfrage::ChangeCategory(QSqlDatabase db, const TOptionClass &options,
-                                    const TSuchBedingung &b, int category) {
-    QString sql = QStringLiteral("UPDATE \"") + options.TagTabName() + QStringLiteral("\" SET ") +
-                  options.TagColKategorie() + QStringLiteral(" = ?");
-    if (!b.Where.isEmpty()) sql += QStringLiteral(" WHERE ") + b.Where;
-    QVariantList values{category};
-    values += b.Werte;
-    return changeHits(db, sql + QLatin1Char(';'), values);
+void TSuchSteuerung::Verbinde(sqlite3 *db) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_db = db;
+    if (m_db && m_abbrechen) sqlite3_interrupt(m_db);
+}
+
+std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass &options,
+                                         const TSuchBedingung &b, TSuchSteuerung &steuerung) {
+    steuerung.setPromille(0);
+    TEigeneVerbindung c(file, false, steuerung);
+    TSuchAbfrage::RegisterUnicodeLike(c.db());
+    const QString key = options.TagColIndex();
+    const QString table = options.TagTabName();
+    TStand stand{&steuerung, 0};
+    {
+        TAnweisung max(c, QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
+        if (max.Step()) stand.hoechster = sqlite3_column_double(max.st(), 0);
+    }
+    if (sqlite3_create_function_v2(c.db(), "tavolin_stand", 1, SQLITE_UTF8, &stand,
+                                   &standFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        c.Fehler();
+    // with a condition ordered by DATUM, KATEGORIE; without one, the table's own order
+    // (TAGINDEX is its row id; a bare key query would use any index)
+    QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
+                  QStringLiteral(" WHERE tavolin_stand(") + key + QLatin1Char(')');
+    if (!b.Where.isEmpty())
+        sql += QStringLiteral(" AND (") + b.Where + QStringLiteral(") ORDER BY ") +
+               options.TagColDatum() + QStringLiteral(", ") + options.KatColKategorie();
+    else
+        sql += QStringLiteral(" ORDER BY ") + key;
+    TAnweisung st(c, sql);
+    for (int i = 0; i < b.Werte.size(); ++i)
+        st.Bind(i + 1, b.Werte.at(i));
+    std::vector<qint64> keys;
+    while (st.Step())
+        keys.push_back(sqlite3_column_int64(st.st(), 0));
+    steuerung.setPromille(1000);
+    return keys;
+}
+
+qint64 TSuchArbeit::Loeschen(const QString &file, const TOptionClass &options,
+                             const std::vector<qint64> &keys, TSuchSteuerung &steuerung) {
+    return jeSchluessel(file,
+                        QStringLiteral("DELETE FROM \"") + options.TagTabName() +
+                            QStringLiteral("\" WHERE ") + options.TagColIndex() +
+                            QStringLiteral(" = ?2;"),
+                        QVariant(), keys, steuerung);
+}
+
+qint64 TSuchArbeit::KategorieSetzen(const QString &file, const TOptionClass &options,
+                                    const std::vector<qint64> &keys, int category,
+                                    TSuchSteuerung &steuerung) {
+    return jeSchluessel(file,
+                        QStringLiteral("UPDATE \"") + options.TagTabName() +
+                            QStringLiteral("\" SET ") + options.TagColKategorie() +
+                            QStringLiteral(" = ?1 WHERE ") + options.TagColIndex() +
+                            QStringLiteral(" = ?2;"),
+                        QVariant(category), keys, steuerung);
 }
