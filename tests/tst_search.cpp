@@ -40,6 +40,7 @@
 #include "tvmain.h"
 
 #include "modalguard.h"
+#include "sicherung.h"
 #include "printanswer.h"
 #include "sqldirect.h"
 #include "testfolders.h"
@@ -214,6 +215,12 @@ private slots:
     void bulkDelete();
     void bulkCategoryChange_data();
     void bulkCategoryChange();
+    void work_data();
+    void work();
+    void handBackFromGrid_data();
+    void handBackFromGrid();
+    void criteriaLine_data();
+    void criteriaLine();
     void handBack();
     void handBackWithoutHit();
     void printHits();
@@ -375,6 +382,11 @@ void TestSearch::printHits() {
                            QStringLiteral(" Neujahr mit Peter's Familie")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Seite 1 von 1")), qPrintable(text));
+    // the criteria under the header, above the first hit
+    const qsizetype header = text.indexOf(QStringLiteral("Suchergebnisse"));
+    const qsizetype criteria = text.indexOf(QStringLiteral("Gesucht: Text enthält „Jahr“"));
+    const qsizetype firstHit = text.indexOf(QStringLiteral("01.01.2022"));
+    QVERIFY2(header >= 0 && header < criteria && criteria < firstHit, qPrintable(text));
 
     // line breaks become blanks, a long text ends at the page width
     env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
@@ -838,42 +850,137 @@ void TestSearch::bulkDelete() {
 }
 
 void TestSearch::bulkCategoryChange_data() {
+    QTest::addColumn<bool>("boxOn"); // "...Kategorie" ticked, so the target box is enabled
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("box");
     QTest::addColumn<QList<int>>("categories"); // of entries 1..8 afterwards
-    QTest::newRow("no") << int(QMessageBox::No) << QList<int>{1, 3, 2, 3, 5, 3, 1, 1};
-    QTest::newRow("yes") << int(QMessageBox::Yes) << QList<int>{1, 5, 2, 5, 5, 3, 1, 5};
+    QTest::addColumn<int>("copies");
+    const QString question = QStringLiteral(
+        "Alle diese Kategorien wirklich ändern?\n\nGefundene Einträge: 3\nNeue Kategorie: „Bank“");
+    const QList<int> before{1, 3, 2, 3, 5, 3, 1, 1};
+    QTest::newRow("no") << true << int(QMessageBox::No) << question << before << 0;
+    QTest::newRow("yes") << true << int(QMessageBox::Yes) << question
+                         << QList<int>{1, 5, 2, 5, 5, 3, 1, 5} << 1;
+    // a box that is switched off has no target, whatever it shows
+    QTest::newRow("box off") << false << int(QMessageBox::Ok)
+                             << QStringLiteral("Bitte kreuzen Sie „...Kategorie“ an und wählen "
+                                               "Sie die Kategorie, die alle gefundenen Einträge "
+                                               "erhalten sollen.")
+                             << before << 0;
 }
 
 void TestSearch::bulkCategoryChange() {
+    QFETCH(bool, boxOn);
     QFETCH(int, answer);
+    QFETCH(QString, box);
     QFETCH(QList<int>, categories);
+    QFETCH(int, copies);
     Env env;
     QVERIFY(env.showDialog(fixtureRows()));
     env.search(QStringLiteral("ärger"));
     QCOMPARE(env.hits(), IndexList({8, 2, 4}));
     // the target category is chosen after the search
-    env.w<QCheckBox>("chbSuKatego")->setChecked(true);
     env.w<QComboBox>("cobKategorie")->setCurrentIndex(4); // Bank
+    env.w<QCheckBox>("chbSuKatego")->setChecked(boxOn);
     env.answers->answerBox(answer);
     env.click("btnChgKat");
-    QCOMPARE(env.boxTexts(),
-             QStringList{QStringLiteral("Alle diese Kategorien wirklich ändern?\n\nGefundene "
-                                        "Einträge: 3\nNeue Kategorie: „Bank“")});
+    QCOMPARE(env.boxTexts(), QStringList{box});
 
     QList<int> inFile;
-    for (const QVariantList &r :
-         sqlRows(env.file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH ORDER BY TAGINDEX")))
+    const QString byIndex = QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH ORDER BY TAGINDEX");
+    for (const QVariantList &r : sqlRows(env.file, byIndex))
         inFile << r.first().toInt();
     QCOMPARE(inFile, categories);
+    // a copy of the calendar as it was before the change
+    const QStringList made = TSicherung().Kopien(env.file);
+    QCOMPARE(made.size(), copies);
+    if (copies > 0) {
+        QList<int> inCopy;
+        for (const QVariantList &r : sqlRows(made.first(), byIndex))
+            inCopy << r.first().toInt();
+        QCOMPARE(inCopy, QList<int>({1, 3, 2, 3, 5, 3, 1, 1}));
+    }
     // the same search again shows the stored values (8 and 2 share a day and now a category)
     IndexList hits = env.hits();
     std::sort(hits.begin(), hits.end());
     QCOMPARE(hits, IndexList({2, 4, 8}));
-    const QString expected = answer == QMessageBox::Yes ? QStringLiteral("Bank") : QString();
-    if (!expected.isEmpty())
+    if (answer == QMessageBox::Yes)
         for (int r = 0; r < 3; ++r)
-            QCOMPARE(env.cell(r, 2), expected);
+            QCOMPARE(env.cell(r, 2), QStringLiteral("Bank"));
     QVERIFY(env.noStrayBoxes());
+}
+
+// The work beside the GUI thread: a change is one transaction, a stop leaves the file as it was.
+void TestSearch::work_data() {
+    QTest::addColumn<QString>("what"); // "delete" or "category"
+    QTest::addColumn<bool>("stopFirst");
+    QTest::addColumn<bool>("failOn4"); // a trigger refuses the change of entry 4
+    QTest::addColumn<qint64>("result"); // -1: throws
+    QTest::addColumn<QList<int>>("categories"); // of entries 1..8 afterwards, 0: deleted
+
+    const QList<int> before{1, 3, 2, 3, 5, 3, 1, 1};
+    QTest::newRow("delete") << "delete" << false << false << qint64(3)
+                            << QList<int>{1, 0, 2, 0, 5, 3, 1, 0};
+    QTest::newRow("delete, one refused") << "delete" << false << true << qint64(-1) << before;
+    QTest::newRow("delete, stopped") << "delete" << true << false << qint64(-1) << before;
+    QTest::newRow("category") << "category" << false << false << qint64(3)
+                              << QList<int>{1, 7, 2, 7, 5, 3, 1, 7};
+    QTest::newRow("category, one refused") << "category" << false << true << qint64(-1) << before;
+    QTest::newRow("category, stopped") << "category" << true << false << qint64(-1) << before;
+}
+
+void TestSearch::work() {
+    QFETCH(QString, what);
+    QFETCH(bool, stopFirst);
+    QFETCH(bool, failOn4);
+    QFETCH(qint64, result);
+    QFETCH(QList<int>, categories);
+    Env env;
+    QVERIFY(env.openCalendar(fixtureRows()));
+    env.win()->CloseCalendar();
+    if (failOn4)
+        QVERIFY(sqlExec(env.file, {QStringLiteral(
+                                      "CREATE TRIGGER nein4 BEFORE %1 ON TAGEBUCH WHEN OLD.TAGINDEX "
+                                      "= 4 BEGIN SELECT RAISE(ABORT, 'nicht 4'); END;")
+                                      .arg(what == QLatin1String("delete") ? "DELETE" : "UPDATE")}));
+
+    TSuchSteuerung steuerung;
+    if (stopFirst) steuerung.Abbrechen();
+    const std::vector<qint64> keys{8, 2, 4};
+    qint64 done = -1;
+    try {
+        done = what == QLatin1String("delete")
+                   ? TSuchArbeit::Loeschen(env.file, env.opt(), keys, steuerung)
+                   : TSuchArbeit::KategorieSetzen(env.file, env.opt(), keys, 7, steuerung);
+    } catch (const TSuchAbbruch &) {
+        QVERIFY(stopFirst);
+    } catch (const TavolinError &e) {
+        QVERIFY(!stopFirst);
+        QVERIFY2(e.message().contains(QStringLiteral("nicht 4")), qPrintable(e.message()));
+    }
+    QCOMPARE(done, result);
+    QList<int> inFile;
+    for (int i = 1; i <= 8; ++i) {
+        const QList<QVariantList> r = sqlRows(
+            env.file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = %1").arg(i));
+        inFile << (r.isEmpty() ? 0 : r.first().first().toInt());
+    }
+    QCOMPARE(inFile, categories);
+
+    // a search told to stop ends without hits
+    TSuchSteuerung stop;
+    stop.Abbrechen();
+    TSuchKriterien k;
+    k.Ereignis = true;
+    k.Text = QStringLiteral("a");
+    QVERIFY_THROWS_EXCEPTION(
+        TSuchAbbruch,
+        TSuchArbeit::Treffer(env.file, env.opt(), TSuchAbfrage::BuildWhere(env.opt(), k), stop));
+    // and one that runs reports its end
+    TSuchSteuerung run;
+    QVERIFY(!TSuchArbeit::Treffer(env.file, env.opt(), TSuchAbfrage::BuildWhere(env.opt(), k), run)
+                 .empty());
+    QCOMPARE(run.Promille(), 1000);
 }
 
 void TestSearch::handBack() {
@@ -911,6 +1018,100 @@ void TestSearch::handBack() {
     QCOMPARE(
         env.win()->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))->toPlainText(),
         QStringLiteral("Arzttermin: 100% erledigt"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Double-click or Enter on a hit hands it back as "Beenden" does.
+void TestSearch::handBackFromGrid_data() {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("double-click") << true;
+    QTest::newRow("Enter") << false;
+}
+
+void TestSearch::handBackFromGrid() {
+    QFETCH(bool, doubleClick);
+    Env env;
+    QVERIFY(env.openCalendar(fixtureRows()));
+    env.win()->dtval->setKalDatum(QDate(2024, 5, 17));
+    bool stayedOpen = false;
+    env.answers->answerWith([&env, doubleClick, &stayedOpen](QWidget *w) {
+        if (!qobject_cast<TDlgSuchen *>(w)) return;
+        env.w<QCheckBox>("chbSuDatum")->setChecked(true);
+        env.w<QRadioButton>("rabGleich")->setChecked(true);
+        env.w<QDateEdit>("dccDatumVon")->setDate(QDate(2022, 3, 15));
+        env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+        env.click("btnSuchen"); // 8, 3, 2
+        QTableView *grid = env.grid();
+        const QModelIndex second = grid->model()->index(1, 3);
+        if (doubleClick) {
+            // a widget's double click arrives after the first click of the pair
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(second).center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(second).center());
+        } else {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        }
+        stayedOpen = w->isVisible();
+        if (stayedOpen) w->close();
+    });
+    env.win()->findChild<QAction *>(QStringLiteral("acliFindDB"))->trigger();
+    QVERIFY(env.answers->waitDone());
+    QTRY_VERIFY(!env.dlg()->isVisible());
+    QVERIFY(!stayedOpen);
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.win()->dtval->KalDatum(), QDate(2022, 3, 15));
+    QCOMPARE(env.opt().TagAktIndex(), 3);
+    QCOMPARE(env.win()->DayEntryNo(), 2);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The line under the printed list's header says what the hits were searched by.
+void TestSearch::criteriaLine_data() {
+    QTest::addColumn<bool>("datum");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("kategoriePos"); // -1: criterion off
+    QTest::addColumn<QString>("text");     // null: criterion off
+    QTest::addColumn<QString>("line");
+    const QString off;
+    QTest::newRow("nothing") << false << "" << -1 << off << "Gesucht: alle Einträge";
+    QTest::newRow("empty text") << false << "" << -1 << "" << "Gesucht: alle Einträge";
+    QTest::newRow("before") << true << "rabKleiner" << -1 << off
+                            << "Gesucht: Datum vor dem 15.03.2022";
+    QTest::newRow("on") << true << "rabGleich" << -1 << off << "Gesucht: Datum am 15.03.2022";
+    QTest::newRow("after") << true << "rabGroesser" << -1 << off
+                           << "Gesucht: Datum nach dem 15.03.2022";
+    QTest::newRow("range") << true << "rabVonBis" << -1 << off
+                           << "Gesucht: Datum vom 15.03.2022 bis 31.12.2022";
+    QTest::newRow("all three") << true << "rabVonBis" << 4 << "100%"
+                               << "Gesucht: Datum vom 15.03.2022 bis 31.12.2022; Kategorie "
+                                  "„Bank“; Text enthält „100%“";
+}
+
+void TestSearch::criteriaLine() {
+    QFETCH(bool, datum);
+    QFETCH(QString, radio);
+    QFETCH(int, kategoriePos);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.w<QCheckBox>("chbSuDatum")->setChecked(datum);
+    if (!radio.isEmpty()) env.w<QRadioButton>(radio.toLatin1().constData())->setChecked(true);
+    env.w<QDateEdit>("dccDatumVon")->setDate(QDate(2022, 3, 15));
+    env.w<QDateEdit>("dccDatumBis")->setDate(QDate(2022, 12, 31));
+    env.w<QCheckBox>("chbSuKatego")->setChecked(kategoriePos >= 0);
+    if (kategoriePos >= 0) env.w<QComboBox>("cobKategorie")->setCurrentIndex(kategoriePos);
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(!text.isNull());
+    env.w<QLineEdit>("tfEreignis")->setText(text);
+    env.click("btnSuchen");
+    QCOMPARE(env.dlg()->DruckKriterien(), line);
+    // the line belongs to the hits shown, not to what the controls say afterwards
+    env.w<QLineEdit>("tfEreignis")->setText(QStringLiteral("später"));
+    env.w<QCheckBox>("chbSuDatum")->setChecked(!datum);
+    QCOMPARE(env.dlg()->DruckKriterien(), line);
     QVERIFY(env.noStrayBoxes());
 }
 

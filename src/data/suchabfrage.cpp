@@ -470,6 +470,13 @@ public:
         }
         sqlite3_busy_timeout(m_db, 5000);
         m_steuerung.Verbinde(m_db);
+        // SQLite forgets an interrupt that came while no statement ran
+        if (m_steuerung.Abgebrochen()) {
+            m_steuerung.Verbinde(nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw TSuchAbbruch();
+        }
     }
     ~TEigeneVerbindung() {
         m_steuerung.Verbinde(nullptr);
@@ -543,6 +550,10 @@ struct TStand {
 };
 void standFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     const auto *stand = static_cast<const TStand *>(sqlite3_user_data(ctx));
+    if (stand->steuerung->Abgebrochen()) {
+        sqlite3_result_error(ctx, "abgebrochen", -1);
+        return;
+    }
     if (stand->hoechster > 0)
         stand->steuerung->setPromille(
             static_cast<int>(sqlite3_value_double(argv[0]) * 1000.0 / stand->hoechster));
@@ -565,7 +576,10 @@ qint64 jeSchluessel(const QString &file, const QString &sql, const QVariant &wer
             st.Step();
             st.Reset();
             changed += sqlite3_changes(c.db());
-            if ((i & 1023) == 0) steuerung.setPromille(static_cast<int>(i * 1000 / n));
+            if ((i & 1023) == 0) {
+                if (steuerung.Abgebrochen()) throw TSuchAbbruch();
+                steuerung.setPromille(static_cast<int>(i * 1000 / n));
+            }
         }
         steuerung.setPromille(1000);
         c.Exec("COMMIT;");
