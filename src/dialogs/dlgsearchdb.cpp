@@ -31,7 +31,7 @@ namespace {
 const QColor kCream(255, 251, 240);
 
 // Work beside the GUI thread that ends within this many milliseconds shows no progress.
-constexpr int kKurz = 50;
+constexpr int kKurz = 30;
 
 const char *const kChecked = ".Checked";
 
