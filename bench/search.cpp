@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -39,15 +40,22 @@ namespace {
 
 const QString kConnection = QStringLiteral("tavolin_bench_search");
 
-// Seconds the shell reports for the statement itself (its ".timer"), median of three runs.
-double shellSeconds(const QString &file, const QString &sql, QString *error) {
+// Seconds the shell reports for the statement itself (its ".timer"), median of three runs:
+// wall-clock time, and CPU time (user + sys), which a busy machine disturbs less.
+struct TShellTime {
+    double real = 0;
+    double cpu = 0;
+};
+
+TShellTime shellSeconds(const QString &file, const QString &sql, QString *error) {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty()) {
         *error = QStringLiteral("sqlite3 shell not found");
-        return 0;
+        return {};
     }
-    std::vector<double> runs;
-    const QRegularExpression realTime(QStringLiteral("Run Time: real ([0-9.]+)"));
+    std::vector<double> reals, cpus;
+    const QRegularExpression timer(
+        QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
     for (int i = 0; i < 3; ++i) {
         QProcess p;
         // the shell times only statements it reads, not those given as an argument
@@ -57,17 +65,26 @@ double shellSeconds(const QString &file, const QString &sql, QString *error) {
         p.closeWriteChannel();
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
             *error = QString::fromLocal8Bit(p.readAllStandardError());
-            return 0;
+            return {};
         }
-        const auto m = realTime.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+        const auto m = timer.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
         if (!m.hasMatch()) {
             *error = QStringLiteral("no timing in the shell's output");
-            return 0;
+            return {};
         }
-        runs.push_back(m.captured(1).toDouble());
+        reals.push_back(m.captured(1).toDouble());
+        cpus.push_back(m.captured(2).toDouble() + m.captured(3).toDouble());
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[1];
+    std::sort(reals.begin(), reals.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {reals[1], cpus[1]};
+}
+
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 // A search as "Suchen" runs it with only the text criterion: the hits' keys on a connection of
@@ -81,6 +98,7 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
     const TSuchBedingung b = TSuchAbfrage::BuildWhere(Options(), k);
     qint64 hits = 0;
     double ours = 0;
+    double oursCpu = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         db.setDatabaseName(file);
@@ -89,6 +107,7 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
             TSuchListe list;
             QElapsedTimer clock;
             clock.start();
+            const double cpuStart = threadCpuSeconds();
             for (auto _ : state) {
                 TSuchSteuerung steuerung;
                 list.Open(db, TSuchArbeit::Treffer(file, Options(), b, steuerung), Options());
@@ -97,6 +116,7 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
                 list.Close();
             }
             ours = clock.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
+            oursCpu = (threadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
         } catch (const TavolinError &e) {
             state.SkipWithError(e.message().toStdString().c_str());
         }
@@ -108,18 +128,23 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
     // the same scan in the shell, with SQLite's own LIKE
     QString error;
     QString literal = TOptionClass::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-    const double shell =
+    const TShellTime shell =
         shellSeconds(file,
                      QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE EREIGNIS LIKE ") +
                          literal + QLatin1Char(';'),
                      &error);
     state.counters["hits"] = static_cast<double>(hits);
-    if (shell <= 0) {
+    if (shell.real <= 0) {
         state.SetLabel(("no shell timing: " + error).toStdString());
         return;
     }
-    state.counters["shell_ms"] = shell * 1000;
-    state.counters["ratio_to_shell"] = ours / shell;
+    state.counters["shell_ms"] = shell.real * 1000;
+    state.counters["ratio_to_shell"] = ours / shell.real;
+    if (shell.cpu > 0) {
+        state.counters["cpu_ms"] = oursCpu * 1000;
+        state.counters["shell_cpu_ms"] = shell.cpu * 1000;
+        state.counters["cpu_ratio_to_shell"] = oursCpu / shell.cpu;
+    }
 }
 
 void BM_SearchUmlaut(benchmark::State &state) {

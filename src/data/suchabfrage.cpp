@@ -670,6 +670,8 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
                                          const TSuchBedingung &b, TSuchSteuerung &steuerung) {
     steuerung.setPromille(0);
     TEigeneVerbindung c(file, false, steuerung);
+    // the hits of a large diary are sorted in memory, not in temporary files
+    c.Exec("PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536;");
     TSuchAbfrage::RegisterUnicodeLike(c.db());
     const QString key = options.TagColIndex();
     const QString table = options.TagTabName();

@@ -198,10 +198,8 @@ void TDlgSuchen::FormShow() {
     try {
         QSqlDatabase db = m_kdmod->suchConn();
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
-        if (db.isOpen()) {
-            TSuchAbfrage::RegisterUnicodeLike(db);
-            m_connected = true;
-        }
+        // the grid reads its rows here; the search itself runs on a connection of its own
+        m_connected = db.isOpen();
         if (m_connected && !m_categoriesLoaded) {
             ui->cobKategorie->clear();
             ui->cobKategorie->addItems(m_options.Kategorie());
