@@ -313,6 +313,10 @@ bool matchesAt(const unsigned char *text, const unsigned char *p, const unsigned
     readUtf8(q, end);
     while (i < needle.size()) {
         if (q >= end) return false;
+        if (*q < 0x80) { // plain letters need no folding table
+            if (kAsciiFold[*q++] != needle[i++]) return false;
+            continue;
+        }
         const TGefaltet g = foldNext(q, end, f);
         for (int k = 0; k < g.n && i < needle.size(); ++k, ++i)
             if (g.cp[static_cast<std::size_t>(k)] != needle[i]) return false;
@@ -352,6 +356,13 @@ bool containsFolded(const unsigned char *text, int len, const TLikeMuster &m) {
         p += std::strcspn(reinterpret_cast<const char *>(p), stop);
         if (p >= end) return false;
         if (*p == 0) { // an embedded NUL byte is no candidate
+            ++p;
+            continue;
+        }
+        if (*p < 0x80) {
+            // strcspn stopped at one of the anchor's plain spellings
+            const TGefaltet g{{kAsciiFold[*p], 0, 0}, 1};
+            if (g.cp[0] == anchor && matchesAt(text, p, end, g, 0, m, f)) return true;
             ++p;
             continue;
         }
