@@ -695,12 +695,13 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
                                    &standFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         c.Fehler();
     // with a condition ordered by DATUM, KATEGORIE; without one, the table's own order
-    // (TAGINDEX is its row id; a bare key query would use any index)
+    // (TAGINDEX is its row id; a bare key query would use any index). The + keeps SQLite from
+    // walking the date index and fetching every row on its own: one scan and a sort are faster.
     QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
                   QStringLiteral(" WHERE tavolin_stand(") + key + QLatin1Char(')');
     if (!b.Where.isEmpty())
-        sql += QStringLiteral(" AND (") + b.Where + QStringLiteral(") ORDER BY ") +
-               options.TagColDatum() + QStringLiteral(", ") + options.KatColKategorie();
+        sql += QStringLiteral(" AND (") + b.Where + QStringLiteral(") ORDER BY +") +
+               options.TagColDatum() + QStringLiteral(", +") + options.KatColKategorie();
     else
         sql += QStringLiteral(" ORDER BY ") + key;
     TAnweisung st(c, sql);
