@@ -1,19 +1,38 @@
 // The search dialog's text search on the large diary, next to the sqlite3 shell's raw LIKE scan
-// of the same file. The dialog's search is the count of the hits plus the first rows of the
-// grid; the shell only counts, with SQLite's own LIKE (A-Z folded, umlauts not).
+// of the same file. The dialog's search is the hits' keys plus the first rows of the grid; the
+// shell only counts, with SQLite's own LIKE (A-Z folded, umlauts not). Then the longest time the
+// dialog's event loop does not turn during a search, a bulk delete and a bulk category change,
+// beside the time the same statements take in plain SQLite on the GUI thread.
 #include "benchcontext.h"
+
+#include "dlgsearchdb.h"
+#include "tavolinapp.h"
+#include "tvmain.h"
 
 #include "optionclass.h"
 #include "suchabfrage.h"
 #include "suchliste.h"
 #include "tavolinerror.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -21,15 +40,22 @@ namespace {
 
 const QString kConnection = QStringLiteral("tavolin_bench_search");
 
-// Seconds the shell reports for the statement itself (its ".timer"), median of three runs.
-double shellSeconds(const QString &file, const QString &sql, QString *error) {
+// Seconds the shell reports for the statement itself (its ".timer"), median of three runs:
+// wall-clock time, and CPU time (user + sys), which a busy machine disturbs less.
+struct TShellTime {
+    double real = 0;
+    double cpu = 0;
+};
+
+TShellTime shellSeconds(const QString &file, const QString &sql, QString *error) {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty()) {
         *error = QStringLiteral("sqlite3 shell not found");
-        return 0;
+        return {};
     }
-    std::vector<double> runs;
-    const QRegularExpression realTime(QStringLiteral("Run Time: real ([0-9.]+)"));
+    std::vector<double> reals, cpus;
+    const QRegularExpression timer(
+        QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
     for (int i = 0; i < 3; ++i) {
         QProcess p;
         // the shell times only statements it reads, not those given as an argument
@@ -39,20 +65,30 @@ double shellSeconds(const QString &file, const QString &sql, QString *error) {
         p.closeWriteChannel();
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
             *error = QString::fromLocal8Bit(p.readAllStandardError());
-            return 0;
+            return {};
         }
-        const auto m = realTime.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+        const auto m = timer.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
         if (!m.hasMatch()) {
             *error = QStringLiteral("no timing in the shell's output");
-            return 0;
+            return {};
         }
-        runs.push_back(m.captured(1).toDouble());
+        reals.push_back(m.captured(1).toDouble());
+        cpus.push_back(m.captured(2).toDouble() + m.captured(3).toDouble());
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[1];
+    std::sort(reals.begin(), reals.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {reals[1], cpus[1]};
 }
 
-// A search as "Suchen" runs it with only the text criterion: COUNT(*) and the first rows.
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// A search as "Suchen" runs it with only the text criterion: the hits' keys on a connection of
+// its own, then the first rows of the grid.
 void BM_SearchText(benchmark::State &state, const char *needle) {
     const QString file = BenchContext().diary.file;
     const QString text = QString::fromUtf8(needle);
@@ -62,22 +98,25 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
     const TSuchBedingung b = TSuchAbfrage::BuildWhere(Options(), k);
     qint64 hits = 0;
     double ours = 0;
+    double oursCpu = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         db.setDatabaseName(file);
         try {
             if (!db.open()) throw TavolinError(QStringLiteral("cannot open ") + file);
-            TSuchAbfrage::RegisterUnicodeLike(db);
             TSuchListe list;
             QElapsedTimer clock;
             clock.start();
+            const double cpuStart = threadCpuSeconds();
             for (auto _ : state) {
-                list.Open(db, b, Options());
+                TSuchSteuerung steuerung;
+                list.Open(db, TSuchArbeit::Treffer(file, Options(), b, steuerung), Options());
                 hits = list.RecordCount();
                 benchmark::DoNotOptimize(list.rowCount());
                 list.Close();
             }
             ours = clock.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
+            oursCpu = (threadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
         } catch (const TavolinError &e) {
             state.SkipWithError(e.message().toStdString().c_str());
         }
@@ -89,18 +128,23 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
     // the same scan in the shell, with SQLite's own LIKE
     QString error;
     QString literal = TOptionClass::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-    const double shell =
+    const TShellTime shell =
         shellSeconds(file,
                      QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE EREIGNIS LIKE ") +
                          literal + QLatin1Char(';'),
                      &error);
     state.counters["hits"] = static_cast<double>(hits);
-    if (shell <= 0) {
+    if (shell.real <= 0) {
         state.SetLabel(("no shell timing: " + error).toStdString());
         return;
     }
-    state.counters["shell_ms"] = shell * 1000;
-    state.counters["ratio_to_shell"] = ours / shell;
+    state.counters["shell_ms"] = shell.real * 1000;
+    state.counters["ratio_to_shell"] = ours / shell.real;
+    if (shell.cpu > 0) {
+        state.counters["cpu_ms"] = oursCpu * 1000;
+        state.counters["shell_cpu_ms"] = shell.cpu * 1000;
+        state.counters["cpu_ratio_to_shell"] = oursCpu / shell.cpu;
+    }
 }
 
 void BM_SearchUmlaut(benchmark::State &state) {
@@ -113,9 +157,235 @@ void BM_SearchAscii(benchmark::State &state) {
 void BM_SearchRare(benchmark::State &state) {
     BM_SearchText(state, "özlem");
 }
+// Full case folding: ss also finds ß.
+void BM_SearchSharpS(benchmark::State &state) {
+    BM_SearchText(state, "strasse");
+}
+
+// --- the longest time the event loop does not turn, in the real dialog ---
+
+// Records the longest gap between two turns of the GUI thread's event loop.
+class TStallMeter {
+public:
+    TStallMeter() {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
+    }
+    void start() {
+        m_worst = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stopMs() {
+        turn();
+        m_timer.stop();
+        return m_worst / 1e6;
+    }
+
+private:
+    void turn() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_worst = std::max(m_worst, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
+
+// Answers the dialog's questions with Yes, as the user does who starts a bulk change: each
+// question is clicked as soon as it shows.
+class TYesSayer : public QObject {
+public:
+    TYesSayer() { qApp->installEventFilter(this); }
+    ~TYesSayer() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show && box->button(QMessageBox::Yes))
+            QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Yes)->click(); });
+        return false;
+    }
+};
+
+// Plain SQLite on the GUI thread: the hits of the same condition with SQLite's own LIKE, or
+// the same keyed change in one transaction; the window would stand still that long.
+double plainSeconds(const QString &file, const QString &sql, const std::vector<qint64> &keys,
+                    bool change, QString *error) {
+    sqlite3 *db = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    bool ok = sqlite3_prepare_v2(db, utf8.constData(), -1, &st, nullptr) == SQLITE_OK;
+    if (ok && change) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+        for (qint64 key : keys) {
+            sqlite3_bind_int64(st, 1, key);
+            ok = ok && sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_reset(st);
+        }
+        ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    } else if (ok) {
+        std::vector<qint64> found;
+        int rc = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            found.push_back(sqlite3_column_int64(st, 0));
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok ? clock.nsecsElapsed() / 1e9 : 0;
+}
+
+enum TStallAction { kStallSearch, kStallDelete, kStallCategory };
+
+// One click in the search dialog on a copy of the diary: "Suchen" with a text, or "Löschen" /
+// "Kategorie" on every entry (the hits of a search without criterion).
+void BM_DialogStall(benchmark::State &state, TStallAction action) {
+    const QString source = BenchContext().diary.file;
+    const QFileInfo fi(source);
+    const QString copy = fi.absolutePath() + QStringLiteral("/stall-") + fi.fileName();
+    const QString plainCopy = fi.absolutePath() + QStringLiteral("/stall-plain-") + fi.fileName();
+    TDlgSuchen *dlg = BenchContext().app->dlgSuchen();
+    // the copies the bulk changes make first go next to the diary, never to the user's folder
+    const QString dataHome = fi.absolutePath() + QStringLiteral("/stall-data");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const auto restore = qScopeGuard([&] {
+        QDir(dataHome).removeRecursively();
+        if (oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldDataHome);
+    });
+    double stall = 0, plain = 0;
+    qint64 hits = 0;
+    QString error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Form().CloseCalendar();
+        QFile::remove(copy);
+        QFile::remove(plainCopy);
+        if (!QFile::copy(source, copy) || !QFile::copy(source, plainCopy)) {
+            state.SkipWithError("cannot copy the diary");
+            return;
+        }
+        Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
+        Options().setDatenbankName(QFileInfo(copy).fileName());
+        // the categories come with the calendar opened in the main window
+        if (Options().Kategorie().isEmpty()) {
+            const std::string opened = EnsureOpen(kProgramSchema);
+            if (!opened.empty()) {
+                state.SkipWithError(opened.c_str());
+                return;
+            }
+            Form().CloseCalendar();
+        }
+        // shown beside the main window, so the bench's box watcher leaves it alone
+        dlg->setModal(false);
+        dlg->show();
+        QCoreApplication::processEvents();
+        auto *text = dlg->findChild<QCheckBox *>(QStringLiteral("chbSuEreignis"));
+        dlg->findChild<QCheckBox *>(QStringLiteral("chbSuDatum"))->setChecked(false);
+        dlg->findChild<QCheckBox *>(QStringLiteral("chbSuKatego"))->setChecked(false);
+        text->setChecked(action == kStallSearch);
+        dlg->findChild<QLineEdit *>(QStringLiteral("tfEreignis"))
+            ->setText(QStringLiteral("garten"));
+        if (action != kStallSearch) {
+            dlg->btnSuchenClick();
+            if (action == kStallCategory) {
+                dlg->findChild<QCheckBox *>(QStringLiteral("chbSuKatego"))->setChecked(true);
+                dlg->findChild<QComboBox *>(QStringLiteral("cobKategorie"))->setCurrentIndex(4);
+            }
+        }
+        TYesSayer yes;
+        TStallMeter meter;
+        state.ResumeTiming();
+        meter.start();
+        switch (action) {
+        case kStallSearch:
+            dlg->btnSuchenClick();
+            break;
+        case kStallDelete:
+            dlg->btnDeleteClick();
+            break;
+        case kStallCategory:
+            dlg->btnChgKatClick();
+            break;
+        }
+        stall = meter.stopMs();
+        state.PauseTiming();
+        hits = dlg->HitCount();
+        dlg->close();
+        dlg->setModal(true);
+        QCoreApplication::processEvents();
+
+        // the same statements in plain SQLite on the GUI thread
+        TSuchKriterien k;
+        k.Ereignis = action == kStallSearch;
+        k.Text = QStringLiteral("garten");
+        const TSuchBedingung b = TSuchAbfrage::BuildWhere(Options(), k);
+        std::vector<qint64> keys;
+        if (action != kStallSearch) {
+            TSuchSteuerung steuerung;
+            keys = TSuchArbeit::Treffer(plainCopy, Options(), b, steuerung);
+        }
+        QString sql;
+        switch (action) {
+        case kStallSearch:
+            sql = QStringLiteral("SELECT TAGINDEX FROM TAGEBUCH WHERE EREIGNIS LIKE '%garten%' "
+                                 "ORDER BY DATUM, KATEGORIE");
+            break;
+        case kStallDelete:
+            sql = QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX = ?1");
+            break;
+        case kStallCategory:
+            sql = QStringLiteral("UPDATE TAGEBUCH SET KATEGORIE = 5 WHERE TAGINDEX = ?1");
+            break;
+        }
+        plain = plainSeconds(plainCopy, sql, keys, action != kStallSearch, &error) * 1000;
+        if (action != kStallSearch) hits = static_cast<qint64>(keys.size());
+        QFile::remove(copy);
+        QFile::remove(plainCopy);
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["stall_ms"] = stall;
+    if (plain <= 0) {
+        state.SetLabel(("no plain SQLite timing: " + error).toStdString());
+        return;
+    }
+    state.counters["plain_sqlite_ms"] = plain;
+    state.counters["stall_to_plain"] = stall / plain;
+}
+
+void BM_StallSearch(benchmark::State &state) {
+    BM_DialogStall(state, kStallSearch);
+}
+void BM_StallDelete(benchmark::State &state) {
+    BM_DialogStall(state, kStallDelete);
+}
+void BM_StallCategory(benchmark::State &state) {
+    BM_DialogStall(state, kStallCategory);
+}
 
 } // namespace
 
 BENCHMARK(BM_SearchUmlaut)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchAscii)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchRare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchSharpS)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StallSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StallDelete)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StallCategory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -294,7 +294,10 @@ void TestDialogs::specialDaysOfAnotherYear() {
     const QString file = env.path(QStringLiteral("k.db"));
     QVERIFY(env.calendarWith(file,
                              {insertRow(1, QDate(1990, 5, 14), 22, QStringLiteral("Hochzeitstag")),
-                              insertRow(2, QDate(2000, 2, 29), 22, QStringLiteral("Schalttag"))}));
+                              insertRow(2, QDate(2000, 2, 29), 22, QStringLiteral("Schalttag")),
+                              // stored form of the typed "C:\neu" and a line break
+                              insertRow(3, QDate(2001, 3, 3), 22,
+                                        QStringLiteral("Pfad C:\\\\neu\\nzweite Zeile"))}));
     env.win()->dtval->setKalDatum(QDate(2022, 6, 1));
     // two lines that differ in the year of loading and in letter case only
     env.opt().setFTageSorted({QStringLiteral("2022-05-14: Hochzeitstag (1990)."),
@@ -320,6 +323,8 @@ void TestDialogs::specialDaysOfAnotherYear() {
     env.f<QPushButton>("btnCalc")->click();
     QVERIFY(env.memoLines().contains(QStringLiteral("2030-05-14: Hochzeitstag (1990).")));
     QVERIFY(env.memoLines().contains(QStringLiteral("2030-02-29: Schalttag (2000).")));
+    QVERIFY(env.memoLines().contains(
+        QStringLiteral("2030-03-03: Pfad C:\\neu zweite Zeile (2001).")));
 
     // not loaded: no private lines even though the list still holds some
     env.opt().setFTageLoaded(false);

@@ -1153,6 +1153,16 @@ void TestMainWindow::specialDays_data() {
     QTest::newRow("quote") << QStringList{insertRow(1, QDate(1985, 9, 1), 22,
                                                     QStringLiteral("Peter's Tag"))}
                            << QDate(2024, 9, 1) << "Peter's Tag (1985).";
+    // shown as typed: stored backslash pairs read back, a line break inside becomes a blank
+    QTest::newRow("typed backslash before n")
+        << QStringList{insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("C:\\\\neu"))}
+        << QDate(2024, 5, 17) << "C:\\neu (1990).";
+    QTest::newRow("typed backslash-n at the end")
+        << QStringList{insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Pfad \\\\n"))}
+        << QDate(2024, 5, 17) << "Pfad \\n (1990).";
+    QTest::newRow("line break inside")
+        << QStringList{insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Oma\\nund Opa"))}
+        << QDate(2024, 5, 17) << "Oma und Opa (1990).";
 }
 
 void TestMainWindow::specialDays() {

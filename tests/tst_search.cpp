@@ -40,6 +40,7 @@
 #include "tvmain.h"
 
 #include "modalguard.h"
+#include "sicherung.h"
 #include "printanswer.h"
 #include "sqldirect.h"
 #include "testfolders.h"
@@ -123,6 +124,8 @@ struct Env {
     bool showDialog(const QStringList &rows) {
         if (!openCalendar(rows)) return false;
         win()->CloseCalendar();
+        // shown by the test, so it takes no queued answer
+        answers->skip = guard->skip;
         dlg()->show();
         return QTest::qWaitForWindowExposed(dlg()) && dlg()->Connected();
     }
@@ -200,6 +203,10 @@ private slots:
     void likeFunction_data();
     void likeFunction();
     void gridDisplay();
+    void typedForms_data();
+    void typedForms();
+    void shownAsTyped_data();
+    void shownAsTyped();
     void statusWhileMoving();
     void largeHitListReadInChunks();
     void noHitsKeepsSuchIndex();
@@ -208,6 +215,12 @@ private slots:
     void bulkDelete();
     void bulkCategoryChange_data();
     void bulkCategoryChange();
+    void work_data();
+    void work();
+    void handBackFromGrid_data();
+    void handBackFromGrid();
+    void criteriaLine_data();
+    void criteriaLine();
     void handBack();
     void handBackWithoutHit();
     void printHits();
@@ -369,6 +382,11 @@ void TestSearch::printHits() {
                            QStringLiteral(" Neujahr mit Peter's Familie")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Seite 1 von 1")), qPrintable(text));
+    // the criteria under the header, above the first hit
+    const qsizetype header = text.indexOf(QStringLiteral("Suchergebnisse"));
+    const qsizetype criteria = text.indexOf(QStringLiteral("Gesucht: Text enthält „Jahr“"));
+    const qsizetype firstHit = text.indexOf(QStringLiteral("01.01.2022"));
+    QVERIFY2(header >= 0 && header < criteria && criteria < firstHit, qPrintable(text));
 
     // line breaks become blanks, a long text ends at the page width
     env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
@@ -411,7 +429,7 @@ void TestSearch::conditions_data() {
 
     const QDate none;
     const QString off;
-    const QString like = QStringLiteral("EREIGNIS LIKE ? ESCAPE '\\'");
+    const QString like = QStringLiteral("EREIGNIS LIKE ?");
     QTest::newRow("no criterion: table order")
         << false << "" << none << none << -1 << off << "" << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
     QTest::newRow("empty text: no condition") << false << "" << none << none << -1 << ""
@@ -433,10 +451,10 @@ void TestSearch::conditions_data() {
         << false << "" << none << none << 2 << off << "KATEGORIE = '3'" << IndexList{2, 4, 6};
     QTest::newRow("single quote") << false << "" << none << none << -1 << "Peter's" << like
                                   << IndexList{1};
-    QTest::newRow("percent is literal")
-        << false << "" << none << none << -1 << "100%" << like << IndexList{3};
-    QTest::newRow("underscore is literal")
-        << false << "" << none << none << -1 << "auto_w" << like << IndexList{4};
+    QTest::newRow("percent is any run")
+        << false << "" << none << none << -1 << "100%" << like << IndexList{3, 6};
+    QTest::newRow("underscore is any one")
+        << false << "" << none << none << -1 << "auto_w" << like << IndexList{7, 4};
     QTest::newRow("umlaut lower finds upper")
         << false << "" << none << none << -1 << "ärger" << like << IndexList{8, 2, 4};
     QTest::newRow("umlaut upper finds lower")
@@ -479,48 +497,114 @@ void TestSearch::conditions() {
 
 void TestSearch::likeFunction_data() {
     QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // as stored
+    QTest::addColumn<QString>("escape"); // null: no ESCAPE clause
     QTest::addColumn<QVariant>("expected");
 
+    const QString none;
+    const QString bs = QStringLiteral("\\");
     QTest::newRow("ascii case") << "%ARZT%"
-                                << "Arzttermin" << QVariant(1);
+                                << "Arzttermin" << none << QVariant(1);
     QTest::newRow("umlaut case") << "%öl%"
-                                 << "ÖLWECHSEL" << QVariant(1);
+                                 << "ÖLWECHSEL" << none << QVariant(1);
     QTest::newRow("accents stay apart") << "%ä%"
-                                        << "a" << QVariant(0);
-    QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << QVariant(1);
+                                        << "a" << none << QVariant(0);
+    QTest::newRow("kelvin sign is k") << "%k%" << QStringLiteral("\u212A") << none << QVariant(1);
     QTest::newRow("anchor after an umlaut") << "%özlem%"
-                                            << "Grüße an ÖZLEM!" << QVariant(1);
+                                            << "Grüße an ÖZLEM!" << none << QVariant(1);
     QTest::newRow("nothing before the anchor") << "%öz%"
-                                               << "zahl" << QVariant(0);
+                                               << "zahl" << none << QVariant(0);
     QTest::newRow("wrong umlaut before the anchor") << "%öz%"
-                                                    << "Äz öy" << QVariant(0);
+                                                    << "Äz öy" << none << QVariant(0);
     QTest::newRow("underscore is one character") << "_rger"
-                                                 << "Ärger" << QVariant(1);
+                                                 << "Ärger" << none << QVariant(1);
     QTest::newRow("underscore needs one") << "_Ärger"
-                                          << "Ärger" << QVariant(0);
+                                          << "Ärger" << none << QVariant(0);
     QTest::newRow("prefix") << "über%"
-                            << "Übermorgen" << QVariant(1);
+                            << "Übermorgen" << none << QVariant(1);
     QTest::newRow("not a prefix") << "über%"
-                                  << "drüber" << QVariant(0);
+                                  << "drüber" << none << QVariant(0);
     QTest::newRow("inner wildcard") << "%a%b%"
-                                    << "xAyyB" << QVariant(1);
+                                    << "xAyyB" << none << QVariant(1);
+    QTest::newRow("percent is any run") << "%100%%"
+                                        << "Seite 1000" << none << QVariant(1);
+    QTest::newRow("underscore is any one") << "%auto_w%"
+                                           << "autoXwaschen" << none << QVariant(1);
+    QTest::newRow("underscore is not none") << "%auto_w%"
+                                            << "autowaschen" << none << QVariant(0);
     QTest::newRow("escaped percent") << "100\\%"
-                                     << "100%" << QVariant(1);
+                                     << "100%" << bs << QVariant(1);
     QTest::newRow("escaped percent, other text") << "100\\%"
-                                                 << "1000" << QVariant(0);
+                                                 << "1000" << bs << QVariant(0);
     QTest::newRow("escape at the end") << "abc\\"
-                                       << "abc" << QVariant(0);
+                                       << "abc" << bs << QVariant(0);
     QTest::newRow("empty pattern") << ""
-                                   << "" << QVariant(1);
+                                   << "" << none << QVariant(1);
     QTest::newRow("needle longer than text") << "%längertext%"
-                                             << "läng" << QVariant(0);
-    QTest::newRow("null text") << "%a%" << QString() << QVariant();
+                                             << "läng" << none << QVariant(0);
+    QTest::newRow("null text") << "%a%" << QString() << none << QVariant();
+
+    // full case folding
+    QTest::newRow("ss finds ß") << "%strasse%"
+                                << "Hauptstraße 5" << none << QVariant(1);
+    QTest::newRow("ß finds ss") << "%straße%"
+                                << "HAUPTSTRASSE" << none << QVariant(1);
+    QTest::newRow("capital ß finds ss") << QStringLiteral("%STRA\u1E9EE%") << "strasse" << none
+                                        << QVariant(1);
+    QTest::newRow("ss finds capital ß") << "%strasse%" << QStringLiteral("STRA\u1E9EE") << none
+                                        << QVariant(1);
+    QTest::newRow("ß anchors in a word") << "%grüße%"
+                                         << "Viele GRÜSSE" << none << QVariant(1);
+    QTest::newRow("one s is no ß") << "%strase%"
+                                   << "Straße" << none << QVariant(0);
+    QTest::newRow("fi finds the ligature") << "%finden%" << QStringLiteral("\uFB01nden") << none
+                                           << QVariant(1);
+    QTest::newRow("the ligature finds fi") << QStringLiteral("%\uFB01nden%") << "FINDEN" << none
+                                           << QVariant(1);
+    QTest::newRow("ligature inside a word") << "%offizier%" << QStringLiteral("O\uFB00izier")
+                                            << none << QVariant(1);
+    QTest::newRow("underscore is one typed ß") << "%stra_e%"
+                                               << "Straße" << none << QVariant(1);
+    QTest::newRow("ss through the general path") << "stra%sse"
+                                                 << "Straße" << none << QVariant(1);
+    QTest::newRow("dotless i stays apart") << "%i%" << QStringLiteral("\u0131") << none
+                                           << QVariant(0);
+
+    // the stored form: backslash-backslash is a typed backslash, backslash-n a line break
+    QTest::newRow("typed backslash before n") << "%C:\\neu%"
+                                              << "C:\\\\neu datei" << none << QVariant(1);
+    QTest::newRow("typed backslash before d") << "%neu\\datei%"
+                                              << "C:\\\\neu\\datei" << none << QVariant(1);
+    QTest::newRow("backslash-n is no line break") << "%\\n%"
+                                                  << "Zeile eins\\nZeile zwei" << none
+                                                  << QVariant(0);
+    QTest::newRow("backslash-n finds itself") << "%\\n%"
+                                              << "Pfad C:\\\\neu" << none << QVariant(1);
+    QTest::newRow("a backslash is no line break") << "%\\%"
+                                                  << "Zeile eins\\nZeile zwei" << none
+                                                  << QVariant(0);
+    QTest::newRow("a backslash finds a typed one") << "%\\%"
+                                                   << "a\\b" << none << QVariant(1);
+    QTest::newRow("two typed backslashes") << "%\\\\%"
+                                           << "a\\\\\\b" << none << QVariant(1);
+    QTest::newRow("backslash before a line break") << "%\\n%"
+                                                   << "x\\\\\\nneu" << none << QVariant(0);
+    QTest::newRow("n of a line break is no n") << "%nneu%"
+                                               << "eins\\nneu" << none << QVariant(0);
+    QTest::newRow("n after a line break") << "%neu%"
+                                          << "eins\\nneu" << none << QVariant(1);
+    QTest::newRow("n after a typed backslash") << "%neu%"
+                                               << "C:\\\\neu" << none << QVariant(1);
+    QTest::newRow("n of a line break, wildcard path") << "%n_eu%"
+                                                      << "eins\\nneu" << none << QVariant(0);
+    QTest::newRow("words across a line break") << "%eins%zwei%"
+                                               << "eins\\nzwei" << none << QVariant(1);
 }
 
 void TestSearch::likeFunction() {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
+    QFETCH(QString, escape);
     QFETCH(QVariant, expected);
 
     const QString name = QStringLiteral("tst_like");
@@ -530,9 +614,11 @@ void TestSearch::likeFunction() {
         QVERIFY(db.open());
         TSuchAbfrage::RegisterUnicodeLike(db);
         QSqlQuery q(db);
-        QVERIFY(q.prepare(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'")));
+        QVERIFY(q.prepare(escape.isNull() ? QStringLiteral("SELECT ? LIKE ?")
+                                          : QStringLiteral("SELECT ? LIKE ? ESCAPE ?")));
         q.bindValue(0, text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
         q.bindValue(1, pattern);
+        if (!escape.isNull()) q.bindValue(2, escape);
         QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
         if (expected.isNull())
             QVERIFY(q.value(0).isNull());
@@ -562,6 +648,81 @@ void TestSearch::gridDisplay() {
     QCOMPARE(env.cell(0, 3, Qt::ToolTipRole), QStringLiteral("Silvester\nFeuerwerk"));
     QVERIFY(!env.grid()->wordWrap());
     QCOMPARE(env.grid()->textElideMode(), Qt::ElideRight);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Texts with backslashes and line breaks, as the main window stores them.
+QStringList storedFormRows() {
+    QStringList rows = fixtureRows();
+    // typed: "C:\neu datei", "C:\neu\datei", "Pfad \n" + line break + "weiter", "a\\b"
+    rows << row(20, QStringLiteral("2024-01-01"), 1, QStringLiteral("C:\\\\neu datei"))
+         << row(21, QStringLiteral("2024-01-02"), 1, QStringLiteral("C:\\\\neu\\datei"))
+         << row(22, QStringLiteral("2024-01-03"), 1, QStringLiteral("Pfad \\\\n\\nweiter"))
+         << row(23, QStringLiteral("2024-01-04"), 1, QStringLiteral("a\\\\\\b"))
+         << row(24, QStringLiteral("2024-01-05"), 1, QStringLiteral("Hauptstraße 5"))
+         << row(25, QStringLiteral("2024-01-06"), 1, QStringLiteral("\uFB01nden"));
+    return rows;
+}
+
+// What the user types finds what the user typed, never a stored pair.
+void TestSearch::typedForms_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<IndexList>("expected");
+    QTest::newRow("backslash before n") << "C:\\neu" << IndexList{20, 21};
+    QTest::newRow("backslash before d") << "neu\\datei" << IndexList{21};
+    QTest::newRow("backslash-n") << "\\n" << IndexList{20, 21, 22};
+    QTest::newRow("backslash-n and blank") << "Pfad \\n" << IndexList{22};
+    QTest::newRow("no line break across") << "\\nweiter" << IndexList{};
+    QTest::newRow("a backslash") << "\\" << IndexList{20, 21, 22, 23};
+    QTest::newRow("two backslashes") << "\\\\" << IndexList{23};
+    QTest::newRow("n of a line break") << "nweiter" << IndexList{};
+    QTest::newRow("ss finds ß") << "STRASSE" << IndexList{24};
+    QTest::newRow("fi finds the ligature") << "finden" << IndexList{25};
+}
+
+void TestSearch::typedForms() {
+    QFETCH(QString, typed);
+    QFETCH(IndexList, expected);
+    Env env;
+    QVERIFY(env.showDialog(storedFormRows()));
+    env.search(typed);
+    QCOMPARE(env.hits(), expected);
+    QCOMPARE(env.dlg()->HitCount(), expected.size());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The grid, its tooltip and the printed line show the text as typed.
+void TestSearch::shownAsTyped_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("backslash before n") << qint64(20) << "C:\\neu datei" << "C:\\neu datei";
+    QTest::newRow("backslash before d") << qint64(21) << "C:\\neu\\datei" << "C:\\neu\\datei";
+    QTest::newRow("backslash-n and a line break")
+        << qint64(22) << "Pfad \\n weiter" << "Pfad \\n\nweiter";
+    QTest::newRow("two backslashes") << qint64(23) << "a\\\\b" << "a\\\\b";
+}
+
+void TestSearch::shownAsTyped() {
+    QFETCH(qint64, index);
+    QFETCH(QString, cell);
+    QFETCH(QString, tooltip);
+    Env env;
+    QVERIFY(env.showDialog(storedFormRows()));
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+    env.click("btnSuchen");
+    const int r = static_cast<int>(env.hits().indexOf(index));
+    QVERIFY(r >= 0);
+    QCOMPARE(env.cell(r, 3), cell);
+    QCOMPARE(env.cell(r, 3, Qt::ToolTipRole), tooltip);
+
+    const QString pdf = env.tmp.filePath(QStringLiteral("typed.pdf"));
+    env.answers->answerWith(printToPdf(pdf));
+    env.click("btnDrucken");
+    QVERIFY(env.answers->waitDone());
+    const QStringList printed = env.dlg()->DruckListe().filter(QStringLiteral("   ") + cell);
+    QCOMPARE(printed.size(), 1);
+    QVERIFY(printed.first().endsWith(QStringLiteral("   ") + cell));
     QVERIFY(env.noStrayBoxes());
 }
 
@@ -689,40 +850,137 @@ void TestSearch::bulkDelete() {
 }
 
 void TestSearch::bulkCategoryChange_data() {
+    QTest::addColumn<bool>("boxOn"); // "...Kategorie" ticked, so the target box is enabled
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("box");
     QTest::addColumn<QList<int>>("categories"); // of entries 1..8 afterwards
-    QTest::newRow("no") << int(QMessageBox::No) << QList<int>{1, 3, 2, 3, 5, 3, 1, 1};
-    QTest::newRow("yes") << int(QMessageBox::Yes) << QList<int>{1, 5, 2, 5, 5, 3, 1, 5};
+    QTest::addColumn<int>("copies");
+    const QString question = QStringLiteral(
+        "Alle diese Kategorien wirklich ändern?\n\nGefundene Einträge: 3\nNeue Kategorie: „Bank“");
+    const QList<int> before{1, 3, 2, 3, 5, 3, 1, 1};
+    QTest::newRow("no") << true << int(QMessageBox::No) << question << before << 0;
+    QTest::newRow("yes") << true << int(QMessageBox::Yes) << question
+                         << QList<int>{1, 5, 2, 5, 5, 3, 1, 5} << 1;
+    // a box that is switched off has no target, whatever it shows
+    QTest::newRow("box off") << false << int(QMessageBox::Ok)
+                             << QStringLiteral("Bitte kreuzen Sie „...Kategorie“ an und wählen "
+                                               "Sie die Kategorie, die alle gefundenen Einträge "
+                                               "erhalten sollen.")
+                             << before << 0;
 }
 
 void TestSearch::bulkCategoryChange() {
+    QFETCH(bool, boxOn);
     QFETCH(int, answer);
+    QFETCH(QString, box);
     QFETCH(QList<int>, categories);
+    QFETCH(int, copies);
     Env env;
     QVERIFY(env.showDialog(fixtureRows()));
     env.search(QStringLiteral("ärger"));
     QCOMPARE(env.hits(), IndexList({8, 2, 4}));
     // the target category is chosen after the search
-    env.w<QCheckBox>("chbSuKatego")->setChecked(true);
     env.w<QComboBox>("cobKategorie")->setCurrentIndex(4); // Bank
+    env.w<QCheckBox>("chbSuKatego")->setChecked(boxOn);
     env.answers->answerBox(answer);
     env.click("btnChgKat");
-    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Alle diese Kategorien wirklich ändern?")});
+    QCOMPARE(env.boxTexts(), QStringList{box});
 
     QList<int> inFile;
-    for (const QVariantList &r :
-         sqlRows(env.file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH ORDER BY TAGINDEX")))
+    const QString byIndex = QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH ORDER BY TAGINDEX");
+    for (const QVariantList &r : sqlRows(env.file, byIndex))
         inFile << r.first().toInt();
     QCOMPARE(inFile, categories);
+    // a copy of the calendar as it was before the change
+    const QStringList made = TSicherung().Kopien(env.file);
+    QCOMPARE(made.size(), copies);
+    if (copies > 0) {
+        QList<int> inCopy;
+        for (const QVariantList &r : sqlRows(made.first(), byIndex))
+            inCopy << r.first().toInt();
+        QCOMPARE(inCopy, QList<int>({1, 3, 2, 3, 5, 3, 1, 1}));
+    }
     // the same search again shows the stored values (8 and 2 share a day and now a category)
     IndexList hits = env.hits();
     std::sort(hits.begin(), hits.end());
     QCOMPARE(hits, IndexList({2, 4, 8}));
-    const QString expected = answer == QMessageBox::Yes ? QStringLiteral("Bank") : QString();
-    if (!expected.isEmpty())
+    if (answer == QMessageBox::Yes)
         for (int r = 0; r < 3; ++r)
-            QCOMPARE(env.cell(r, 2), expected);
+            QCOMPARE(env.cell(r, 2), QStringLiteral("Bank"));
     QVERIFY(env.noStrayBoxes());
+}
+
+// The work beside the GUI thread: a change is one transaction, a stop leaves the file as it was.
+void TestSearch::work_data() {
+    QTest::addColumn<QString>("what"); // "delete" or "category"
+    QTest::addColumn<bool>("stopFirst");
+    QTest::addColumn<bool>("failOn4"); // a trigger refuses the change of entry 4
+    QTest::addColumn<qint64>("result"); // -1: throws
+    QTest::addColumn<QList<int>>("categories"); // of entries 1..8 afterwards, 0: deleted
+
+    const QList<int> before{1, 3, 2, 3, 5, 3, 1, 1};
+    QTest::newRow("delete") << "delete" << false << false << qint64(3)
+                            << QList<int>{1, 0, 2, 0, 5, 3, 1, 0};
+    QTest::newRow("delete, one refused") << "delete" << false << true << qint64(-1) << before;
+    QTest::newRow("delete, stopped") << "delete" << true << false << qint64(-1) << before;
+    QTest::newRow("category") << "category" << false << false << qint64(3)
+                              << QList<int>{1, 7, 2, 7, 5, 3, 1, 7};
+    QTest::newRow("category, one refused") << "category" << false << true << qint64(-1) << before;
+    QTest::newRow("category, stopped") << "category" << true << false << qint64(-1) << before;
+}
+
+void TestSearch::work() {
+    QFETCH(QString, what);
+    QFETCH(bool, stopFirst);
+    QFETCH(bool, failOn4);
+    QFETCH(qint64, result);
+    QFETCH(QList<int>, categories);
+    Env env;
+    QVERIFY(env.openCalendar(fixtureRows()));
+    env.win()->CloseCalendar();
+    if (failOn4)
+        QVERIFY(sqlExec(env.file, {QStringLiteral(
+                                      "CREATE TRIGGER nein4 BEFORE %1 ON TAGEBUCH WHEN OLD.TAGINDEX "
+                                      "= 4 BEGIN SELECT RAISE(ABORT, 'nicht 4'); END;")
+                                      .arg(what == QLatin1String("delete") ? "DELETE" : "UPDATE")}));
+
+    TSuchSteuerung steuerung;
+    if (stopFirst) steuerung.Abbrechen();
+    const std::vector<qint64> keys{8, 2, 4};
+    qint64 done = -1;
+    try {
+        done = what == QLatin1String("delete")
+                   ? TSuchArbeit::Loeschen(env.file, env.opt(), keys, steuerung)
+                   : TSuchArbeit::KategorieSetzen(env.file, env.opt(), keys, 7, steuerung);
+    } catch (const TSuchAbbruch &) {
+        QVERIFY(stopFirst);
+    } catch (const TavolinError &e) {
+        QVERIFY(!stopFirst);
+        QVERIFY2(e.message().contains(QStringLiteral("nicht 4")), qPrintable(e.message()));
+    }
+    QCOMPARE(done, result);
+    QList<int> inFile;
+    for (int i = 1; i <= 8; ++i) {
+        const QList<QVariantList> r = sqlRows(
+            env.file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = %1").arg(i));
+        inFile << (r.isEmpty() ? 0 : r.first().first().toInt());
+    }
+    QCOMPARE(inFile, categories);
+
+    // a search told to stop ends without hits
+    TSuchSteuerung stop;
+    stop.Abbrechen();
+    TSuchKriterien k;
+    k.Ereignis = true;
+    k.Text = QStringLiteral("a");
+    QVERIFY_THROWS_EXCEPTION(
+        TSuchAbbruch,
+        TSuchArbeit::Treffer(env.file, env.opt(), TSuchAbfrage::BuildWhere(env.opt(), k), stop));
+    // and one that runs reports its end
+    TSuchSteuerung run;
+    QVERIFY(!TSuchArbeit::Treffer(env.file, env.opt(), TSuchAbfrage::BuildWhere(env.opt(), k), run)
+                 .empty());
+    QCOMPARE(run.Promille(), 1000);
 }
 
 void TestSearch::handBack() {
@@ -760,6 +1018,100 @@ void TestSearch::handBack() {
     QCOMPARE(
         env.win()->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))->toPlainText(),
         QStringLiteral("Arzttermin: 100% erledigt"));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Double-click or Enter on a hit hands it back as "Beenden" does.
+void TestSearch::handBackFromGrid_data() {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("double-click") << true;
+    QTest::newRow("Enter") << false;
+}
+
+void TestSearch::handBackFromGrid() {
+    QFETCH(bool, doubleClick);
+    Env env;
+    QVERIFY(env.openCalendar(fixtureRows()));
+    env.win()->dtval->setKalDatum(QDate(2024, 5, 17));
+    bool stayedOpen = false;
+    env.answers->answerWith([&env, doubleClick, &stayedOpen](QWidget *w) {
+        if (!qobject_cast<TDlgSuchen *>(w)) return;
+        env.w<QCheckBox>("chbSuDatum")->setChecked(true);
+        env.w<QRadioButton>("rabGleich")->setChecked(true);
+        env.w<QDateEdit>("dccDatumVon")->setDate(QDate(2022, 3, 15));
+        env.w<QCheckBox>("chbSuEreignis")->setChecked(false);
+        env.click("btnSuchen"); // 8, 3, 2
+        QTableView *grid = env.grid();
+        const QModelIndex second = grid->model()->index(1, 3);
+        if (doubleClick) {
+            // a widget's double click arrives after the first click of the pair
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(second).center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(second).center());
+        } else {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        }
+        stayedOpen = w->isVisible();
+        if (stayedOpen) w->close();
+    });
+    env.win()->findChild<QAction *>(QStringLiteral("acliFindDB"))->trigger();
+    QVERIFY(env.answers->waitDone());
+    QTRY_VERIFY(!env.dlg()->isVisible());
+    QVERIFY(!stayedOpen);
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.win()->dtval->KalDatum(), QDate(2022, 3, 15));
+    QCOMPARE(env.opt().TagAktIndex(), 3);
+    QCOMPARE(env.win()->DayEntryNo(), 2);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The line under the printed list's header says what the hits were searched by.
+void TestSearch::criteriaLine_data() {
+    QTest::addColumn<bool>("datum");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("kategoriePos"); // -1: criterion off
+    QTest::addColumn<QString>("text");     // null: criterion off
+    QTest::addColumn<QString>("line");
+    const QString off;
+    QTest::newRow("nothing") << false << "" << -1 << off << "Gesucht: alle Einträge";
+    QTest::newRow("empty text") << false << "" << -1 << "" << "Gesucht: alle Einträge";
+    QTest::newRow("before") << true << "rabKleiner" << -1 << off
+                            << "Gesucht: Datum vor dem 15.03.2022";
+    QTest::newRow("on") << true << "rabGleich" << -1 << off << "Gesucht: Datum am 15.03.2022";
+    QTest::newRow("after") << true << "rabGroesser" << -1 << off
+                           << "Gesucht: Datum nach dem 15.03.2022";
+    QTest::newRow("range") << true << "rabVonBis" << -1 << off
+                           << "Gesucht: Datum vom 15.03.2022 bis 31.12.2022";
+    QTest::newRow("all three") << true << "rabVonBis" << 4 << "100%"
+                               << "Gesucht: Datum vom 15.03.2022 bis 31.12.2022; Kategorie "
+                                  "„Bank“; Text enthält „100%“";
+}
+
+void TestSearch::criteriaLine() {
+    QFETCH(bool, datum);
+    QFETCH(QString, radio);
+    QFETCH(int, kategoriePos);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    Env env;
+    QVERIFY(env.showDialog(fixtureRows()));
+    env.w<QCheckBox>("chbSuDatum")->setChecked(datum);
+    if (!radio.isEmpty()) env.w<QRadioButton>(radio.toLatin1().constData())->setChecked(true);
+    env.w<QDateEdit>("dccDatumVon")->setDate(QDate(2022, 3, 15));
+    env.w<QDateEdit>("dccDatumBis")->setDate(QDate(2022, 12, 31));
+    env.w<QCheckBox>("chbSuKatego")->setChecked(kategoriePos >= 0);
+    if (kategoriePos >= 0) env.w<QComboBox>("cobKategorie")->setCurrentIndex(kategoriePos);
+    env.w<QCheckBox>("chbSuEreignis")->setChecked(!text.isNull());
+    env.w<QLineEdit>("tfEreignis")->setText(text);
+    env.click("btnSuchen");
+    QCOMPARE(env.dlg()->DruckKriterien(), line);
+    // the line belongs to the hits shown, not to what the controls say afterwards
+    env.w<QLineEdit>("tfEreignis")->setText(QStringLiteral("später"));
+    env.w<QCheckBox>("chbSuDatum")->setChecked(!datum);
+    QCOMPARE(env.dlg()->DruckKriterien(), line);
     QVERIFY(env.noStrayBoxes());
 }
 
@@ -818,6 +1170,7 @@ void TestSearch::failures() {
     env.win()->CloseCalendar();
 
     // a search the file cannot answer: its table is gone
+    env.answers->skip = env.guard->skip;
     env.dlg()->show();
     QVERIFY(QTest::qWaitForWindowExposed(env.dlg()));
     QVERIFY(sqlExec(env.file, {QStringLiteral("DROP TABLE TAGEBUCH;")}));

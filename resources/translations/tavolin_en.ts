@@ -558,7 +558,7 @@ Backups are kept in “%2”.</translation>
     <message>
         <source>Es ist keine Kategorie ausgewählt.</source>
         <comment>err_no_kategorie</comment>
-        <translation>No category is selected.</translation>
+        <translation type="vanished">No category is selected.</translation>
     </message>
     <message>
         <source>Fehler beim Ändern der Kategorie:</source>
@@ -596,7 +596,7 @@ Die Eingabetaste im Textfeld startet die Suche wie „Suchen“.
 „Drucken“ druckt die Liste der gefundenen Einträge.
 „Beenden“ schließt die Suche; der Kalender zeigt dann den Tag und Eintrag des markierten Treffers.</source>
         <comment>rssuchhilfe</comment>
-        <translation>Searching the diary
+        <translation type="vanished">Searching the diary
 
 Tick what to search by; an entry is found when it meets every ticked condition:
 • Date: entries before the From date (&quot;before&quot;), on that day (&quot;on&quot;), after it (&quot;after&quot;) or from the From date to the To date, both days included.
@@ -610,6 +610,121 @@ The Enter key in the text field starts the search like &quot;Search&quot;.
 &quot;Category&quot; gives, after asking, all entries found the category chosen in the &quot;Category&quot; field.
 &quot;Print&quot; prints the list of entries found.
 &quot;Close&quot; ends the search; the calendar then shows the day and entry of the highlighted hit.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <comment>rsabbrechen</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Das Tagebuch wird durchsucht …</source>
+        <comment>rssuchelaeuft</comment>
+        <translation>Searching the diary …</translation>
+    </message>
+    <message>
+        <source>Eine Sicherungskopie wird angelegt …</source>
+        <comment>rssicherunglaeuft</comment>
+        <translation>Making a backup copy …</translation>
+    </message>
+    <message>
+        <source>Die gefundenen Einträge werden gelöscht …</source>
+        <comment>rsloeschenlaeuft</comment>
+        <translation>Deleting the entries found …</translation>
+    </message>
+    <message>
+        <source>Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die Kategorie, die alle gefundenen Einträge erhalten sollen.</source>
+        <comment>rskategoriewaehlen</comment>
+        <translation>Please tick “...Category” and choose the category that all entries found are to get.</translation>
+    </message>
+    <message>
+        <source>Gefundene Einträge: %d
+Neue Kategorie: „%s“</source>
+        <comment>do_kategorie_ziel</comment>
+        <translation>Entries found: %d
+New category: “%s”</translation>
+    </message>
+    <message>
+        <source>Trotzdem ändern?</source>
+        <comment>do_trotzdem_aendern</comment>
+        <translation>Change anyway?</translation>
+    </message>
+    <message>
+        <source>Die Kategorie wird geändert …</source>
+        <comment>rskategorielaeuft</comment>
+        <translation>Changing the category …</translation>
+    </message>
+    <message>
+        <source>Datum vor dem %1</source>
+        <comment>rskritvor</comment>
+        <translation>Date before %1</translation>
+    </message>
+    <message>
+        <source>Datum am %1</source>
+        <comment>rskritam</comment>
+        <translation>Date on %1</translation>
+    </message>
+    <message>
+        <source>Datum nach dem %1</source>
+        <comment>rskritnach</comment>
+        <translation>Date after %1</translation>
+    </message>
+    <message>
+        <source>Datum vom %1 bis %2</source>
+        <comment>rskritvonbis</comment>
+        <translation>Date from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Kategorie „%1“</source>
+        <comment>rskritkategorie</comment>
+        <translation>Category “%1”</translation>
+    </message>
+    <message>
+        <source>Text enthält „%1“</source>
+        <comment>rskrittext</comment>
+        <translation>Text contains “%1”</translation>
+    </message>
+    <message>
+        <source>Gesucht: alle Einträge</source>
+        <comment>rskritalle</comment>
+        <translation>Searched: all entries</translation>
+    </message>
+    <message>
+        <source>Gesucht: %1</source>
+        <comment>rskriterien</comment>
+        <translation>Searched: %1</translation>
+    </message>
+    <message>
+        <source>Suchen im Tagebuch
+
+Kreuzen Sie an, wonach gesucht wird; ein Eintrag wird gefunden, wenn er alle angekreuzten Bedingungen erfüllt:
+• Datum: Einträge vor dem Von-Datum („kleiner als“), an diesem Tag („gleich wie“), danach („größer als“) oder vom Von- bis zum Bis-Datum, beide Tage eingeschlossen.
+• Kategorie: nur Einträge der gewählten Kategorie.
+• Ereignis: Einträge, deren Text den eingegebenen Text enthält. Groß- und Kleinschreibung spielt keine Rolle, auch nicht bei Umlauten; „ß“ und „ss“ gelten als gleich.
+Zwei Zeichen im Text sind Platzhalter: % steht für beliebig viele Zeichen (auch keines), _ für genau ein Zeichen. So findet „Mai%Urlaub“ sowohl „Mai-Urlaub“ als auch „Mai, dann Urlaub“, und „M_ier“ findet „Maier“ und „Meier“.
+Ohne Bedingung oder mit leerem Text werden alle Einträge gefunden.
+
+Die Eingabetaste im Textfeld startet die Suche wie „Suchen“. Eine lange Suche zeigt ihren Fortschritt und lässt sich abbrechen; die bisherigen Treffer bleiben dann stehen.
+
+„Löschen“ löscht nach einer Rückfrage alle gefundenen Einträge, nicht nur den markierten.
+„Kategorie“ gibt nach einer Rückfrage allen gefundenen Einträgen die im Feld „Kategorie“ gewählte Kategorie; dazu muss „...Kategorie“ angekreuzt sein.
+„Drucken“ druckt die Liste der gefundenen Einträge.
+„Beenden“ schließt die Suche; der Kalender zeigt dann den Tag und Eintrag des markierten Treffers. Ein Doppelklick oder die Eingabetaste auf einem Treffer tut dasselbe.</source>
+        <comment>rssuchhilfe</comment>
+        <translation>Searching the diary
+
+Tick what to search by; an entry is found when it meets every ticked condition:
+• Date: entries before the From date (“before”), on that day (“on”), after it (“after”) or from the From date to the To date, both days included.
+• Category: only entries of the chosen category.
+• Event: entries whose text contains the text entered. Upper and lower case do not matter, umlauts included; “ß” and “ss” count as the same.
+Two characters in the text are wildcards: % stands for any number of characters (also none), _ for exactly one character. So “Mai%Urlaub” finds both “Mai-Urlaub” and “Mai, dann Urlaub”, and “M_ier” finds “Maier” and “Meier”.
+Without a condition or with an empty text every entry is found.
+
+The Enter key in the text field starts the search like “Search”. A long search shows its progress and can be cancelled; the previous hits then stay.
+
+“Delete” deletes, after a question, all entries found, not only the marked one.
+“Category” gives, after a question, all entries found the category chosen in the “Category” field; “...Category” must be ticked for this.
+“Print” prints the list of entries found.
+“Close” ends the search; the calendar then shows the day and entry of the marked hit. A double-click or the Enter key on a hit does the same.</translation>
     </message>
 </context>
 <context>

@@ -655,13 +655,14 @@ bool TtvMainForm::LoadSpecialDays() {
             const QString year = datum.mid(0, 4);
             const QString month = datum.mid(5, 2);
             const QString day = datum.mid(8, 2);
-            QString text = q.value(m_options.TagColEreignis()).toString();
-            // Older calendars kept a line end after the text; today's texts end with a
-            // word, which must stay whole.
-            while (text.endsWith(QStringLiteral("\\n")))
-                text.chop(2);
+            // as typed. Older calendars kept a line end after the text; today's texts end
+            // with a word, which must stay whole. A line break inside stays one line.
+            QString text =
+                TOptionClass::UnescapeStored(q.value(m_options.TagColEreignis()).toString());
             while (!text.isEmpty() && text.back().unicode() < 33)
                 text.chop(1);
+            for (QChar &c : text)
+                if (c == QLatin1Char('\n')) c = QLatin1Char(' ');
             lines << TOptionClass::Format(m_options.PrivateTage(),
                                           {m_options.AktJahr(), month, day, text, year});
         }

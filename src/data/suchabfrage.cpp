@@ -4,22 +4,29 @@
 #include "tavolinerror.h"
 
 #include <QChar>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// --- Unicode-aware LIKE ---
+// --- Unicode-aware LIKE on the entries' texts ---
+//
+// The pattern is compared with the text as the user typed it: the stored backslash pairs are
+// read back first (backslash-backslash is one backslash, backslash-n a line break), and both
+// sides are compared in Unicode full case folding, so ß, ss and ẞ are the same and so are a
+// ligature and its letters.
 
 // Wildcards in a compiled pattern lie above the last code point.
 constexpr char32_t kAny = 0x110000; // %
@@ -33,9 +40,106 @@ constexpr std::array<unsigned char, 128> makeAsciiFold() {
 }
 constexpr std::array<unsigned char, 128> kAsciiFold = makeAsciiFold();
 
-inline char32_t fold(char32_t c) {
-    return c < 128 ? kAsciiFold[c] : QChar::toCaseFolded(c);
-}
+// The full case folding of one code point: one to three code points.
+struct TGefaltet {
+    std::array<char32_t, 3> cp{};
+    int n = 0;
+};
+
+// Full case folding of the Basic Multilingual Plane as one table (every character that folds
+// to more than one lies there); above it simple folding is full folding.
+class TFaltung {
+public:
+    static const TFaltung &Get() {
+        static const TFaltung instance;
+        return instance;
+    }
+
+    TGefaltet Fold(char32_t c) const {
+        TGefaltet f;
+        if (c < 0x10000) {
+            const std::uint32_t v = m_bmp[c];
+            if (v & kMehrfach) return m_mehrfach[v & ~kMehrfach];
+            f.cp[0] = v;
+        } else {
+            f.cp[0] = c <= 0x10FFFF ? QChar::toCaseFolded(c) : c;
+        }
+        f.n = 1;
+        return f;
+    }
+
+    // Every code point besides c whose folding holds c.
+    const std::vector<char32_t> *Varianten(char32_t c) const {
+        const auto it = m_varianten.find(c);
+        return it == m_varianten.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr std::uint32_t kMehrfach = 0x80000000u;
+
+    TFaltung() : m_bmp(0x10000) {
+        for (char32_t c = 0; c < 0x110000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c < 0x10000) m_bmp[c] = c;
+                continue;
+            }
+            const TGefaltet f = Berechne(c);
+            if (c < 0x10000) {
+                if (f.n == 1) {
+                    m_bmp[c] = f.cp[0];
+                } else {
+                    m_bmp[c] = kMehrfach | static_cast<std::uint32_t>(m_mehrfach.size());
+                    m_mehrfach.push_back(f);
+                }
+            }
+            for (int i = 0; i < f.n; ++i) {
+                if (f.cp[i] == c) continue;
+                std::vector<char32_t> &v = m_varianten[f.cp[i]];
+                if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+            }
+        }
+    }
+
+    // Qt folds one code point to one; the characters whose full folding is longer are those
+    // whose upper or lower case is longer (ß -> SS, ﬁ -> FI, İ -> i + dot above).
+    static TGefaltet Berechne(char32_t c) {
+        TGefaltet f;
+        if (c < 128) {
+            f.cp[0] = kAsciiFold[c];
+            f.n = 1;
+            return f;
+        }
+        const char32_t simple = QChar::toCaseFolded(c);
+        if (c >= 0x10000) {
+            f.cp[0] = simple;
+            f.n = 1;
+            return f;
+        }
+        const QString s = QString(QChar(static_cast<char16_t>(simple)));
+        QString full = s;
+        const QString upper = s.toUpper();
+        if (upper.size() > s.size()) {
+            full = upper.toLower().toCaseFolded();
+        } else {
+            const QString lower = s.toLower();
+            if (lower.size() > s.size()) full = lower.toCaseFolded();
+        }
+        const QList<uint> cps = full.toUcs4();
+        if (cps.isEmpty() || cps.size() > 3) {
+            f.cp[0] = simple;
+            f.n = 1;
+            return f;
+        }
+        for (qsizetype i = 0; i < cps.size(); ++i)
+            f.cp[static_cast<std::size_t>(i)] = cps.at(i);
+        f.n = static_cast<int>(cps.size());
+        return f;
+    }
+
+    std::vector<std::uint32_t> m_bmp;
+    std::vector<TGefaltet> m_mehrfach;
+    std::unordered_map<char32_t, std::vector<char32_t>> m_varianten;
+};
 
 // Reads one code point; a malformed sequence reads as U+FFFD and one byte.
 inline char32_t readUtf8(const unsigned char *&p, const unsigned char *end) {
@@ -64,6 +168,32 @@ inline char32_t readUtf8(const unsigned char *&p, const unsigned char *end) {
     return c;
 }
 
+// Reads one character of a stored entry text as the user typed it.
+inline char32_t readStored(const unsigned char *&p, const unsigned char *end) {
+    if (*p == '\\' && end - p >= 2) {
+        if (p[1] == '\\') {
+            p += 2;
+            return U'\\';
+        }
+        if (p[1] == 'n') {
+            p += 2;
+            return U'\n';
+        }
+    }
+    return readUtf8(p, end);
+}
+
+// The folded form of the character at p; p moves past it.
+inline TGefaltet foldNext(const unsigned char *&p, const unsigned char *end, const TFaltung &f) {
+    if (*p < 0x80) {
+        TGefaltet g;
+        g.cp[0] = kAsciiFold[*p++];
+        g.n = 1;
+        return g;
+    }
+    return f.Fold(readUtf8(p, end));
+}
+
 unsigned char firstUtf8Byte(char32_t c) {
     if (c < 0x80) return static_cast<unsigned char>(c);
     if (c < 0x800) return static_cast<unsigned char>(0xC0 | (c >> 6));
@@ -71,43 +201,46 @@ unsigned char firstUtf8Byte(char32_t c) {
     return static_cast<unsigned char>(0xF0 | (c >> 18));
 }
 
-// Every code point whose folded form is the key (besides the key itself).
-const std::unordered_map<char32_t, std::vector<char32_t>> &foldVariants() {
-    static std::unordered_map<char32_t, std::vector<char32_t>> map;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (char32_t c = 0; c < 0x110000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF) continue;
-            const char32_t f = QChar::toCaseFolded(c);
-            if (f != c) map[f].push_back(c);
-        }
-    });
-    return map;
-}
-
 struct TLikeMuster {
     std::vector<char32_t> tokens; // folded code points and wildcards
     bool neverMatches = false;    // an escape character at the very end
-    // %needle%: a plain substring search
+    // %needle%, the needle free of wildcards and backslashes: a substring search on the
+    // stored bytes, with no need to read the stored pairs back
     bool substring = false;
     std::vector<char32_t> needle;
     std::size_t anchor = 0; // the needle's character the scan looks for
-    std::string stopBytes;  // first bytes of every spelling of the anchor, for strcspn
+    std::string stopBytes;  // first bytes of every character whose folding holds the anchor
     int escape = -1;
 };
 
+std::string stopBytesOf(char32_t a, const TFaltung &f) {
+    std::string stop(1, static_cast<char>(firstUtf8Byte(a)));
+    if (const std::vector<char32_t> *variants = f.Varianten(a)) {
+        for (char32_t v : *variants) {
+            const char b = static_cast<char>(firstUtf8Byte(v));
+            if (stop.find(b) == std::string::npos) stop += b;
+        }
+    }
+    return stop;
+}
+
 // The scan stops at every byte that may start the anchor. Umlauts and ß all begin with the
-// same byte, and e or a blank stand everywhere, so the rarest plain letter of the needle is
-// the better anchor.
-std::size_t anchorOf(const std::vector<char32_t> &needle) {
+// same byte, and e or a blank stand everywhere, so the rarest plain letter of the needle whose
+// other spellings are rare too is the better anchor.
+std::size_t anchorOf(const std::vector<char32_t> &needle, const TFaltung &f) {
     static const char *const kByFrequency = " enisratdhulcgmobwfkzpvjyxq";
     std::size_t best = 0;
-    int bestRank = -2;
+    int bestRank = -1000;
     for (std::size_t i = 0; i < needle.size(); ++i) {
         const char32_t c = needle[i];
-        if (c >= 0x80) continue;
-        const char *pos = std::strchr(kByFrequency, static_cast<int>(c));
-        const int rank = (pos && c != 0) ? static_cast<int>(pos - kByFrequency) : 30;
+        int rank = 0;
+        if (c < 0x80) {
+            const char *pos = std::strchr(kByFrequency, static_cast<int>(c));
+            rank = (pos && c != 0) ? static_cast<int>(pos - kByFrequency) : 30;
+        }
+        const std::string stop = stopBytesOf(c, f);
+        if (c >= 0x80 || stop.find('\xC3') != std::string::npos) rank -= 40; // umlauts, ß
+        if (stop.find('\xE2') != std::string::npos) rank -= 10; // dashes and quotes
         if (rank > bestRank) {
             bestRank = rank;
             best = i;
@@ -116,7 +249,13 @@ std::size_t anchorOf(const std::vector<char32_t> &needle) {
     return best;
 }
 
+void pushFolded(std::vector<char32_t> &out, char32_t c, const TFaltung &f) {
+    const TGefaltet g = f.Fold(c);
+    out.insert(out.end(), g.cp.begin(), g.cp.begin() + g.n);
+}
+
 std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape) {
+    const TFaltung &f = TFaltung::Get();
     auto m = std::make_unique<TLikeMuster>();
     m->escape = escape;
     const unsigned char *end = p + len;
@@ -127,69 +266,91 @@ std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape
                 m->neverMatches = true;
                 break;
             }
-            m->tokens.push_back(fold(readUtf8(p, end)));
+            pushFolded(m->tokens, readUtf8(p, end), f);
         } else if (c == '%') {
             if (m->tokens.empty() || m->tokens.back() != kAny) m->tokens.push_back(kAny);
         } else if (c == '_') {
             m->tokens.push_back(kOne);
         } else {
-            m->tokens.push_back(fold(c));
+            pushFolded(m->tokens, c, f);
         }
     }
     const auto &t = m->tokens;
     if (t.size() >= 3 && t.front() == kAny && t.back() == kAny) {
         bool plain = true;
         for (std::size_t i = 1; i + 1 < t.size(); ++i)
-            plain = plain && t[i] != kAny && t[i] != kOne;
+            plain = plain && t[i] != kAny && t[i] != kOne && t[i] != U'\\' && t[i] != U'\n';
         if (plain) {
             m->substring = true;
             m->needle.assign(t.begin() + 1, t.end() - 1);
-            m->anchor = anchorOf(m->needle);
-            const char32_t a = m->needle[m->anchor];
-            std::string stop(1, static_cast<char>(firstUtf8Byte(a)));
-            const auto &variants = foldVariants();
-            const auto it = variants.find(a);
-            if (it != variants.end()) {
-                for (char32_t v : it->second) {
-                    const char b = static_cast<char>(firstUtf8Byte(v));
-                    if (stop.find(b) == std::string::npos) stop += b;
-                }
-            }
-            m->stopBytes = stop;
+            m->anchor = anchorOf(m->needle, f);
+            m->stopBytes = stopBytesOf(m->needle[m->anchor], f);
         }
     }
     return m;
 }
 
-// Does the needle stand at p, with its anchor character at p, compared case-folded?
-inline bool matchesAt(const unsigned char *text, const unsigned char *p, const unsigned char *end,
-                      const TLikeMuster &m) {
+// Is the byte at q an n that a stored backslash turns into a line break?
+inline bool escapedN(const unsigned char *text, const unsigned char *q) {
+    if (*q != 'n') return false;
+    std::size_t run = 0;
+    while (q - run > text && q[-1 - static_cast<std::ptrdiff_t>(run)] == '\\')
+        ++run;
+    return run % 2 == 1;
+}
+
+// Does the needle stand around the character at p, its anchor being the folded code point
+// at offset j of that character? The needle holds no backslash, so a stored pair never lies
+// inside a match; only an n that starts the match may belong to one.
+bool matchesAt(const unsigned char *text, const unsigned char *p, const unsigned char *end,
+               const TGefaltet &atP, int j, const TLikeMuster &m, const TFaltung &f) {
     const std::vector<char32_t> &needle = m.needle;
+    // forward from the anchor
+    std::size_t i = m.anchor;
+    for (int k = j; k < atP.n && i < needle.size(); ++k, ++i)
+        if (atP.cp[static_cast<std::size_t>(k)] != needle[i]) return false;
     const unsigned char *q = p;
-    for (std::size_t i = m.anchor; i < needle.size(); ++i) {
+    readUtf8(q, end);
+    while (i < needle.size()) {
         if (q >= end) return false;
-        const char32_t c = *q < 0x80 ? kAsciiFold[*q++] : fold(readUtf8(q, end));
-        if (c != needle[i]) return false;
+        if (*q < 0x80) { // plain letters need no folding table
+            if (kAsciiFold[*q++] != needle[i++]) return false;
+            continue;
+        }
+        const TGefaltet g = foldNext(q, end, f);
+        for (int k = 0; k < g.n && i < needle.size(); ++k, ++i)
+            if (g.cp[static_cast<std::size_t>(k)] != needle[i]) return false;
     }
-    // the part before the anchor, read backwards
+    // backward from the anchor; the match starts in the character at `first`
+    std::size_t before = m.anchor;
+    const unsigned char *first = p;
+    for (int k = j - 1; k >= 0 && before > 0; --k) {
+        if (atP.cp[static_cast<std::size_t>(k)] != needle[--before]) return false;
+    }
     const unsigned char *stop = p;
-    for (std::size_t i = m.anchor; i-- > 0;) {
+    while (before > 0) {
         if (stop <= text) return false;
         const unsigned char *start = stop - 1;
         while (start > text && (*start & 0xC0) == 0x80 && stop - start < 4)
             --start;
         const unsigned char *r = start;
-        const char32_t c = fold(readUtf8(r, stop));
-        if (r != stop || c != needle[i]) return false;
+        const char32_t c = readUtf8(r, stop);
+        if (r != stop) return false;
+        const TGefaltet g = c < 0x80 ? TGefaltet{{kAsciiFold[c], 0, 0}, 1} : f.Fold(c);
+        for (int k = g.n - 1; k >= 0 && before > 0; --k)
+            if (g.cp[static_cast<std::size_t>(k)] != needle[--before]) return false;
         stop = start;
+        first = start;
     }
-    return true;
+    return !escapedN(text, first);
 }
 
 bool containsFolded(const unsigned char *text, int len, const TLikeMuster &m) {
+    const TFaltung &f = TFaltung::Get();
     const unsigned char *p = text;
     const unsigned char *end = text + len;
     const char *stop = m.stopBytes.c_str();
+    const char32_t anchor = m.needle[m.anchor];
     while (p < end) {
         // the C library scans for the candidate bytes far faster than a loop here
         p += std::strcspn(reinterpret_cast<const char *>(p), stop);
@@ -198,22 +359,49 @@ bool containsFolded(const unsigned char *text, int len, const TLikeMuster &m) {
             ++p;
             continue;
         }
-        if (matchesAt(text, p, end, m)) return true;
+        if (*p < 0x80) {
+            // strcspn stopped at one of the anchor's plain spellings
+            const TGefaltet g{{kAsciiFold[*p], 0, 0}, 1};
+            if (g.cp[0] == anchor && matchesAt(text, p, end, g, 0, m, f)) return true;
+            ++p;
+            continue;
+        }
+        const unsigned char *q = p;
+        const TGefaltet g = foldNext(q, end, f);
+        for (int j = 0; j < g.n; ++j)
+            if (g.cp[static_cast<std::size_t>(j)] == anchor && matchesAt(text, p, end, g, j, m, f))
+                return true;
         ++p;
     }
     return false;
 }
 
 bool matchGeneral(const unsigned char *text, int len, const TLikeMuster &m) {
+    const TFaltung &f = TFaltung::Get();
+    // the folded text, and where each typed character begins in it
     thread_local std::vector<char32_t> hay;
+    thread_local std::vector<unsigned char> begins;
     hay.clear();
+    begins.clear();
     const unsigned char *end = text + len;
-    for (const unsigned char *p = text; p < end;)
-        hay.push_back(fold(readUtf8(p, end)));
+    for (const unsigned char *p = text; p < end;) {
+        const TGefaltet g = f.Fold(readStored(p, end));
+        for (int k = 0; k < g.n; ++k) {
+            hay.push_back(g.cp[static_cast<std::size_t>(k)]);
+            begins.push_back(k == 0 ? 1 : 0);
+        }
+    }
     const auto &pat = m.tokens;
+    const std::size_t n = hay.size();
     std::size_t s = 0, p = 0, starP = std::string::npos, starS = 0;
-    while (s < hay.size()) {
-        if (p < pat.size() && (pat[p] == kOne || pat[p] == hay[s])) {
+    while (s < n) {
+        if (p < pat.size() && pat[p] == kOne && begins[s]) {
+            // _ takes one typed character, whatever its folding's length
+            ++s;
+            while (s < n && !begins[s])
+                ++s;
+            ++p;
+        } else if (p < pat.size() && pat[p] == hay[s]) {
             ++s;
             ++p;
         } else if (p < pat.size() && pat[p] == kAny) {
@@ -270,38 +458,153 @@ void unicodeLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 
-QString dbMessage(const QSqlError &e) {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+
+// --- the work on a connection of its own ---
+
+QString sqliteMessage(sqlite3 *db) {
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
-void exec(QSqlQuery &q, const QString &sql) {
-    if (!q.exec(sql)) throw TavolinError(dbMessage(q.lastError()));
+// One connection to the calendar file, closed with the object.
+class TEigeneVerbindung {
+public:
+    TEigeneVerbindung(const QString &file, bool write, TSuchSteuerung &steuerung)
+        : m_steuerung(steuerung) {
+        const QByteArray path = QFile::encodeName(file);
+        const int flags =
+            (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+            const QString message = sqliteMessage(m_db);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw TavolinError(message);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        m_steuerung.Verbinde(m_db);
+        // SQLite forgets an interrupt that came while no statement ran
+        if (m_steuerung.Abgebrochen()) {
+            m_steuerung.Verbinde(nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw TSuchAbbruch();
+        }
+    }
+    ~TEigeneVerbindung() {
+        m_steuerung.Verbinde(nullptr);
+        sqlite3_close(m_db);
+    }
+    TEigeneVerbindung(const TEigeneVerbindung &) = delete;
+    TEigeneVerbindung &operator=(const TEigeneVerbindung &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+
+    // A failed step: stopped on request, or an error with SQLite's message.
+    [[noreturn]] void Fehler() const {
+        if (m_steuerung.Abgebrochen()) throw TSuchAbbruch();
+        throw TavolinError(sqliteMessage(m_db));
+    }
+    void Exec(const char *sql) const {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fehler();
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    TSuchSteuerung &m_steuerung;
+};
+
+class TAnweisung {
+public:
+    TAnweisung(const TEigeneVerbindung &c, const QString &sql) : m_conn(c) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(c.db(), utf8.constData(), static_cast<int>(utf8.size()), &m_st,
+                               nullptr) != SQLITE_OK)
+            c.Fehler();
+    }
+    ~TAnweisung() { sqlite3_finalize(m_st); }
+    TAnweisung(const TAnweisung &) = delete;
+    TAnweisung &operator=(const TAnweisung &) = delete;
+
+    void Bind(int slot, const QVariant &v) {
+        int rc = SQLITE_OK;
+        const int type = v.metaType().id();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt)
+            rc = sqlite3_bind_int64(m_st, slot, v.toLongLong());
+        else {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_st, slot, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) m_conn.Fehler();
+    }
+    void Bind(int slot, qint64 v) {
+        if (sqlite3_bind_int64(m_st, slot, v) != SQLITE_OK) m_conn.Fehler();
+    }
+    // true for a row, false at the end
+    bool Step() {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        m_conn.Fehler();
+    }
+    void Reset() { sqlite3_reset(m_st); }
+    sqlite3_stmt *st() const { return m_st; }
+
+private:
+    const TEigeneVerbindung &m_conn;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+// tavolin_stand(TAGINDEX): true; tells how far a scan in key order has come.
+struct TStand {
+    TSuchSteuerung *steuerung;
+    double hoechster;
+};
+void standFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    const auto *stand = static_cast<const TStand *>(sqlite3_user_data(ctx));
+    if (stand->steuerung->Abgebrochen()) {
+        sqlite3_result_error(ctx, "abgebrochen", -1);
+        return;
+    }
+    if (stand->hoechster > 0)
+        stand->steuerung->setPromille(
+            static_cast<int>(sqlite3_value_double(argv[0]) * 1000.0 / stand->hoechster));
+    sqlite3_result_int(ctx, 1);
 }
 
-// Runs one change statement on the condition's hits inside its own transaction.
-qint64 changeHits(QSqlDatabase &db, const QString &sql, const QVariantList &values) {
-    QSqlQuery q(db);
-    exec(q, QStringLiteral("BEGIN IMMEDIATE;"));
+// Runs one change statement for every key, in one transaction.
+qint64 jeSchluessel(const QString &file, const QString &sql, const QVariant &wert,
+                    const std::vector<qint64> &keys, TSuchSteuerung &steuerung) {
+    TEigeneVerbindung c(file, true, steuerung);
+    c.Exec("BEGIN IMMEDIATE;");
+    qint64 changed = 0;
     try {
-        if (!q.prepare(sql)) throw TavolinError(dbMessage(q.lastError()));
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
-        const qint64 n = q.numRowsAffected();
-        q.finish();
-        exec(q, QStringLiteral("COMMIT;"));
-        return n;
+        TAnweisung st(c, sql);
+        const int keySlot = 2;
+        if (wert.isValid()) st.Bind(1, wert);
+        const std::size_t n = keys.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            st.Bind(keySlot, keys[i]);
+            st.Step();
+            st.Reset();
+            changed += sqlite3_changes(c.db());
+            if ((i & 1023) == 0) {
+                if (steuerung.Abgebrochen()) throw TSuchAbbruch();
+                steuerung.setPromille(static_cast<int>(i * 1000 / n));
+            }
+        }
+        steuerung.setPromille(1000);
+        c.Exec("COMMIT;");
     } catch (const TavolinError &) {
-        QSqlQuery r(db);
-        r.exec(QStringLiteral("ROLLBACK;"));
+        sqlite3_exec(c.db(), "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;
     }
+    return changed;
 }
 
 } // namespace
 
 QString TSuchAbfrage::TextBedingung(const TOptionClass &options) {
-    return options.TagColEreignis() + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    return options.TagColEreignis() + QStringLiteral(" LIKE ?");
 }
 
 TSuchBedingung TSuchAbfrage::BuildWhere(const TOptionClass &options, const TSuchKriterien &k) {
@@ -334,25 +637,11 @@ TSuchBedingung TSuchAbfrage::BuildWhere(const TOptionClass &options, const TSuch
         b.Werte << LikePattern(k.Text);
     }
     b.Where = parts.join(QStringLiteral(" AND "));
-    b.Treffer = QStringLiteral("SELECT ") + options.TagColIndex() + QStringLiteral(" FROM ") +
-                options.TagTabName();
-    if (!b.Where.isEmpty())
-        b.Treffer += QStringLiteral(" WHERE ") + b.Where + QStringLiteral(" ORDER BY ") +
-                     options.TagColDatum() + QStringLiteral(", ") + options.KatColKategorie();
-    else // the table's own order: TAGINDEX is its row id; a bare key query would use any index
-        b.Treffer += QStringLiteral(" ORDER BY ") + options.TagColIndex();
     return b;
 }
 
 QString TSuchAbfrage::LikePattern(const QString &text) {
-    QString escaped;
-    escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 void TSuchAbfrage::RegisterUnicodeLike(const QSqlDatabase &db) {
@@ -361,7 +650,11 @@ void TSuchAbfrage::RegisterUnicodeLike(const QSqlDatabase &db) {
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         handle = *static_cast<sqlite3 *const *>(v.constData());
     if (!handle) throw TavolinError(tr("Die Suche braucht eine geöffnete SQLite-Datenbank."));
-    foldVariants(); // built once, before the first search needs it
+    RegisterUnicodeLike(handle);
+}
+
+void TSuchAbfrage::RegisterUnicodeLike(sqlite3 *handle) {
+    TFaltung::Get();
     for (int args : {2, 3}) {
         const int rc =
             sqlite3_create_function_v2(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -370,19 +663,73 @@ void TSuchAbfrage::RegisterUnicodeLike(const QSqlDatabase &db) {
     }
 }
 
-qint64 TSuchAbfrage::DeleteHits(QSqlDatabase db, const TOptionClass &options,
-                                const TSuchBedingung &b) {
-    QString sql = QStringLiteral("DELETE FROM \"") + options.TagTabName() + QLatin1Char('"');
-    if (!b.Where.isEmpty()) sql += QStringLiteral(" WHERE ") + b.Where;
-    return changeHits(db, sql + QLatin1Char(';'), b.Werte);
+// --- work beside the GUI thread ---
+
+void TSuchSteuerung::Abbrechen() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_abbrechen = true;
+    if (m_db) sqlite3_interrupt(m_db);
 }
 
-qint64 TSuchAbfrage::ChangeCategory(QSqlDatabase db, const TOptionClass &options,
-                                    const TSuchBedingung &b, int category) {
-    QString sql = QStringLiteral("UPDATE \"") + options.TagTabName() + QStringLiteral("\" SET ") +
-                  options.TagColKategorie() + QStringLiteral(" = ?");
-    if (!b.Where.isEmpty()) sql += QStringLiteral(" WHERE ") + b.Where;
-    QVariantList values{category};
-    values += b.Werte;
-    return changeHits(db, sql + QLatin1Char(';'), values);
+void TSuchSteuerung::Verbinde(sqlite3 *db) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_db = db;
+    if (m_db && m_abbrechen) sqlite3_interrupt(m_db);
+}
+
+std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass &options,
+                                         const TSuchBedingung &b, TSuchSteuerung &steuerung) {
+    steuerung.setPromille(0);
+    TEigeneVerbindung c(file, false, steuerung);
+    // the hits of a large diary are sorted in memory, not in temporary files
+    c.Exec("PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536;");
+    TSuchAbfrage::RegisterUnicodeLike(c.db());
+    const QString key = options.TagColIndex();
+    const QString table = options.TagTabName();
+    TStand stand{&steuerung, 0};
+    {
+        TAnweisung max(c, QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
+        if (max.Step()) stand.hoechster = sqlite3_column_double(max.st(), 0);
+    }
+    if (sqlite3_create_function_v2(c.db(), "tavolin_stand", 1, SQLITE_UTF8, &stand,
+                                   &standFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        c.Fehler();
+    // with a condition ordered by DATUM, KATEGORIE; without one, the table's own order
+    // (TAGINDEX is its row id; a bare key query would use any index). The + keeps SQLite from
+    // walking the date index and fetching every row on its own: one scan and a sort are faster.
+    QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
+                  QStringLiteral(" WHERE tavolin_stand(") + key + QLatin1Char(')');
+    if (!b.Where.isEmpty())
+        sql += QStringLiteral(" AND (") + b.Where + QStringLiteral(") ORDER BY +") +
+               options.TagColDatum() + QStringLiteral(", +") + options.KatColKategorie();
+    else
+        sql += QStringLiteral(" ORDER BY ") + key;
+    TAnweisung st(c, sql);
+    for (int i = 0; i < b.Werte.size(); ++i)
+        st.Bind(i + 1, b.Werte.at(i));
+    std::vector<qint64> keys;
+    while (st.Step())
+        keys.push_back(sqlite3_column_int64(st.st(), 0));
+    steuerung.setPromille(1000);
+    return keys;
+}
+
+qint64 TSuchArbeit::Loeschen(const QString &file, const TOptionClass &options,
+                             const std::vector<qint64> &keys, TSuchSteuerung &steuerung) {
+    return jeSchluessel(file,
+                        QStringLiteral("DELETE FROM \"") + options.TagTabName() +
+                            QStringLiteral("\" WHERE ") + options.TagColIndex() +
+                            QStringLiteral(" = ?2;"),
+                        QVariant(), keys, steuerung);
+}
+
+qint64 TSuchArbeit::KategorieSetzen(const QString &file, const TOptionClass &options,
+                                    const std::vector<qint64> &keys, int category,
+                                    TSuchSteuerung &steuerung) {
+    return jeSchluessel(file,
+                        QStringLiteral("UPDATE \"") + options.TagTabName() +
+                            QStringLiteral("\" SET ") + options.TagColKategorie() +
+                            QStringLiteral(" = ?1 WHERE ") + options.TagColIndex() +
+                            QStringLiteral(" = ?2;"),
+                        QVariant(category), keys, steuerung);
 }

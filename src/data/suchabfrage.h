@@ -5,6 +5,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "tavolinerror.h"
+
+struct sqlite3;
 
 class TOptionClass;
 
@@ -22,13 +29,10 @@ struct TSuchKriterien {
     QString Text;
 };
 
-// One search: the condition, its bound values and the hit statement built from it.
+// One search: the condition and its bound values.
 struct TSuchBedingung {
     QString Where;      // empty when no criterion applies
     QVariantList Werte; // values for the ? slots of Where, in order
-    // The hits' TAGINDEX: with a condition ordered by DATUM, KATEGORIE; without one, all
-    // entries in the table's own order.
-    QString Treffer;
 };
 
 // Builds the search statements and installs the case-insensitive LIKE on a connection.
@@ -40,17 +44,58 @@ public:
     static QString TextBedingung(const TOptionClass &options);
     static TSuchBedingung BuildWhere(const TOptionClass &options, const TSuchKriterien &k);
 
-    // '%' + text + '%' with %, _ and the escape character itself escaped, so the text
-    // matches only itself.
+    // '%' + text + '%': the text may stand anywhere; a % in it stands for any run of
+    // characters, a _ for any one character.
     static QString LikePattern(const QString &text);
 
-    // Replaces SQLite's like() on this open connection with one that folds the case of
-    // every letter, not only A-Z. Throws TavolinError when the connection is no SQLite one.
+    // Replaces SQLite's like() on this open connection with one for the entries' texts: it
+    // compares with the text as the user typed it (stored backslash pairs read back, so a typed
+    // backslash-n never matches a line break) in Unicode full case folding (ß = ss = ẞ, a
+    // ligature = its letters). Throws TavolinError when the connection is no SQLite one.
     static void RegisterUnicodeLike(const QSqlDatabase &db);
 
-    // Deletes every hit of the condition in one transaction; returns the number deleted.
-    static qint64 DeleteHits(QSqlDatabase db, const TOptionClass &options, const TSuchBedingung &b);
-    // Gives every hit of the condition the category number, in one statement, committed.
-    static qint64 ChangeCategory(QSqlDatabase db, const TOptionClass &options,
-                                 const TSuchBedingung &b, int category);
+    // The same on a connection of SQLite's own interface.
+    static void RegisterUnicodeLike(sqlite3 *db);
 };
+
+// Steers one piece of search work that runs beside the GUI thread: how far it is, and the
+// request to stop. Every member may be called from either thread.
+class TSuchSteuerung {
+public:
+    // Ends the work at SQLite's next look at its interrupt flag.
+    void Abbrechen();
+    bool Abgebrochen() const { return m_abbrechen.load(); }
+    // Progress in thousandths.
+    int Promille() const { return m_promille.load(std::memory_order_relaxed); }
+    void setPromille(int v) { m_promille.store(v, std::memory_order_relaxed); }
+
+    // The worker's connection, for the interrupt; nullptr when it has closed it.
+    void Verbinde(sqlite3 *db);
+
+private:
+    std::mutex m_mutex;
+    sqlite3 *m_db = nullptr;
+    std::atomic<bool> m_abbrechen{false};
+    std::atomic<int> m_promille{0};
+};
+
+// Thrown by the work functions below when their TSuchSteuerung was told to stop.
+class TSuchAbbruch : public TavolinError {
+public:
+    TSuchAbbruch() : TavolinError(QStringLiteral("abgebrochen")) {}
+};
+
+// The search's work, each on a connection of its own to the calendar file, so it may run on
+// any thread. Errors are thrown as TavolinError.
+namespace TSuchArbeit {
+// The hits' TAGINDEX in the order of the hit list, read on a read-only connection.
+std::vector<qint64> Treffer(const QString &file, const TOptionClass &options,
+                            const TSuchBedingung &b, TSuchSteuerung &steuerung);
+// Deletes these entries, in one transaction; returns the number deleted.
+qint64 Loeschen(const QString &file, const TOptionClass &options, const std::vector<qint64> &keys,
+                TSuchSteuerung &steuerung);
+// Gives these entries the category number, in one transaction; returns the number changed.
+qint64 KategorieSetzen(const QString &file, const TOptionClass &options,
+                       const std::vector<qint64> &keys, int category, TSuchSteuerung &steuerung);
+} // namespace TSuchArbeit
+

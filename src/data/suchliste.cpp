@@ -5,14 +5,13 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 QString dbMessage(const QSqlError &e) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
-
-// The keys of the current hits, in the connection's own temporary schema.
-const QString kTreffer = QStringLiteral("SUCHTREFFER");
 
 // Enough characters for any column width; eliding a whole long entry on every paint is slow.
 constexpr qsizetype kShownChars = 1000;
@@ -24,49 +23,30 @@ TSuchListe::TSuchListe(QObject *parent) : QAbstractTableModel(parent) {
 
 TSuchListe::~TSuchListe() = default;
 
-void TSuchListe::Open(QSqlDatabase db, const TSuchBedingung &b, const TOptionClass &options) {
+void TSuchListe::Open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options) {
     Close();
     beginResetModel();
     try {
         m_db = db;
+        m_table = options.TagTabName();
+        m_key = options.TagColIndex();
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN;"))) throw TavolinError(dbMessage(q.lastError()));
-        m_inTransaction = true;
-
-        // One scan of the diary keeps the hits' keys in their order; the count and the rows
-        // come from there, so a rare hit never costs a second scan for the first rows.
-        if (!q.prepare(QStringLiteral("CREATE TEMP TABLE ") + kTreffer + QStringLiteral(" AS ") +
-                       b.Treffer))
+        // the columns, in the table's order
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" LIMIT 0")))
             throw TavolinError(dbMessage(q.lastError()));
-        for (int i = 0; i < b.Werte.size(); ++i)
-            q.bindValue(i, b.Werte.at(i));
-        if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
+        const QSqlRecord rec = q.record();
         q.finish();
-        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM temp.") + kTreffer) || !q.next())
-            throw TavolinError(dbMessage(q.lastError()));
-        m_count = q.value(0).toLongLong();
-        q.finish();
-
-        const QString key = options.TagColIndex();
-        m_hitsSql = QStringLiteral("SELECT T.* FROM temp.") + kTreffer +
-                    QStringLiteral(" AS H JOIN ") + options.TagTabName() +
-                    QStringLiteral(" AS T ON T.") + key + QStringLiteral(" = H.") + key +
-                    QStringLiteral(" ORDER BY H.rowid");
-        m_query = QSqlQuery(db);
-        m_query.setForwardOnly(true);
-        if (!m_query.exec(m_hitsSql)) throw TavolinError(dbMessage(m_query.lastError()));
-
-        const QSqlRecord rec = m_query.record();
         for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
         m_colIndex = rec.indexOf(options.TagColIndex());
         m_colDatum = rec.indexOf(options.TagColDatum());
         m_colKategorie = rec.indexOf(options.TagColKategorie());
         m_colEreignis = rec.indexOf(options.TagColEreignis());
+        if (m_colIndex < 0) throw TavolinError(m_table + QLatin1Char('.') + m_key);
         m_categories = options.Kategorie();
-        m_atEnd = false;
+        m_keys = std::move(keys);
         m_active = true;
-        m_rows = readRows(kChunk);
+        m_rows = readRows(0, std::min<std::size_t>(kChunk, m_keys.size()));
     } catch (const TavolinError &) {
         endResetModel();
         Close();
@@ -78,51 +58,64 @@ void TSuchListe::Open(QSqlDatabase db, const TSuchBedingung &b, const TOptionCla
 
 void TSuchListe::Close() {
     beginResetModel();
-    m_query.finish();
-    m_query = QSqlQuery();
-    endTransaction();
     m_db = QSqlDatabase();
     m_rows.clear();
+    m_keys.clear();
+    m_keys.shrink_to_fit();
     m_fields.clear();
     m_active = false;
-    m_atEnd = true;
-    m_count = 0;
     m_current = -1;
     m_colIndex = m_colDatum = m_colKategorie = m_colEreignis = -1;
-    m_hitsSql.clear();
     endResetModel();
 }
 
-void TSuchListe::endTransaction() {
-    if (!m_inTransaction) return;
-    m_inTransaction = false;
-    // nothing of the file was changed; the hits' keys go with the transaction
-    if (m_db.isOpen()) QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK;"));
-}
-
-std::vector<TSuchListe::Row> TSuchListe::readRows(int wanted) {
+std::vector<TSuchListe::Row> TSuchListe::readRows(std::size_t first, std::size_t n) const {
     std::vector<Row> rows;
+    if (n == 0) return rows;
     const int columns = static_cast<int>(m_fields.size());
-    for (int n = 0; n < wanted && !m_atEnd; ++n) {
-        if (!m_query.next()) {
-            m_atEnd = true;
-            m_query.finish();
-            break;
-        }
+    QStringList marks;
+    for (std::size_t i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") + m_key +
+                   QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
+        throw TavolinError(dbMessage(q.lastError()));
+    for (std::size_t i = 0; i < n; ++i)
+        q.bindValue(static_cast<int>(i), m_keys[first + i]);
+    if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
+    std::unordered_map<qint64, Row> found;
+    found.reserve(n);
+    while (q.next()) {
         Row row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << m_query.value(c);
-        rows.push_back(std::move(row));
+            row << q.value(c);
+        found.emplace(row.at(m_colIndex).toLongLong(), std::move(row));
+    }
+    if (q.lastError().isValid()) throw TavolinError(dbMessage(q.lastError()));
+    rows.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const qint64 key = m_keys[first + i];
+        auto it = found.find(key);
+        if (it != found.end()) {
+            rows.push_back(std::move(it->second));
+        } else { // gone since the search: only its key is left
+            Row row(columns);
+            row[m_colIndex] = key;
+            rows.push_back(std::move(row));
+        }
     }
     return rows;
 }
 
 void TSuchListe::appendRows(int wanted) {
-    std::vector<Row> rows = readRows(wanted);
-    if (rows.empty()) return;
-    const int first = static_cast<int>(m_rows.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    const std::size_t first = m_rows.size();
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted),
+                                                m_keys.size() - first);
+    if (n == 0) return;
+    std::vector<Row> rows = readRows(first, n);
+    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + n) - 1);
     for (Row &r : rows)
         m_rows.push_back(std::move(r));
     endInsertRows();
@@ -132,7 +125,7 @@ void TSuchListe::MoveTo(int row) {
     if (!m_active || row < 0) return;
     const int missing = row - static_cast<int>(m_rows.size()) + 1;
     // read in whole chunks, as scrolling the grid does
-    if (missing > 0 && !m_atEnd) appendRows((missing + kChunk - 1) / kChunk * kChunk);
+    if (missing > 0) appendRows((missing + kChunk - 1) / kChunk * kChunk);
     if (m_rows.empty()) return;
     row = std::min(row, static_cast<int>(m_rows.size()) - 1);
     if (row == m_current) return;
@@ -160,17 +153,22 @@ int TSuchListe::columnCount(const QModelIndex &parent) const {
 }
 
 bool TSuchListe::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && m_active && !m_atEnd;
+    return !parent.isValid() && m_active && m_rows.size() < m_keys.size();
 }
 
 void TSuchListe::fetchMore(const QModelIndex &parent) {
     if (!canFetchMore(parent)) return;
-    appendRows(kChunk);
+    try {
+        appendRows(kChunk);
+    } catch (const TavolinError &) {
+        // the grid asked while painting; the rows stay unread
+    }
 }
 
 QString TSuchListe::lineOf(const QString &stored) const {
-    QString line = stored.left(kShownChars);
-    line.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+    // as typed; a character takes at most two stored ones, and one more keeps the last
+    // shown character out of a cut pair
+    QString line = TOptionClass::UnescapeStored(stored.left(2 * kShownChars + 1)).left(kShownChars);
     for (QChar &c : line)
         if (c.unicode() < 32) c = QLatin1Char(' ');
     return line;
@@ -189,19 +187,18 @@ QString TSuchListe::kategorieText(const QVariant &stored) const {
 }
 
 void TSuchListe::ForEachHit(const HitVisitor &visit) const {
-    if (!m_active || m_hitsSql.isEmpty()) return;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(m_hitsSql)) throw TavolinError(dbMessage(q.lastError()));
-    while (q.next()) {
-        const QVariant datum = m_colDatum >= 0 ? q.value(m_colDatum) : QVariant();
-        const QVariant kategorie = m_colKategorie >= 0 ? q.value(m_colKategorie) : QVariant();
-        const QVariant text = m_colEreignis >= 0 ? q.value(m_colEreignis) : QVariant();
-        visit(datum.isNull() ? QString() : datumText(datum),
-              kategorie.isNull() ? QString() : kategorieText(kategorie),
-              text.isNull() ? QString() : lineOf(text.toString()));
+    if (!m_active) return;
+    for (std::size_t first = 0; first < m_keys.size(); first += kChunk) {
+        const std::size_t n = std::min<std::size_t>(kChunk, m_keys.size() - first);
+        for (const Row &r : readRows(first, n)) {
+            const QVariant datum = m_colDatum >= 0 ? r.at(m_colDatum) : QVariant();
+            const QVariant kategorie = m_colKategorie >= 0 ? r.at(m_colKategorie) : QVariant();
+            const QVariant text = m_colEreignis >= 0 ? r.at(m_colEreignis) : QVariant();
+            visit(datum.isNull() ? QString() : datumText(datum),
+                  kategorie.isNull() ? QString() : kategorieText(kategorie),
+                  text.isNull() ? QString() : lineOf(text.toString()));
+        }
     }
-    if (q.lastError().isValid()) throw TavolinError(dbMessage(q.lastError()));
 }
 
 QVariant TSuchListe::data(const QModelIndex &index, int role) const {

@@ -13,9 +13,9 @@
 
 class TOptionClass;
 
-// The hit list of the search: counted in SQL, its rows read in chunks as the grid asks for
-// them, and a current row that the grid and the dialog move. Every change of the current
-// row is reported by AfterScroll.
+// The hit list of the search: the hits' keys, found beside the GUI thread, and their rows
+// read in chunks as the grid asks for them, and a current row that the grid and the dialog
+// move. Every change of the current row is reported by AfterScroll.
 class TSuchListe : public QAbstractTableModel {
     Q_OBJECT
 
@@ -23,14 +23,16 @@ public:
     explicit TSuchListe(QObject *parent = nullptr);
     ~TSuchListe() override;
 
-    // Keeps the hits' keys in one scan, counts them in SQL, reads the first rows and makes
-    // the first hit current, all in one transaction. Throws TavolinError; the list is closed then.
-    void Open(QSqlDatabase db, const TSuchBedingung &b, const TOptionClass &options);
-    // Ends the statement and its read transaction; the grid becomes empty.
+    // Shows these hits, in this order: reads the first rows on db and makes the first hit
+    // current. Throws TavolinError; the list is closed then.
+    void Open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options);
+    // The grid becomes empty.
     void Close();
+    // The hits' keys in their order.
+    const std::vector<qint64> &Keys() const { return m_keys; }
 
     bool IsActive() const { return m_active; }
-    qint64 RecordCount() const { return m_count; }
+    qint64 RecordCount() const { return static_cast<qint64>(m_keys.size()); }
     // Record number of the current row from 1; 0 when there is none.
     qint64 RecNo() const { return m_current < 0 ? 0 : m_current + 1; }
     // Makes row (from 0) current, reading rows up to it when needed.
@@ -42,8 +44,7 @@ public:
     QDate CurrentDatum() const;
 
     // Every hit of the open list in its order: the date as dd.MM.yyyy, the category's name
-    // and the text on one line. Read on a statement of its own, so the grid keeps its place.
-    // Throws TavolinError.
+    // and the text on one line, as typed. The grid keeps its place. Throws TavolinError.
     using HitVisitor =
         std::function<void(const QString &datum, const QString &kategorie, const QString &text)>;
     void ForEachHit(const HitVisitor &visit) const;
@@ -64,23 +65,21 @@ signals:
 
 private:
     using Row = QVariantList;
-    void endTransaction();
-    std::vector<Row> readRows(int wanted);
+    // Reads the rows of keys [first, first + n) in their order.
+    std::vector<Row> readRows(std::size_t first, std::size_t n) const;
     void appendRows(int wanted);
     QString lineOf(const QString &stored) const;
     QString datumText(const QVariant &stored) const;
     QString kategorieText(const QVariant &stored) const;
 
     QSqlDatabase m_db;
-    QSqlQuery m_query;
     bool m_active = false;
-    bool m_inTransaction = false;
-    bool m_atEnd = true;
-    qint64 m_count = 0;
+    std::vector<qint64> m_keys;
     int m_current = -1;
     QStringList m_fields;
     QStringList m_categories;
-    QString m_hitsSql; // the hits' rows in their order
+    QString m_table;
+    QString m_key;
     int m_colIndex = -1;
     int m_colDatum = -1;
     int m_colKategorie = -1;

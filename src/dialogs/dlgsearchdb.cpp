@@ -17,6 +17,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QThread>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -26,6 +29,9 @@
 
 namespace {
 const QColor kCream(255, 251, 240);
+
+// Work beside the GUI thread that ends within this many milliseconds shows no progress.
+constexpr int kKurz = 30;
 
 const char *const kChecked = ".Checked";
 
@@ -124,6 +130,9 @@ void TDlgSuchen::FormCreate() {
     connect(ui->btnHilfe, &QPushButton::clicked, this, &TDlgSuchen::btnHilfeClick);
     connect(ui->btnBack, &QPushButton::clicked, this, &TDlgSuchen::btnBackClick);
     ui->tfEreignis->installEventFilter(this);
+    ui->dbgSuchen->installEventFilter(this);
+    connect(ui->dbgSuchen, &QAbstractItemView::doubleClicked, this,
+            &TDlgSuchen::dbgSuchenDblClick);
 
     m_druck = new TListenDruck(this);
     m_druck->setPrinter(&m_printer);
@@ -189,10 +198,8 @@ void TDlgSuchen::FormShow() {
     try {
         QSqlDatabase db = m_kdmod->suchConn();
         Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
-        if (db.isOpen()) {
-            TSuchAbfrage::RegisterUnicodeLike(db);
-            m_connected = true;
-        }
+        // the grid reads its rows here; the search itself runs on a connection of its own
+        m_connected = db.isOpen();
         if (m_connected && !m_categoriesLoaded) {
             ui->cobKategorie->clear();
             ui->cobKategorie->addItems(m_options.Kategorie());
@@ -226,6 +233,12 @@ void TDlgSuchen::changeEvent(QEvent *event) {
 }
 
 void TDlgSuchen::done(int result) {
+    if (m_busy) {
+        // the work ends first; a search is cancelled, a change runs to its end
+        m_closeAfter = true;
+        if (m_laufend && m_laufendAbbrechbar) m_laufend->Abbrechen();
+        return;
+    }
     FormClose();
     QDialog::done(result);
 }
@@ -304,6 +317,13 @@ bool TDlgSuchen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->tfEreignis && event->type() == QEvent::KeyPress &&
         tfEreignisKeyDown(static_cast<QKeyEvent *>(event)->key()))
         return true;
+    if (watched == ui->dbgSuchen && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            dbgSuchenDblClick(ui->dbgSuchen->currentIndex());
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -317,22 +337,101 @@ bool TDlgSuchen::tfEreignisKeyDown(int key) {
 
 void TDlgSuchen::btnSuchenClick() {
     Guard([this] {
-        if (!m_connected || !m_kdmod) return;
-        m_bedingung = TSuchAbfrage::BuildWhere(m_options, Kriterien());
-        Search();
+        if (!m_connected || !m_kdmod || m_busy) return;
+        const TSuchKriterien k = Kriterien();
+        Search(TSuchAbfrage::BuildWhere(m_options, k), k);
     });
 }
 
-void TDlgSuchen::Search() {
+bool TDlgSuchen::Nebenher(const QString &text, bool abbrechbar,
+                          const std::function<void(TSuchSteuerung &)> &work) {
+    auto steuerung = std::make_shared<TSuchSteuerung>();
+    auto fehler = std::make_shared<std::exception_ptr>();
+    QThread *thread = QThread::create([steuerung, fehler, work] {
+        try {
+            work(*steuerung);
+        } catch (...) {
+            *fehler = std::current_exception();
+        }
+    });
+    m_busy = true;
+    m_laufend = steuerung.get();
+    m_laufendAbbrechbar = abbrechbar;
+    const auto ende = qScopeGuard([this, thread] {
+        thread->wait();
+        delete thread;
+        m_busy = false;
+        m_laufend = nullptr;
+        if (m_closeAfter) {
+            m_closeAfter = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
+    thread->start();
+    // short work ends without a turn of the event loop: nothing flickers, nothing else runs
+    if (!thread->wait(QDeadlineTimer(kKurz))) {
+        QProgressDialog progress(text, QString(), 0, 1000, this);
+        progress.setObjectName(QStringLiteral("dlgFortschritt"));
+        progress.setWindowTitle(windowTitle());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        if (abbrechbar) {
+            auto *cancel = new QPushButton(tr("Abbrechen", "rsabbrechen"), &progress);
+            cancel->setObjectName(QStringLiteral("btnAbbrechen"));
+            progress.setCancelButton(cancel);
+            connect(&progress, &QProgressDialog::canceled, &progress,
+                    [steuerung] { steuerung->Abbrechen(); });
+        } else {
+            progress.setCancelButton(nullptr);
+        }
+        // shown only when the work takes noticeable time
+        progress.setMinimumDuration(400);
+        QTimer tick;
+        tick.setInterval(50);
+        connect(&tick, &QTimer::timeout, &progress, [&progress, steuerung] {
+            progress.setValue(std::min(999, steuerung->Promille()));
+        });
+        QEventLoop loop;
+        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!thread->isFinished()) {
+            tick.start();
+            loop.exec();
+        }
+        tick.stop();
+        progress.reset();
+    }
+    if (*fehler) {
+        try {
+            std::rethrow_exception(*fehler);
+        } catch (const TSuchAbbruch &) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
     TSuchListe *list = m_kdmod->suchQry();
-    list->Close();
-    m_options.aktSrchRecord = 0;
     connect(m_kdmod.data(), &Tkdmod::OnSuchScroll, this, &TDlgSuchen::OnShowCurRec,
             Qt::UniqueConnection);
+    const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        list->Open(m_kdmod->suchConn(), m_bedingung, m_options);
+        std::vector<qint64> keys;
+        const TOptionClass &options = m_options;
+        if (!Nebenher(tr("Das Tagebuch wird durchsucht …", "rssuchelaeuft"), true,
+                      [&keys, &options, file, b](TSuchSteuerung &s) {
+                          keys = TSuchArbeit::Treffer(file, options, b, s);
+                      })) {
+            // cancelled: the last hits stay
+            UpdateStatus(m_connected);
+            return;
+        }
+        list->Close();
+        m_options.aktSrchRecord = 0;
+        m_bedingung = b;
+        m_kriterien = k;
+        list->Open(m_kdmod->suchConn(), std::move(keys), m_options);
         if (list->RecordCount() > 0) {
             m_options.aktSrchRecord = list->RecNo();
             const QString index = list->CurrentIndexText();
@@ -343,10 +442,18 @@ void TDlgSuchen::Search() {
             }
         }
     } catch (const TavolinError &e) {
+        list->Close();
+        m_options.aktSrchRecord = 0;
         TOptionClass::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
                                 QLatin1Char('\n') + e.message());
     }
     UpdateStatus(m_connected);
+}
+
+void TDlgSuchen::dbgSuchenDblClick(const QModelIndex &index) {
+    if (m_busy || !m_kdmod || !index.isValid()) return;
+    m_kdmod->suchQry()->MoveTo(index.row());
+    btnBackClick();
 }
 
 void TDlgSuchen::OnShowCurRec(QObject *) {
@@ -382,29 +489,39 @@ void TDlgSuchen::UpdateStatus(bool connected) {
 
 // --- bulk operations ---
 
+bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
+    // changed hits cannot be brought back: keep the calendar as it is now
+    const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
+    auto sicherung = std::make_shared<TSicherung>();
+    try {
+        Nebenher(tr("Eine Sicherungskopie wird angelegt …", "rssicherunglaeuft"), false,
+                 [sicherung, file](TSuchSteuerung &) { sicherung->SichernDatei(file); });
+        return true;
+    } catch (const TavolinError &e) {
+        return TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
+                                          QStringLiteral("\n\n") + trotzdem) == 6;
+    }
+}
+
 void TDlgSuchen::btnDeleteClick() {
     Guard([this] {
-        if (!m_connected || !m_kdmod) return;
+        if (!m_connected || !m_kdmod || m_busy) return;
         if (TOptionClass::ShowQuestion(
                 tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
             return;
-        // deleted hits cannot be brought back: keep the calendar as it is now
-        try {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            TSicherung().Sichern(m_kdmod->suchConn(),
-                                 m_options.DatenbankVerz() + m_options.DatenbankName());
-        } catch (const TavolinError &e) {
-            if (TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
-                                           QStringLiteral("\n\n") +
-                                           tr("Trotzdem löschen?", "do_trotzdem_loeschen")) != 6)
-                return;
-        }
+        if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
         TSuchListe *list = m_kdmod->suchQry();
+        const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
         try {
+            const std::vector<qint64> keys = list->Keys();
+            const TOptionClass &options = m_options;
+            qint64 deleted = 0;
+            Nebenher(tr("Die gefundenen Einträge werden gelöscht …", "rsloeschenlaeuft"), false,
+                     [&](TSuchSteuerung &s) {
+                         deleted = TSuchArbeit::Loeschen(file, options, keys, s);
+                     });
             list->Close();
-            if (TSuchAbfrage::DeleteHits(m_kdmod->suchConn(), m_options, m_bedingung) > 0)
-                m_options.setKalGeaendert(true);
+            if (deleted > 0) m_options.setKalGeaendert(true);
             // the hit list is gone: no hit is current any more
             m_kdmod->suchQryAfterScroll();
         } catch (const TavolinError &e) {
@@ -418,24 +535,41 @@ void TDlgSuchen::btnDeleteClick() {
 
 void TDlgSuchen::btnChgKatClick() {
     Guard([this] {
-        if (!m_connected || !m_kdmod) return;
-        if (TOptionClass::ShowQuestion(
-                tr("Alle diese Kategorien wirklich ändern?", "do_kategorie")) != 6)
-            return;
+        if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
+        // the target is what the user chose, never the default of a box that is switched off
         const int position = ui->cobKategorie->currentIndex();
+        if (!ui->cobKategorie->isEnabled() || position < 0) {
+            TOptionClass::ShowInfo(tr("Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die "
+                                      "Kategorie, die alle gefundenen Einträge erhalten sollen.",
+                                      "rskategoriewaehlen"));
+            return;
+        }
+        const QString name = ui->cobKategorie->currentText();
+        if (TOptionClass::ShowQuestion(
+                tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") +
+                QStringLiteral("\n\n") +
+                TOptionClass::Format(tr("Gefundene Einträge: %d\nNeue Kategorie: „%s“",
+                                        "do_kategorie_ziel"),
+                                     {HitCount(), name})) != 6)
+            return;
+        if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
+        const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
         try {
-            if (position < 0)
-                throw TavolinError(tr("Es ist keine Kategorie ausgewählt.", "err_no_kategorie"));
-            m_kdmod->suchQry()->Close();
-            if (TSuchAbfrage::ChangeCategory(m_kdmod->suchConn(), m_options, m_bedingung,
-                                             position + 1) > 0)
-                m_options.setKalGeaendert(true);
+            const std::vector<qint64> keys = m_kdmod->suchQry()->Keys();
+            const TOptionClass &options = m_options;
+            qint64 changed = 0;
+            Nebenher(tr("Die Kategorie wird geändert …", "rskategorielaeuft"), false,
+                     [&](TSuchSteuerung &s) {
+                         changed =
+                             TSuchArbeit::KategorieSetzen(file, options, keys, position + 1, s);
+                     });
+            if (changed > 0) m_options.setKalGeaendert(true);
         } catch (const TavolinError &e) {
             TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
                                     QLatin1Char('\n') + e.message());
         }
         // the same search again, so the grid shows what is stored now
-        Search();
+        Search(m_bedingung, m_kriterien);
     });
 }
 
@@ -444,7 +578,7 @@ void TDlgSuchen::btnDruckenClick() {
 }
 
 void TDlgSuchen::Drucken() {
-    if (!m_connected || !m_kdmod || HitCount() <= 0) return;
+    if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
     QPrintDialog printDialog(&m_printer, this);
     printDialog.setObjectName(QStringLiteral("dlg_Printer"));
     // the hit list is always printed whole
@@ -470,6 +604,9 @@ void TDlgSuchen::Drucken() {
     }
     m_druck->setDruckFont(&m_druckFont);
     m_druck->setHeader(tr("Suchergebnisse", "rsprtsuchergebnisse"));
+    m_druck->setUnterzeile(QFontMetrics(m_druckFont, &m_printer)
+                               .elidedText(KriterienText(m_kriterien), Qt::ElideRight,
+                                           qMax(0, width)));
     m_druck->setDrawHeader(true);
     m_druck->setTopMargin(topBottom);
     m_druck->setLeftMargin(side);
@@ -492,6 +629,39 @@ QStringList TDlgSuchen::TrefferZeilen(int width) const {
     return lines;
 }
 
+QString TDlgSuchen::KriterienText(const TSuchKriterien &k) const {
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    QStringList parts;
+    if (k.Datum) {
+        const QString von = k.Von.toString(format);
+        switch (k.Vergleich) {
+        case TSuchKriterien::Kleiner:
+            parts << tr("Datum vor dem %1", "rskritvor").arg(von);
+            break;
+        case TSuchKriterien::Gleich:
+            parts << tr("Datum am %1", "rskritam").arg(von);
+            break;
+        case TSuchKriterien::Groesser:
+            parts << tr("Datum nach dem %1", "rskritnach").arg(von);
+            break;
+        case TSuchKriterien::VonBis:
+            parts << tr("Datum vom %1 bis %2", "rskritvonbis").arg(von, k.Bis.toString(format));
+            break;
+        }
+    }
+    if (k.Kategorie) {
+        const QStringList names = m_options.Kategorie();
+        parts << tr("Kategorie „%1“", "rskritkategorie")
+                     .arg(k.KategoriePos >= 0 && k.KategoriePos < names.size()
+                              ? names.at(k.KategoriePos)
+                              : QString::number(k.KategoriePos + 1));
+    }
+    if (k.Ereignis && !k.Text.isEmpty())
+        parts << tr("Text enthält „%1“", "rskrittext").arg(k.Text);
+    if (parts.isEmpty()) return tr("Gesucht: alle Einträge", "rskritalle");
+    return tr("Gesucht: %1", "rskriterien").arg(parts.join(QStringLiteral("; ")));
+}
+
 void TDlgSuchen::btnHilfeClick() {
     TOptionClass::ShowInfo(
         tr("Suchen im Tagebuch\n\n"
@@ -501,19 +671,27 @@ void TDlgSuchen::btnHilfeClick() {
            "danach („größer als“) oder vom Von- bis zum Bis-Datum, beide Tage eingeschlossen.\n"
            "• Kategorie: nur Einträge der gewählten Kategorie.\n"
            "• Ereignis: Einträge, deren Text den eingegebenen Text enthält. Groß- und "
-           "Kleinschreibung spielt keine Rolle, auch nicht bei Umlauten.\n"
+           "Kleinschreibung spielt keine Rolle, auch nicht bei Umlauten; „ß“ und „ss“ gelten "
+           "als gleich.\n"
+           "Zwei Zeichen im Text sind Platzhalter: % steht für beliebig viele Zeichen (auch "
+           "keines), _ für genau ein Zeichen. So findet „Mai%Urlaub“ sowohl „Mai-Urlaub“ als auch "
+           "„Mai, dann Urlaub“, und „M_ier“ findet „Maier“ und „Meier“.\n"
            "Ohne Bedingung oder mit leerem Text werden alle Einträge gefunden.\n\n"
-           "Die Eingabetaste im Textfeld startet die Suche wie „Suchen“.\n\n"
+           "Die Eingabetaste im Textfeld startet die Suche wie „Suchen“. Eine lange Suche zeigt "
+           "ihren Fortschritt und lässt sich abbrechen; die bisherigen Treffer bleiben dann "
+           "stehen.\n\n"
            "„Löschen“ löscht nach einer Rückfrage alle gefundenen Einträge, nicht nur den "
            "markierten.\n"
            "„Kategorie“ gibt nach einer Rückfrage allen gefundenen Einträgen die im Feld "
-           "„Kategorie“ gewählte Kategorie.\n"
+           "„Kategorie“ gewählte Kategorie; dazu muss „...Kategorie“ angekreuzt sein.\n"
            "„Drucken“ druckt die Liste der gefundenen Einträge.\n"
            "„Beenden“ schließt die Suche; der Kalender zeigt dann den Tag und Eintrag des "
-           "markierten Treffers.",
+           "markierten Treffers. Ein Doppelklick oder die Eingabetaste auf einem Treffer tut "
+           "dasselbe.",
            "rssuchhilfe"));
 }
 
 void TDlgSuchen::btnBackClick() {
+    if (m_busy) return;
     close();
 }

@@ -49,6 +49,8 @@ public:
     QPrinter &Printer() { return m_printer; }
     // The lines of the last printed hit list.
     const QStringList &DruckListe() const { return m_druckListe; }
+    // The criteria line under the printed list's header.
+    QString DruckKriterien() const { return KriterienText(m_kriterien); }
 
 public slots:
     void FormShow();
@@ -67,6 +69,8 @@ public slots:
     void btnHilfeClick();
     void btnBackClick();
     void OnShowCurRec(QObject *sender);
+    // Double-click or Enter on a hit: that hit is handed back as by "Beenden".
+    void dbgSuchenDblClick(const QModelIndex &index);
 
     void done(int result) override;
 
@@ -81,7 +85,17 @@ private:
     void UpdateStatus(bool connected);
     bool tfEreignisKeyDown(int key);
     TSuchKriterien Kriterien() const;
-    void Search();
+    // Runs the search beside the GUI thread; the hits replace the grid's unless cancelled.
+    void Search(const TSuchBedingung &b, const TSuchKriterien &k);
+    // Runs work on a connection of its own beside the GUI thread while the window stays
+    // painted, with a progress window after a moment. False when the user cancelled it;
+    // the work's errors are thrown on.
+    bool Nebenher(const QString &text, bool abbrechbar,
+                  const std::function<void(TSuchSteuerung &)> &work);
+    // The copy before a bulk change; false when none could be made and the user stops.
+    bool SicherungVor(const QString &trotzdem);
+    // One line saying what the hits of the last search were searched by.
+    QString KriterienText(const TSuchKriterien &k) const;
     void FocusFirst();
     void Drucken();
     // One printed line per hit, elided to the width between the margins.
@@ -95,6 +109,12 @@ private:
     bool m_connected = false;
     bool m_categoriesLoaded = false;
     TSuchBedingung m_bedingung;
+    TSuchKriterien m_kriterien;
+    // work beside the GUI thread is running; the dialog takes no new command then
+    bool m_busy = false;
+    bool m_closeAfter = false;
+    TSuchSteuerung *m_laufend = nullptr;
+    bool m_laufendAbbrechbar = false;
     QPrinter m_printer{QPrinter::HighResolution};
     TListenDruck *m_druck = nullptr;
     QStringList m_druckListe;

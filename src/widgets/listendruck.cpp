@@ -35,7 +35,7 @@ void TListenDruck::ComputePage(const QFont &font) {
     // rounds halves to even
     m_LineHeight = static_cast<qint32>(std::lrint(std::abs(fm.height()) * 1.2));
     m_LinesPerPage = m_LineHeight > 0 ? m_PrintHeight / m_LineHeight : 0;
-    if (m_DrawHeader) m_LinesPerPage -= 4;
+    if (m_DrawHeader) m_LinesPerPage -= m_Unterzeile.isEmpty() ? 4 : 5;
     m_PageCount = 0;
     if (m_LinesPerPage > 0)
         m_PageCount = m_LineCount / m_LinesPerPage + (m_LineCount % m_LinesPerPage != 0 ? 1 : 0);
@@ -96,6 +96,11 @@ void TListenDruck::PrintPage(QPainter &painter, qint32 page) {
         painter.setPen(QColor(255, 0, 0));
         TextOut(painter, m_LeftMargin, y, m_Header);
         y += m_LineHeight;
+        if (!m_Unterzeile.isEmpty()) {
+            painter.setPen(QColor(0, 0, 0));
+            TextOut(painter, m_LeftMargin, y, m_Unterzeile);
+            y += m_LineHeight;
+        }
         HLine(painter, y + m_LineHeight / 2);
         y += m_LineHeight;
     }

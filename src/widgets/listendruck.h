@@ -20,6 +20,8 @@ public:
 
     // Header text, also the job's title.
     void setHeader(const QString &value);
+    // With DrawHeader: one black line under the header on every page (empty: none).
+    void setUnterzeile(const QString &value) { m_Unterzeile = value; }
     // The lines to print; kept by reference, neither copied nor owned.
     void setDruckListe(const QStringList *value);
     bool DrawHeader() const { return m_DrawHeader; }
@@ -59,6 +61,7 @@ private:
     void HLine(QPainter &painter, qint32 y);
 
     QString m_Header;
+    QString m_Unterzeile;
     const QStringList *m_DruckListe = nullptr;
     bool m_DrawHeader = false;
     qint32 m_TopMargin = 0;

@@ -53,7 +53,9 @@ void ModalAnswerer::answerWith(std::function<void(QWidget *)> handler) {
 
 void ModalAnswerer::poll() {
     QWidget *w = QApplication::activeModalWidget();
-    if (!w || w == m_last || !w->isVisible() || m_queue.empty()) return;
+    if (!w || w == m_last || w == m_handling || !w->isVisible() || m_queue.empty() ||
+        (skip && skip(w)))
+        return;
     m_last = w;
     Seen s;
     s.title = w->windowTitle();
@@ -62,7 +64,12 @@ void ModalAnswerer::poll() {
     auto handler = std::move(m_queue.front());
     m_queue.pop_front();
     // answer from the event loop of the modal window, not inside the poll itself
-    QTimer::singleShot(0, w, [w, handler] { handler(w); });
+    QTimer::singleShot(0, w, [this, w, handler] {
+        QWidget *outer = m_handling;
+        m_handling = w;
+        handler(w);
+        m_handling = outer;
+    });
     QTimer::singleShot(50, this, [this] { m_last = nullptr; });
 }
 

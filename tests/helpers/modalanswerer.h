@@ -37,11 +37,16 @@ public:
     int pending() const { return static_cast<int>(m_queue.size()); }
     // Waits until every queued answer was used (or the timeout passed).
     bool waitDone(int timeoutMs = 5000);
+    // Modal windows that get no answer (a dialog the test shows itself).
+    std::function<bool(QWidget *)> skip;
 
 private:
     void poll();
     QTimer m_timer;
     std::deque<std::function<void(QWidget *)>> m_queue;
     QWidget *m_last = nullptr;
+    // the window whose answer runs now: a progress window's event loop inside the answer
+    // must not hand it the next one
+    QWidget *m_handling = nullptr;
     QList<Seen> m_seen;
 };
