@@ -43,6 +43,8 @@ private slots:
     void commandTable();
     void shortcutsWithoutCalendar_data();
     void shortcutsWithoutCalendar();
+    void shortcutsAfterMenu_data();
+    void shortcutsAfterMenu();
     void menuOrder();
 
     void newCalendarDefaults();
@@ -214,6 +216,69 @@ void TestMainWindow::shortcutsWithoutCalendar() {
     QVERIFY(env.noStrayBoxes());
 }
 
+// Each shortcut is bound once: it works from the start and after a menu was opened from the
+// keyboard and closed again with Esc (the menu bar then holds the focus).
+void TestMainWindow::shortcutsAfterMenu_data() {
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<bool>("opensWindow");
+
+    struct Row {
+        const char *keys;
+        const char *action;
+        bool opensWindow;
+    };
+    const Row rows[] = {
+        {"Ctrl+O", "acliOpenDB", true},     {"Ctrl+S", "acliCloseDB", false},
+        {"Ctrl+N", "acliNewDB", true},      {"Ctrl+E", "acliExportDB", true},
+        {"Ctrl+M", "acliImportDB", true},   {"Ctrl+Q", "acliExit", false},
+        {"Ctrl+F", "acliFindDB", true},     {"Ctrl+T", "acliFeiertage", true},
+        {"Ctrl+K", "acliKontakte", true},   {"F1", "acliHilfe", true},
+        {"Ctrl+I", "acliInfo", true},
+    };
+    // "" = no menu opened before
+    for (const char *menu : {"", "D", "E", "I"}) {
+        for (const Row &r : rows) {
+            const QString tag = QStringLiteral("%1 after Alt+%2").arg(r.keys, menu);
+            QTest::newRow(qPrintable(tag)) << QString::fromLatin1(menu) << QKeySequence(r.keys)
+                                           << QString::fromLatin1(r.action) << r.opensWindow;
+        }
+    }
+}
+
+void TestMainWindow::shortcutsAfterMenu() {
+    QFETCH(QString, menuKey);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, actionName);
+    QFETCH(bool, opensWindow);
+
+    QTest::failOnWarning(QRegularExpression("Ambiguous shortcut"));
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
+    QVERIFY(env.activate());
+    if (!menuKey.isEmpty()) {
+        auto *bar = env.w<QMenuBar>("mm_MainMenu");
+        QTest::keyClick(env.win(), Qt::Key(menuKey.at(0).unicode()), Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([bar] { return bar->activeAction() &&
+                                               bar->activeAction()->menu()->isVisible(); }));
+        QMenu *open = bar->activeAction()->menu();
+        QTest::keyClick(open, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([open] { return !open->isVisible(); }));
+    }
+    QAction *a = env.action(actionName.toLatin1().constData());
+    QVERIFY(a);
+    QSignalSpy spy(a, &QAction::triggered);
+    const qsizetype windowsBefore = env.answers->seen().size();
+    if (opensWindow) env.answers->cancel();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : env.win();
+    QTest::keySequence(target, keys);
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(env.answers->seen().size() - windowsBefore, opensWindow ? 1 : 0);
+}
+
 void TestMainWindow::menuOrder() {
     Env env;
     QVERIFY(env.ready());
@@ -270,13 +335,17 @@ void TestMainWindow::menuOrder() {
                 }
                 QAction *a = env.action(actionName.toLatin1().constData());
                 QVERIFY2(a, qPrintable(actionName));
-                QCOMPARE(item->text(), a->text());
+                // the caption, then the action's key after a tab; the item binds no key
+                const QString keys = a->shortcut().toString(QKeySequence::NativeText);
+                QCOMPARE(item->text(),
+                         keys.isEmpty() ? a->text() : a->text() + QLatin1Char('\t') + keys);
+                QVERIFY(item->shortcut().isEmpty());
                 QCOMPARE(item->isEnabled(), a->isEnabled());
                 QVERIFY2(!item->icon().isNull(), qPrintable(itemName));
             }
         }
     }
-    QCOMPARE(env.w<QAction>("mmd_Exit")->text(), QStringLiteral("Beenden"));
+    QCOMPARE(env.w<QAction>("mmd_Exit")->text(), QStringLiteral("Beenden\tStrg+Q"));
     QVERIFY(!env.w<QAction>("mms_ExportKontakte")->isEnabled());
 
     // an item does what its action does

@@ -130,13 +130,16 @@ void TtvMainForm::FormCreate() {
         }
         auto *mi = new QAction(action->icon(), action->text(), menu);
         mi->setObjectName(QLatin1String(name));
-        mi->setShortcut(action->shortcut());
-        mi->setShortcutContext(Qt::WidgetShortcut); // the window's action owns the shortcut
+        // The window's action owns the key; the item only shows it after a tab. A second
+        // binding of the same key would make it ambiguous whenever both match (a menu bar
+        // left with the focus after Esc, for one) and then neither fires.
         mi->setToolTip(action->toolTip());
         mi->setStatusTip(action->statusTip());
         const auto follow = [mi, action] {
             mi->setEnabled(action->isEnabled());
-            mi->setText(action->text());
+            const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+            mi->setText(keys.isEmpty() ? action->text()
+                                       : action->text() + QLatin1Char('\t') + keys);
         };
         follow();
         connect(action, &QAction::changed, mi, follow);
