@@ -6,6 +6,7 @@
 #include "datumclass.h"
 #include "dtavolin.h"
 #include "dumpfile.h"
+#include "fixedcolours.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
@@ -77,10 +78,7 @@ void TtvMainForm::FormCreate() {
     ui->mem_Tageseintrag->setFont(memoFont);
     SetMemoColor(kCream);
     ui->mem_Tageseintrag->setReadOnly(true);
-    QPalette comboPal = ui->chb_Kategorie->palette();
-    comboPal.setColor(QPalette::Base, kCream);
-    comboPal.setColor(QPalette::Button, kCream);
-    ui->chb_Kategorie->setPalette(comboPal);
+    SetFixedColours(ui->chb_Kategorie, kCream);
 
     // 6. calendar colours
     dtval->setDateColor(QColor(250, 248, 163));
@@ -418,9 +416,7 @@ void TtvMainForm::ShowStatus(bool open) {
 // --- memo protocol ---
 
 void TtvMainForm::SetMemoColor(const QColor &color) {
-    QPalette pal = ui->mem_Tageseintrag->palette();
-    pal.setColor(QPalette::Base, color);
-    ui->mem_Tageseintrag->setPalette(pal);
+    SetFixedColours(ui->mem_Tageseintrag, color);
 }
 
 // Qt lays out a paragraph as a whole: a line of a megabyte takes minutes. Such lines are

@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "datumclass.h"
+#include "fixedcolours.h"
 #include "listendruck.h"
 #include "optionclass.h"
 
@@ -30,9 +31,7 @@ void AddSorted(QStringList &list, const QString &line) {
 }
 
 void SetCream(QWidget *w, QPalette::ColorRole role) {
-    QPalette pal = w->palette();
-    pal.setColor(role, kCream);
-    w->setPalette(pal);
+    SetFixedColours(w, kCream);
     if (role == QPalette::Window) w->setAutoFillBackground(true);
 }
 } // namespace

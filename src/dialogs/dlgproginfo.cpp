@@ -3,6 +3,7 @@
 #include "ui_dlgproginfo.h"
 
 #include "commandicons.h"
+#include "fixedcolours.h"
 #include "optionclass.h"
 
 #include <QPixmap>
@@ -42,9 +43,7 @@ void TdlgProgramInfo::FormCreate() {
     ui->piImage->setPixmap(QPixmap(QStringLiteral(":/images/about.png")));
     ui->piImage->setFixedSize(ui->piImage->pixmap().size());
 
-    QPalette pal = ui->memHilfe->palette();
-    pal.setColor(QPalette::Base, kCream);
-    ui->memHilfe->setPalette(pal);
+    SetFixedColours(ui->memHilfe, kCream);
     ui->memHilfe->setPlainText(QStringList{
         tr("Tavolin gibt es nur in 64 Bit-Versionen für Microsoft Windows 10 und für Fedora "
            "Linux 32. Vermutlich wird es auch auf weiteren Linux Versionen laufen, aber das "

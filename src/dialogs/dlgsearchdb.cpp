@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "dtavolin.h"
+#include "fixedcolours.h"
 #include "kaldatmod.h"
 #include "listendruck.h"
 #include "optionclass.h"
@@ -30,11 +31,7 @@ const QColor kCream(255, 251, 240);
 const char *const kChecked = ".Checked";
 
 void setCream(QWidget *w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, kCream);
-    pal.setColor(QPalette::Window, kCream);
-    pal.setColor(QPalette::Button, kCream);
-    w->setPalette(pal);
+    SetFixedColours(w, kCream);
     w->setAutoFillBackground(true);
 }
 

@@ -11,6 +11,7 @@
 #include <QPolygonF>
 #include <QPushButton>
 
+#include "fixedcolours.h"
 #include "optionclass.h"
 
 namespace {
@@ -160,9 +161,8 @@ TDTavolin::TDTavolin(QWidget *owner)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(1);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kWhite);
-    setPalette(pal);
+    // white with dark labels and buttons under any desktop palette
+    SetFixedColours(this, kWhite);
     setMinimumSize(214, 184);
     resize(214, 184);
 
