@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -39,6 +40,8 @@ private slots:
     void initTestCase();
 
     void closedWindowState();
+    void firstStartFitsScreen_data();
+    void firstStartFitsScreen();
     void commandTable_data();
     void commandTable();
     void shortcutsWithoutCalendar_data();
@@ -114,6 +117,47 @@ void TestMainWindow::closedWindowState() {
     QCOMPARE(env.win()->windowTitle(), QStringLiteral("Tavolin"));
     QCOMPARE(env.button("bbt_Exit")->text(), QStringLiteral("Beenden"));
     QVERIFY(env.noStrayBoxes());
+}
+
+// The first window fits the screen's free area with its frame, the buttons at the bottom
+// included; on a large screen it has the size it always had.
+void TestMainWindow::firstStartFitsScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("1920 x 1080, panel at the bottom")
+        << QRect(0, 0, 1920, 1050) << QRect(50, 50, 1221, 744);
+    QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 738) << QRect(50, 32, 1221, 702);
+    QTest::newRow("1024 x 600, panel at the top")
+        << QRect(0, 24, 1024, 576) << QRect(4, 56, 1016, 540);
+    QTest::newRow("1920 x 1080 at scale 2") << QRect(0, 0, 960, 516) << QRect(4, 32, 952, 480);
+    QTest::newRow("second screen right of the first")
+        << QRect(1920, 0, 1280, 1024) << QRect(1970, 50, 1221, 744);
+}
+
+void TestMainWindow::firstStartFitsScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, bounds);
+    const QRect got = TtvMainForm::FirstStartBounds(available);
+    QCOMPARE(got, bounds);
+    const QRect framed =
+        got.adjusted(-TtvMainForm::FrameLeft, -TtvMainForm::FrameTop, TtvMainForm::FrameRight,
+                     TtvMainForm::FrameBottom);
+    QVERIFY(available.contains(framed));
+
+    // the window's layout does not force it larger than that
+    Env env;
+    QVERIFY(env.ready());
+    const QSize least = env.win()->minimumSizeHint();
+    QVERIFY2(least.width() <= got.width() && least.height() <= got.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    // without stored bounds the program starts with the bounds for its screen (the test
+    // screen is 800 pixels wide, less than the layout's least width)
+    const QRect first =
+        TtvMainForm::FirstStartBounds(QGuiApplication::primaryScreen()->availableGeometry());
+    QCOMPARE(env.win()->geometry().topLeft(), first.topLeft());
+    QCOMPARE(env.win()->size(), first.size().expandedTo(least));
+    env.win()->resize(got.size());
+    QCOMPARE(env.win()->size(), got.size());
 }
 
 void TestMainWindow::commandTable_data() {

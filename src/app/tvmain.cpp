@@ -17,10 +17,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -49,8 +51,11 @@ void TtvMainForm::FormCreate() {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    // 1. default bounds
-    setGeometry(50, 50, 1221, 744);
+    // 1. default bounds, fitted to a small screen (or a large one at a high scale)
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(FirstStartBounds(screen->availableGeometry()));
+    else
+        setGeometry(50, 50, 1221, 744);
 
     // 2. the month calendar, at the top of the navigation group
     dtval = new TDTavolin(ui->gb_Kalender);
@@ -266,6 +271,18 @@ void TtvMainForm::FormCreate() {
     // listening before the first show: a second start never finds the channel missing
     StartSoloServer();
     ShowStatus(false);
+}
+
+QRect TtvMainForm::FirstStartBounds(const QRect &available) {
+    const QRect inner = available.adjusted(FrameLeft, FrameTop, -FrameRight, -FrameBottom);
+    const int width = std::min(1221, inner.width());
+    const int height = std::min(744, inner.height());
+    // 50, 50 where the window fits there, else as far up and left as it must go
+    const int left = std::clamp(available.left() + 50, inner.left(),
+                                std::max(inner.left(), inner.right() + 1 - width));
+    const int top = std::clamp(available.top() + 50, inner.top(),
+                               std::max(inner.top(), inner.bottom() + 1 - height));
+    return QRect(left, top, width, height);
 }
 
 QString TtvMainForm::SoloServerName(const QString &serverId) {

@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 
 #include "kaldatmod.h"
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -115,6 +117,12 @@ public:
 
     // Saves a modified memo after this much typing pause, so a crash loses little.
     static constexpr int AutoSaveDelayMs = 2000;
+
+    // Bounds of the window on its first start: 50, 50, 1221 x 744, made smaller and moved in
+    // where that would not fit the screen's available area with the window frame around it.
+    static QRect FirstStartBounds(const QRect &available);
+    // Room the window manager's frame takes around the window (left, title bar, right, bottom).
+    static constexpr int FrameLeft = 4, FrameTop = 32, FrameRight = 4, FrameBottom = 4;
 
     // The wake-up channel's address in this user's private folder (SoloFolder()); empty
     // when there is none.
