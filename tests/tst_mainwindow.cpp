@@ -69,6 +69,8 @@ private slots:
     void openRefused_data();
     void openRefused();
     void openMissingFile();
+    void openTypedNameWithoutExtension_data();
+    void openTypedNameWithoutExtension();
     void openLockedFile();
     void openReadOnlyFile();
     void openSameFileTwice();
@@ -916,6 +918,60 @@ void TestMainWindow::openMissingFile() {
     QVERIFY(!env.opt().isDBOpen());
     QCOMPARE(env.calName(), QStringLiteral("Kalender: nicht geöffnet, 0 Einträge."));
     QVERIFY(!env.memo()->isEnabled());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// "Öffnen" with a name typed without ".db": the name with ".db" first, else the name as typed
+// (a calendar made by "Neu" with exactly that name).
+void TestMainWindow::openTypedNameWithoutExtension_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened"); // empty: refused by the dialog
+
+    QTest::newRow("only the bare name") << QStringList{"Tagebuch"} << "Tagebuch"
+                                        << "Tagebuch";
+    QTest::newRow("only with .db") << QStringList{"Tagebuch.db"} << "Tagebuch"
+                                   << "Tagebuch.db";
+    QTest::newRow("both: .db wins") << QStringList{"Tagebuch", "Tagebuch.db"} << "Tagebuch"
+                                    << "Tagebuch.db";
+    QTest::newRow("typed with .db, only bare exists")
+        << QStringList{"Tagebuch"} << "Tagebuch.db" << QString();
+    QTest::newRow("neither") << QStringList{"Anderes"} << "Tagebuch" << QString();
+    QTest::newRow("umlaut name") << QStringList{"Übersicht"} << "Übersicht"
+                                 << "Übersicht";
+}
+
+void TestMainWindow::openTypedNameWithoutExtension() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+
+    Env env;
+    QVERIFY(env.ready());
+    for (const QString &f : files) {
+        QVERIFY(env.newCalendar(env.path(f)));
+        QCOMPARE(env.opt().DatenbankName(), f);
+        env.closeCalendar();
+    }
+    env.answers->answerFile(env.path(typed));
+    if (opened.isEmpty()) {
+        env.answers->answerBox(QMessageBox::Ok); // the dialog's "not found"
+        env.answers->cancel();
+    }
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    if (opened.isEmpty()) {
+        QVERIFY(!env.opt().isDBOpen());
+        QVERIFY(env.boxTexts().last().contains(QStringLiteral("nicht gefunden")));
+    } else {
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankName(), opened);
+        QCOMPARE(env.calName(), statusLine(opened, 0));
+    }
+    for (const QString &f : files)
+        QVERIFY2(QFileInfo::exists(env.path(f)), qPrintable(f)); // nothing renamed or made
+    QVERIFY(!QFileInfo::exists(env.path(typed + QStringLiteral(".db"))) ||
+            files.contains(typed + QStringLiteral(".db")));
     QVERIFY(env.noStrayBoxes());
 }
 

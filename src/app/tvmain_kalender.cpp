@@ -88,6 +88,23 @@ private:
     std::function<void()> m_tick = [this] { onTick(); };
 };
 
+// The open dialog adds ".db" to a name typed without one. A calendar made with exactly the
+// name typed ("Tagebuch") is opened by that name when no "Tagebuch.db" exists beside it.
+class TKalenderOeffnenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        setDefaultSuffix(QStringLiteral("db"));
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo::exists(files.first()) &&
+            files.first().endsWith(QLatin1String(".db"))) {
+            const QFileInfo bare(files.first().chopped(3));
+            if (bare.isFile()) setDefaultSuffix(QString());
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString withSeparator(QString dir) {
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return dir;
@@ -352,7 +369,7 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
 void TtvMainForm::acliOpenDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
-        QFileDialog dlg(this);
+        TKalenderOeffnenDialog dlg(this);
         dlg.setObjectName(QStringLiteral("kalOpenDialog"));
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
