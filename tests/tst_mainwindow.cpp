@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QScopeGuard>
@@ -86,6 +88,8 @@ private slots:
     void specialDays_data();
     void specialDays();
     void specialDayEnteredInWindow();
+    void specialDayShownAtOnce_data();
+    void specialDayShownAtOnce();
     void markedDays();
 };
 
@@ -1369,6 +1373,94 @@ void TestMainWindow::specialDayEnteredInWindow() {
     QCOMPARE(env.note(), QString());
     QVERIFY(env.noStrayBoxes());
 }
+// A special day written, changed or deleted in the window shows at once: in the holiday note,
+// in the holidays-of-a-year list and in the calendar, without reopening anything.
+void TestMainWindow::specialDayShownAtOnce_data() {
+    QTest::addColumn<QStringList>("inserts");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("listed");
+
+    const QDate day(1990, 5, 17);
+    const QStringList none;
+    const QStringList special = {insertRow(1, day, 22, QStringLiteral("Hochzeit"))};
+    QTest::newRow("new, saved by the button") << none << "new+button"
+                                              << "Hochzeit (1990)." << true;
+    QTest::newRow("new, saved on leaving the memo") << none << "new+leave"
+                                                    << "Hochzeit (1990)." << true;
+    QTest::newRow("text changed") << special << "retext"
+                                  << "Silberhochzeit (1990)." << true;
+    QTest::newRow("moved to another category") << special << "recategorise" << "" << false;
+    QTest::newRow("deleted") << special << "delete" << "" << false;
+}
+
+void TestMainWindow::specialDayShownAtOnce() {
+    QFETCH(QStringList, inserts);
+    QFETCH(QString, action);
+    QFETCH(QString, note);
+    QFETCH(bool, listed);
+
+    Env env;
+    QVERIFY(env.ready());
+    const QDate day(1990, 5, 17);
+    env.selectDay(day);
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), inserts));
+    env.selectDay(day);
+    const auto type = [&env](const QString &text) {
+        if (!env.focusMemo()) return false;
+        QTest::keyClick(env.memo(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(env.memo(), text);
+        return true;
+    };
+    if (action.startsWith(QLatin1String("new"))) {
+        env.click("bbt_AddEntry");
+        env.combo()->setCurrentIndex(21); // Besondere Tage
+        QVERIFY(type(QStringLiteral("Hochzeit")));
+        if (action.endsWith(QLatin1String("button")))
+            env.click("bbt_SaveEntry");
+        else
+            env.w<QWidget>("sgr_Kalender")->setFocus(Qt::MouseFocusReason);
+    } else if (action == QLatin1String("retext")) {
+        QCOMPARE(env.note(), QStringLiteral("Hochzeit (1990)."));
+        QVERIFY(type(QStringLiteral("Silberhochzeit")));
+        env.click("bbt_SaveEntry");
+    } else if (action == QLatin1String("recategorise")) {
+        QCOMPARE(env.note(), QStringLiteral("Hochzeit (1990)."));
+        env.combo()->setCurrentIndex(0);
+        env.click("bbt_SaveEntry");
+    } else if (action == QLatin1String("delete")) {
+        QCOMPARE(env.note(), QStringLiteral("Hochzeit (1990)."));
+        env.answers->answerBox(QMessageBox::Yes);
+        env.click("bbt_DelEntry");
+        QVERIFY(env.answers->waitDone());
+    }
+    QTRY_COMPARE(env.win()->MemoModified(), false);
+    QCOMPARE(env.cal()->KalDatum(), day);
+    QCOMPARE(env.note(), note);
+    // the same day in another year, after a day change
+    env.selectDay(QDate(2031, 5, 17));
+    QCOMPARE(env.note(), note);
+
+    // the holidays of 2031 with the private days
+    QString list;
+    env.answers->answerWith([&list](QWidget *w) {
+        auto *privat = w->findChild<QCheckBox *>(QStringLiteral("cbPrivateFTage"));
+        auto *calc = w->findChild<QPushButton *>(QStringLiteral("btnCalc"));
+        auto *result = w->findChild<QPlainTextEdit *>(QStringLiteral("memErgebnis"));
+        if (privat && calc && result) {
+            privat->setChecked(true);
+            calc->click();
+            list = result->toPlainText();
+        }
+        static_cast<QDialog *>(w)->reject();
+    });
+    env.action("acliFeiertage")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY2(list.contains(QStringLiteral("2031-04-13: Feiertag: Ostersonntag")), qPrintable(list));
+    QCOMPARE(list.contains(QStringLiteral("2031-05-17: ") + note), listed);
+    QVERIFY(env.noStrayBoxes());
+}
+
 // The month calendar marks the shown days that have entries, and follows every change.
 void TestMainWindow::markedDays() {
     Env env;

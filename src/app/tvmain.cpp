@@ -531,6 +531,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     }
     m_autoSave->stop();
     qint64 index = 0;
+    const bool special = ShownEntryIsSpecial();
     try {
         index = WriteEntry();
     } catch (const TavolinError &e) {
@@ -550,6 +551,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     m_categoryPicked = false;
     SetMemoColor(kCream);
     m_options.setTagAktIndex(index);
+    if (special) SpecialDaysChanged();
     if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
         // the user is typing: keep cursor and text, only note what is stored now
         TDayEntry &row = m_rows.at(m_current);
@@ -659,7 +661,9 @@ void TtvMainForm::bbt_DelEntryClick() {
         if (m_rows.empty()) return;
         if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
             return;
+        const bool special = ShownEntryIsSpecial();
         if (!DeleteEntry()) return;
+        if (special) SpecialDaysChanged();
         m_MemoModified = false;
         SetMemoColor(kCream);
         m_options.setMaxIndexLoaded(EntryCountChanged(-1));

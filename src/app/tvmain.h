@@ -101,6 +101,10 @@ public:
     QString HolidayNote(const QDate &date) const;
     // Puts the note into lab_Feiertag; an unchanged note is not laid out again.
     void ShowHolidayNote(const QString &note);
+    // A special day was written, changed or deleted: list, note and calendar show it at once.
+    void SpecialDaysChanged();
+    // Whether the shown entry is, or is being made, a special day.
+    bool ShownEntryIsSpecial() const;
 
     void LoadOptions();
     void SaveOptions();

@@ -618,6 +618,20 @@ QString TtvMainForm::HolidayNote(const QDate &date) const {
     return note.join(QLatin1Char('\n'));
 }
 
+bool TtvMainForm::ShownEntryIsSpecial() const {
+    const int special = m_options.KatMaxIndex();
+    if (special <= 0 || m_rows.empty()) return false;
+    const TDayEntry &row = m_rows.at(m_current);
+    return (row.KategorieKnown && row.Kategorie == special) ||
+           ui->chb_Kategorie->currentIndex() + 1 == special;
+}
+
+void TtvMainForm::SpecialDaysChanged() {
+    m_options.setFTageLoaded(LoadSpecialDays());
+    ShowHolidayNote(HolidayNote(dtval->KalDatum()));
+    RefreshMarkedDays();
+}
+
 void TtvMainForm::ShowHolidayNote(const QString &note) {
     if (ui->lab_Feiertag->text() != note) ui->lab_Feiertag->setText(note);
 }
