@@ -86,6 +86,8 @@ private slots:
     void headerTexts();
     void clickCells();
     void arrowKeys();
+    void pageKeys_data();
+    void pageKeys();
     void clampingButtons_data();
     void clampingButtons();
     void onChangeOncePerChange();
@@ -403,6 +405,59 @@ void TstDTavolin::clickCells() {
     QCOMPARE(spy.at(1).at(0).toDate(), QDate(2026, 1, 1));
     QCOMPARE(f.label("lab_KW")->text(), QStringLiteral("KW: 1"));
     QCOMPARE(f.label("lab_TNum")->text(), QStringLiteral("Tag: 1"));
+}
+
+// PageUp / PageDown turn the month, with Ctrl the year, clamped like the buttons; from the
+// grid and from the calendar's buttons alike.
+void TstDTavolin::pageKeys_data() {
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QDate>("expected");
+
+    QTest::newRow("PageDown, 31 Jan -> 29 Feb") << QDate(2024, 1, 31) << int(Qt::Key_PageDown)
+                                                << false << "sgr_Kalender" << QDate(2024, 2, 29);
+    QTest::newRow("PageUp, 31 Mar -> 29 Feb") << QDate(2024, 3, 31) << int(Qt::Key_PageUp) << false
+                                              << "sgr_Kalender" << QDate(2024, 2, 29);
+    QTest::newRow("PageUp over the new year") << QDate(2024, 1, 15) << int(Qt::Key_PageUp) << false
+                                              << "sgr_Kalender" << QDate(2023, 12, 15);
+    QTest::newRow("PageDown over the new year") << QDate(2023, 12, 31) << int(Qt::Key_PageDown)
+                                                << false << "sgr_Kalender" << QDate(2024, 1, 31);
+    QTest::newRow("Ctrl+PageDown, 29 Feb -> 28 Feb")
+        << QDate(2024, 2, 29) << int(Qt::Key_PageDown) << true << "sgr_Kalender"
+        << QDate(2025, 2, 28);
+    QTest::newRow("Ctrl+PageUp") << QDate(2024, 7, 4) << int(Qt::Key_PageUp) << true
+                                 << "sgr_Kalender" << QDate(2023, 7, 4);
+    QTest::newRow("PageDown with the Heute button focused")
+        << QDate(2024, 5, 31) << int(Qt::Key_PageDown) << false << "btn_Today"
+        << QDate(2024, 6, 30);
+    QTest::newRow("Ctrl+PageUp with a month button focused")
+        << QDate(2024, 5, 31) << int(Qt::Key_PageUp) << true << "bbt_MonthNext"
+        << QDate(2023, 5, 31);
+}
+
+void TstDTavolin::pageKeys() {
+    QFETCH(QDate, start);
+    QFETCH(int, key);
+    QFETCH(bool, ctrl);
+    QFETCH(QString, focus);
+    QFETCH(QDate, expected);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
+    f.dt->setKalDatum(start);
+    QWidget *target = f.dt->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QSignalSpy spy(f.dt, &TDTavolin::OnChange);
+    QTest::keyClick(target, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(f.dt->KalDatum(), expected);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toDate(), expected);
+    // the selection sits on the new day, and the focus stayed where it was
+    QCOMPARE(f.dt->CellText(f.grid->Col(), f.grid->Row()), QString::number(expected.day()));
+    QVERIFY(target->hasFocus());
 }
 
 void TstDTavolin::arrowKeys() {

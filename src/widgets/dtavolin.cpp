@@ -588,6 +588,20 @@ void TDTavolin::placeChildren() {
     }
 }
 
+void TDTavolin::keyPressEvent(QKeyEvent *event) {
+    // keys the grid and the buttons leave alone arrive here
+    const bool year = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_PageUp) {
+        year ? bbt_YearPrevClick() : bbt_MonthPrevClick();
+    } else if (event->key() == Qt::Key_PageDown) {
+        year ? bbt_YearNextClick() : bbt_MonthNextClick();
+    } else {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void TDTavolin::resizeEvent(QResizeEvent *event) {
     QFrame::resizeEvent(event);
     placeChildren();

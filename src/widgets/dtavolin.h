@@ -169,6 +169,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // PageUp / PageDown: a month back or ahead, with Ctrl a year, like the four buttons.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Grid handlers.
