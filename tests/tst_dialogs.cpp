@@ -126,6 +126,7 @@ private slots:
     void printing();
     void printingCancelled_data();
     void printingCancelled();
+    void printSuggestsName();
 
     void infoPages_data();
     void infoPages();
@@ -429,6 +430,54 @@ void TestDialogs::printingCancelled() {
     QTest::qWait(100);
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(env.noStrayBoxes());
+}
+
+// The printer dialog proposes a file named after the list, in the folder printed to last,
+// also after a restart; never "print.pdf".
+void TestDialogs::printSuggestsName() {
+    const QString folder = m_dir->filePath(QStringLiteral("Ausdrucke"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList proposed;
+    // reads the proposal, then prints where the user says
+    const auto printInto = [&proposed](const QString &file) {
+        return [&proposed, file](QWidget *w) {
+            auto *name = w->findChild<QLineEdit *>(QStringLiteral("filename"));
+            proposed << (name ? name->text() : QString());
+            printToPdf(file)(w);
+        };
+    };
+    const auto anyFont = [](QWidget *w) {
+        if (auto *dlg = qobject_cast<QFontDialog *>(w)) dlg->accept();
+    };
+    const auto print = [&](Env &env, const QString &year, const QString &file) {
+        env.f<QLineEdit>("teJahr")->setText(year);
+        env.f<QPushButton>("btnCalc")->click();
+        env.answers->answerWith(printInto(file));
+        env.answers->answerWith(anyFont);
+        env.f<QPushButton>("btnDrucken")->click();
+        return env.answers->waitDone();
+    };
+    {
+        Env env(*m_dir);
+        env.ftage()->show();
+        QVERIFY(print(env, QStringLiteral("2028"), folder + QStringLiteral("/erste.pdf")));
+        QVERIFY(print(env, QStringLiteral("2029"), folder + QStringLiteral("/zweite.pdf")));
+        QVERIFY(env.noStrayBoxes());
+        env.ftage()->hide();
+        env.win()->close(); // the settings are written
+    }
+    {
+        Env env(*m_dir);
+        env.ftage()->show();
+        QVERIFY(print(env, QStringLiteral("2031"), folder + QStringLiteral("/dritte.pdf")));
+        QVERIFY(env.noStrayBoxes());
+    }
+    QCOMPARE(proposed,
+             QStringList({QDir(QDir::homePath()).filePath(QStringLiteral("Feiertage 2028.pdf")),
+                          folder + QStringLiteral("/Feiertage 2029.pdf"),
+                          folder + QStringLiteral("/Feiertage 2031.pdf")}));
+    for (const char *name : {"erste.pdf", "zweite.pdf", "dritte.pdf"})
+        QCOMPARE(pdfPages(folder + QLatin1Char('/') + QLatin1String(name)), 1);
 }
 
 void TestDialogs::infoPages_data() {

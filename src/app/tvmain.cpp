@@ -364,6 +364,7 @@ void TtvMainForm::LoadOptions() {
     m_options.setDatenbankVerz(dir);
     m_options.setDatenbankName(name);
     m_options.setExportVerz(dump);
+    m_options.setDruckVerz(xmlMainForm.ReadString(QStringLiteral("druckDirName")));
     if (!lib.isEmpty()) m_options.setsqlitelib(lib);
 }
 
@@ -372,6 +373,7 @@ void TtvMainForm::SaveOptions() {
     xmlMainForm.WriteString(QStringLiteral("kalDirname"), m_options.DatenbankVerz());
     xmlMainForm.WriteString(QStringLiteral("kalDatname"), m_options.DatenbankName());
     xmlMainForm.WriteString(QStringLiteral("dmpDirName"), m_options.ExportVerz());
+    xmlMainForm.WriteString(QStringLiteral("druckDirName"), m_options.DruckVerz());
 }
 
 // --- handler plumbing ---

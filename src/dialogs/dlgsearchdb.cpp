@@ -442,6 +442,10 @@ void TDlgSuchen::btnDruckenClick() {
 
 void TDlgSuchen::Drucken() {
     if (!m_connected || !m_kdmod || HitCount() <= 0) return;
+    TListenDruck::SuggestFile(
+        m_printer,
+        tr("Suchergebnisse %1", "rsprtdatei").arg(QDate::currentDate().toString(Qt::ISODate)),
+        m_options.DruckVerz());
     QPrintDialog printDialog(&m_printer, this);
     printDialog.setObjectName(QStringLiteral("dlg_Printer"));
     // the hit list is always printed whole
@@ -449,6 +453,8 @@ void TDlgSuchen::Drucken() {
                            QAbstractPrintDialog::PrintShowPageSize |
                            QAbstractPrintDialog::PrintCollateCopies);
     if (printDialog.exec() != QDialog::Accepted) return;
+    if (const QString folder = TListenDruck::FileFolder(m_printer); !folder.isEmpty())
+        m_options.setDruckVerz(folder);
 
     // margins in millimetres, so every printer resolution gives the same page
     const double dotsPerMm = m_printer.resolution() / 25.4;

@@ -51,6 +51,9 @@ public:
     void setDatenbankVerz(const QString &v) { m_DatenbankVerz = v; }
     QString ExportVerz() const { return m_ExportVerz; }
     void setExportVerz(const QString &v) { m_ExportVerz = v; }
+    // Folder of the last list printed to a file, where the next one is proposed.
+    QString DruckVerz() const { return m_DruckVerz; }
+    void setDruckVerz(const QString &v) { m_DruckVerz = v; }
     QString PrgConfFile() const { return m_PrgConfFile; }
     void setPrgConfFile(const QString &v) {
         if (m_PrgConfFile != v) m_PrgConfFile = v;
@@ -175,6 +178,7 @@ private:
     QString m_DatenbankName;
     QString m_DatenbankVerz;
     QString m_ExportVerz;
+    QString m_DruckVerz;
     QString m_PrgConfFile;
     bool m_isDBOpen = false;
     bool m_TagLoaded = false;
