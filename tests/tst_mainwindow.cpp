@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,10 +12,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QProcess>
-#include <QScreen>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -91,6 +91,9 @@ private slots:
     void specialDayShownAtOnce_data();
     void specialDayShownAtOnce();
     void markedDays();
+    void daysThatMatter_data();
+    void daysThatMatter();
+    void birthdaysReadAfterContacts();
 };
 
 void TestMainWindow::initTestCase() {
@@ -145,9 +148,8 @@ void TestMainWindow::firstStartFitsScreen() {
     QFETCH(QRect, bounds);
     const QRect got = TtvMainForm::FirstStartBounds(available);
     QCOMPARE(got, bounds);
-    const QRect framed =
-        got.adjusted(-TtvMainForm::FrameLeft, -TtvMainForm::FrameTop, TtvMainForm::FrameRight,
-                     TtvMainForm::FrameBottom);
+    const QRect framed = got.adjusted(-TtvMainForm::FrameLeft, -TtvMainForm::FrameTop,
+                                      TtvMainForm::FrameRight, TtvMainForm::FrameBottom);
     QVERIFY(available.contains(framed));
 
     // the window's layout does not force it larger than that
@@ -280,11 +282,11 @@ void TestMainWindow::shortcutsAfterMenu_data() {
         bool opensWindow;
     };
     const Row rows[] = {
-        {"Ctrl+O", "acliOpenDB", true},     {"Ctrl+S", "acliCloseDB", false},
-        {"Ctrl+N", "acliNewDB", true},      {"Ctrl+E", "acliExportDB", true},
-        {"Ctrl+M", "acliImportDB", true},   {"Ctrl+Q", "acliExit", false},
-        {"Ctrl+F", "acliFindDB", true},     {"Ctrl+T", "acliFeiertage", true},
-        {"Ctrl+K", "acliKontakte", true},   {"F1", "acliHilfe", true},
+        {"Ctrl+O", "acliOpenDB", true},   {"Ctrl+S", "acliCloseDB", false},
+        {"Ctrl+N", "acliNewDB", true},    {"Ctrl+E", "acliExportDB", true},
+        {"Ctrl+M", "acliImportDB", true}, {"Ctrl+Q", "acliExit", false},
+        {"Ctrl+F", "acliFindDB", true},   {"Ctrl+T", "acliFeiertage", true},
+        {"Ctrl+K", "acliKontakte", true}, {"F1", "acliHilfe", true},
         {"Ctrl+I", "acliInfo", true},
     };
     // "" = no menu opened before
@@ -311,8 +313,8 @@ void TestMainWindow::shortcutsAfterMenu() {
     if (!menuKey.isEmpty()) {
         auto *bar = env.w<QMenuBar>("mm_MainMenu");
         QTest::keyClick(env.win(), Qt::Key(menuKey.at(0).unicode()), Qt::AltModifier);
-        QVERIFY(QTest::qWaitFor([bar] { return bar->activeAction() &&
-                                               bar->activeAction()->menu()->isVisible(); }));
+        QVERIFY(QTest::qWaitFor(
+            [bar] { return bar->activeAction() && bar->activeAction()->menu()->isVisible(); }));
         QMenu *open = bar->activeAction()->menu();
         QTest::keyClick(open, Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([open] { return !open->isVisible(); }));
@@ -1390,8 +1392,10 @@ void TestMainWindow::specialDayShownAtOnce_data() {
                                                     << "Hochzeit (1990)." << true;
     QTest::newRow("text changed") << special << "retext"
                                   << "Silberhochzeit (1990)." << true;
-    QTest::newRow("moved to another category") << special << "recategorise" << "" << false;
-    QTest::newRow("deleted") << special << "delete" << "" << false;
+    QTest::newRow("moved to another category") << special << "recategorise"
+                                               << "" << false;
+    QTest::newRow("deleted") << special << "delete"
+                             << "" << false;
 }
 
 void TestMainWindow::specialDayShownAtOnce() {
@@ -1437,6 +1441,9 @@ void TestMainWindow::specialDayShownAtOnce() {
     QTRY_COMPARE(env.win()->MemoModified(), false);
     QCOMPARE(env.cal()->KalDatum(), day);
     QCOMPARE(env.note(), note);
+    // the calendar marks it, naming it in the tooltip
+    QCOMPARE(env.cal()->DayMarkOf(day).Special, listed);
+    QCOMPARE(env.cal()->DayMarkOf(day).Tip, note);
     // the same day in another year, after a day change
     env.selectDay(QDate(2031, 5, 17));
     QCOMPARE(env.note(), note);
@@ -1522,6 +1529,126 @@ void TestMainWindow::markedDays() {
     env.cal()->bbt_MonthPrevClick();
     QVERIFY(env.win()->ImportDump(dump));
     QCOMPARE(marked(), Days({QDate(2024, 3, 12)}));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Holidays red, special days and birthdays with a dot, each named in the tooltip and, for the
+// selected day, in the holiday note.
+namespace {
+QString contactRow(int index, const QString &name, const QString &first, const QString &born) {
+    return QStringLiteral("INSERT INTO KONTAKTE (KONINDEX, KNAME, KVORN, KKATEG, KGEB) "
+                          "VALUES(%1, '%2', %3, 1, '%4');")
+        .arg(index)
+        .arg(name,
+             first.isNull() ? QStringLiteral("NULL")
+                            : QLatin1Char('\'') + first + QLatin1Char('\''),
+             born);
+}
+} // namespace
+
+void TestMainWindow::daysThatMatter_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<bool>("holiday");
+    QTest::addColumn<bool>("special");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("Christmas Day")
+        << QDate(2024, 12, 25) << true << false << "Feiertag: Erster Weihnachtstag";
+    QTest::newRow("Christmas Eve: memorial, not public")
+        << QDate(2024, 12, 24) << false << false << "Heiligabend";
+    QTest::newRow("German Unity Day")
+        << QDate(2024, 10, 3) << true << false << "Feiertag: Tag der Deutschen Einheit";
+    QTest::newRow("Easter Sunday and summer time")
+        << QDate(2024, 3, 31) << true << false
+        << "Feiertag: Ostersonntag\nBeginn der Sommerzeit (Uhren vorstellen)";
+    QTest::newRow("regional only")
+        << QDate(2024, 11, 1) << false << false << "Allerheiligen (nicht Berlin)";
+    QTest::newRow("birthday") << QDate(2024, 12, 14) << false << true
+                              << "Geburtstag: Anna Beispiel (1970, 54 Jahre)";
+    QTest::newRow("first birthday")
+        << QDate(1971, 12, 14) << false << true << "Geburtstag: Anna Beispiel (1970, 1 Jahr)";
+    QTest::newRow("day of birth") << QDate(1970, 12, 14) << false << false << "";
+    QTest::newRow("before birth") << QDate(1960, 12, 14) << false << false << "";
+    QTest::newRow("special day and birthday on one day")
+        << QDate(2024, 5, 17) << false << true
+        << "Hochzeit (1990).\nGeburtstag: Muster (1980, 44 Jahre)";
+    QTest::newRow("birthday without first name, years later")
+        << QDate(2030, 5, 17) << false << true
+        << "Hochzeit (1990).\nGeburtstag: Muster (1980, 50 Jahre)";
+    QTest::newRow("29 February in a leap year")
+        << QDate(2024, 2, 29) << false << true << "Geburtstag: Bert Schaltjahr (2000, 24 Jahre)";
+    QTest::newRow("no 29 February: nothing on the 28th")
+        << QDate(2023, 2, 28) << false << false << "";
+    QTest::newRow("plain day") << QDate(2024, 12, 10) << false << false << "";
+    QTest::newRow("holiday and birthday")
+        << QDate(2025, 1, 1) << true << true
+        << "Feiertag: Neujahr\nGeburtstag: Carla Neujahr (2001, 24 Jahre)";
+}
+
+void TestMainWindow::daysThatMatter() {
+    QFETCH(QDate, day);
+    QFETCH(bool, holiday);
+    QFETCH(bool, special);
+    QFETCH(QString, tip);
+
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.calendarWith(
+        env.path(QStringLiteral("k.db")),
+        {insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit")),
+         contactRow(1, QStringLiteral("Beispiel"), QStringLiteral("Anna"),
+                    QStringLiteral("1970-12-14")),
+         contactRow(2, QStringLiteral("Muster"), QString(), QStringLiteral("1980-05-17")),
+         contactRow(3, QStringLiteral("Schaltjahr"), QStringLiteral("Bert"),
+                    QStringLiteral("2000-02-29")),
+         contactRow(4, QStringLiteral("Neujahr"), QStringLiteral("Carla"),
+                    QStringLiteral("2001-01-01")),
+         contactRow(5, QStringLiteral("Ohne"), QStringLiteral("Geburtstag"),
+                    QStringLiteral("1899-12-30"))}));
+    env.selectDay(day);
+    QCOMPARE(env.note(), tip);
+    const TDayMark mark = env.cal()->DayMarkOf(day);
+    QCOMPARE(mark.Holiday, holiday);
+    QCOMPARE(mark.Special, special);
+    QCOMPARE(mark.Tip, tip);
+    // the cell of the day, seen from the grid
+    for (int row = 1; row <= 6; ++row) {
+        for (int col = 0; col < 7; ++col) {
+            if (env.cal()->CellDate(col, row) != day) continue;
+            QCOMPARE(env.cal()->CellToolTip(col, row), tip);
+            // the selected day keeps its silver and white; another day shows the red
+            QCOMPARE(env.cal()->CellFontColor(col, row), QColor(Qt::white));
+            env.selectDay(day.day() == 1 ? day.addDays(1) : day.addDays(-1));
+            if (holiday)
+                QCOMPARE(env.cal()->CellFontColor(col, row), TDTavolin::HolidayFontColor());
+            else
+                QVERIFY(env.cal()->CellFontColor(col, row) != TDTavolin::HolidayFontColor());
+        }
+    }
+    // without a calendar the holidays stay, the private days go
+    env.closeCalendar();
+    QCOMPARE(env.cal()->DayMarkOf(day).Holiday, holiday);
+    QVERIFY(!env.cal()->DayMarkOf(day).Special);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Birthdays come from the contacts: after the contacts dialog they are read again.
+void TestMainWindow::birthdaysReadAfterContacts() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2026, 7, 9);
+    env.selectDay(day);
+    QVERIFY(env.calendarWith(file, {}));
+    QCOMPARE(env.note(), QString());
+    QVERIFY(sqlExec(file, {contactRow(1, QStringLiteral("Beispiel"), QStringLiteral("Anna"),
+                                      QStringLiteral("1986-07-09"))}));
+    env.answers->cancel(); // the contacts dialog, closed again
+    env.action("acliKontakte")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.cal()->KalDatum(), day);
+    QCOMPARE(env.note(), QStringLiteral("Geburtstag: Anna Beispiel (1986, 40 Jahre)"));
+    QVERIFY(env.cal()->DayMarkOf(day).Special);
     QVERIFY(env.noStrayBoxes());
 }
 

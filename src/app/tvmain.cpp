@@ -66,6 +66,8 @@ void TtvMainForm::FormCreate() {
     connect(dtval, &TDTavolin::OnChange, this, &TtvMainForm::dtvalChange);
     dtval->setMarkSource(
         [this](const QDate &first, const QDate &last) { return LoadMarkedDays(first, last); });
+    dtval->setDayMarkSource(
+        [this](const QDate &first, const QDate &last) { return LoadDayMarks(first, last); });
 
     // the note's scroll area is see-through, so the note sits on the group box as before
     ui->sca_Feiertag->viewport()->setAutoFillBackground(false);

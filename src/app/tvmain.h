@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -25,6 +26,7 @@ namespace TKalenderCheck {
 struct Result;
 }
 class TDTavolin;
+struct TDayMark;
 class TDatumClass;
 class TOptionClass;
 
@@ -95,6 +97,12 @@ public:
     QSet<QDate> LoadMarkedDays(const QDate &first, const QDate &last);
     // Reads them again for the shown month, after the diary changed.
     void RefreshMarkedDays();
+
+    // Contacts' birthdays, read with the calendar; they join the note and the calendar marks.
+    bool LoadBirthdays();
+    QStringList BirthdayLines(const QDate &date) const;
+    // Holidays, special days and birthdays of the shown days, for the month calendar.
+    QHash<QDate, TDayMark> LoadDayMarks(const QDate &first, const QDate &last) const;
 
     // Special days and the holiday note.
     bool LoadSpecialDays();
@@ -180,6 +188,8 @@ private:
     void SetMemoColor(const QColor &color);
     void MarkModified();
     QString DateKey() const;
+    // The note of a day from the holidays (ordinals) that fall on it.
+    QString NoteOf(const QDate &date, const QList<int> &holidays) const;
     // MAX(TAGINDEX), 0 for an empty diary; throws TavolinError.
     qint64 ReadMaxIndex();
     // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.
@@ -234,4 +244,9 @@ private:
     TKalenderPruefung *m_pruefung = nullptr;
     QString m_checkedFile;      // the file the whole-file check passed in this session
     bool m_marksFailed = false; // reading the marked days failed and the user was told
+    struct TBirthday {
+        QString Name;
+        int Year = 0;
+    };
+    QHash<int, QList<TBirthday>> m_birthdays; // month * 100 + day
 };

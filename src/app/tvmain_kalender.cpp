@@ -286,6 +286,7 @@ void TtvMainForm::CloseCalendar() {
     m_DayEntryNo = 0;
     m_DayEntryCount = 0;
     m_marksFailed = false;
+    m_birthdays.clear();
     RefreshMarkedDays();
 }
 
@@ -358,6 +359,7 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     m_options.setKatLoaded(LoadCategories());
     m_options.setMaxIndexLoaded(LoadMaxIndex());
     if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
+    LoadBirthdays();
     m_options.setTagAktIndex(index);
     m_options.setTagLoaded(LoadDayEntries(index));
     ShowHolidayNote(HolidayNote(dtval->KalDatum()));
@@ -607,14 +609,21 @@ bool TtvMainForm::LoadSpecialDays() {
 }
 
 QString TtvMainForm::HolidayNote(const QDate &date) const {
+    QList<int> holidays;
+    for (int h = 0; h < TDatumClass::FeiertagCount; ++h)
+        if (m_datum.HolidayDate(date.year(), h) == date) holidays << h;
+    return NoteOf(date, holidays);
+}
+
+QString TtvMainForm::NoteOf(const QDate &date, const QList<int> &holidays) const {
     QStringList note;
-    const int y = date.year();
     for (int h = 16; h <= 35; ++h)
-        if (m_datum.HolidayDate(y, h) == date) note << m_datum.MovableHolidayText(h);
+        if (holidays.contains(h)) note << m_datum.MovableHolidayText(h);
     for (int h = 0; h <= 15; ++h)
-        if (m_datum.HolidayDate(y, h) == date) note << m_datum.FixedHolidayText(h).mid(7);
+        if (holidays.contains(h)) note << m_datum.FixedHolidayText(h).mid(7);
     // the lines' year is that of loading; month and day decide, in list order
     if (m_options.FTageLoaded()) note << m_options.FTageOfDay(date.month(), date.day());
+    note << BirthdayLines(date);
     return note.join(QLatin1Char('\n'));
 }
 

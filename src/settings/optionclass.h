@@ -127,6 +127,8 @@ public:
     QString SQLTagFeiertage() const;
     // The days with entries between two dates (both included), for the month calendar.
     QString SQLTagMarkedDays() const;
+    // Name, first name and birthday of every contact with a birthday.
+    QString SQLKonGeburtstage() const;
     QString SQLTagUpdate() const;
     QString SQLTagDelete() const;
     // Lookup indexes for large diaries: the day query and the special days.
