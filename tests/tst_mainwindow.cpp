@@ -94,6 +94,7 @@ private slots:
     void daysThatMatter_data();
     void daysThatMatter();
     void birthdaysReadAfterContacts();
+    void recentCalendars();
 };
 
 void TestMainWindow::initTestCase() {
@@ -352,6 +353,7 @@ void TestMainWindow::menuOrder() {
         {"mm_Datenbank",
          "&Datenbank",
          {{"mmd_Open", "acliOpenDB"},
+          {"mmd_Zuletzt", ">"},
           {"mmd_Close", "acliCloseDB"},
           {"mmd_Neu", "acliNewDB"},
           {"mmd_Trenner1", "-"},
@@ -383,6 +385,13 @@ void TestMainWindow::menuOrder() {
                 QCOMPARE(item->objectName(), itemName);
                 if (actionName == QLatin1String("-")) {
                     QVERIFY2(item->isSeparator(), qPrintable(itemName));
+                    continue;
+                }
+                if (actionName == QLatin1String(">")) { // a submenu
+                    QVERIFY2(item->menu(), qPrintable(itemName));
+                    QCOMPARE(item->menu()->objectName(), itemName);
+                    QCOMPARE(item->text(), QStringLiteral("Zuletzt geöffnet"));
+                    QVERIFY(item->isEnabled());
                     continue;
                 }
                 QAction *a = env.action(actionName.toLatin1().constData());
@@ -1649,6 +1658,95 @@ void TestMainWindow::birthdaysReadAfterContacts() {
     QCOMPARE(env.cal()->KalDatum(), day);
     QCOMPARE(env.note(), QStringLiteral("Geburtstag: Anna Beispiel (1986, 40 Jahre)"));
     QVERIFY(env.cal()->DayMarkOf(day).Special);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// "Zuletzt geöffnet": the last eight calendars, newest first, kept over a restart; a missing
+// one is shown disabled and can be removed; nothing is opened at start.
+void TestMainWindow::recentCalendars() {
+    Env env;
+    QVERIFY(env.ready());
+    QStringList made;
+    for (int i = 1; i <= 9; ++i) {
+        made << env.path(QStringLiteral("k%1.db").arg(i));
+        QVERIFY(env.newCalendar(made.last()));
+    }
+    // newest first, eight of them
+    QStringList expected;
+    for (int i = 9; i >= 2; --i)
+        expected << made.at(i - 1);
+    QCOMPARE(env.win()->RecentFiles(), expected);
+    // opening one again moves it to the front, once
+    QVERIFY(env.openCalendar(made.at(2)));
+    expected.removeAll(made.at(2));
+    expected.prepend(made.at(2));
+    QCOMPARE(env.win()->RecentFiles(), expected);
+    // a refused open is not remembered
+    const QString foreign = env.path(QStringLiteral("fremd.db"));
+    QVERIFY(sqlExec(foreign, {QStringLiteral("CREATE TABLE x(a);")}));
+    env.answers->answerFile(foreign);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.win()->RecentFiles(), expected);
+
+    // restart: the list comes back from the settings file, no calendar is open
+    QVERIFY(QFile::remove(made.at(4))); // k5 is gone meanwhile
+    env.win()->close();
+    env.app.reset();
+    env.app = std::make_unique<TTavolinApp>();
+    env.win()->show();
+    QVERIFY(env.ready());
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.win()->RecentFiles(), expected);
+
+    auto *menu = env.w<QMenu>("mmd_Zuletzt");
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QList<QAction *> items;
+    for (QAction *a : menu->actions())
+        if (a->objectName().startsWith(QLatin1String("mmd_Zuletzt")) &&
+            a->objectName().mid(11).toInt() > 0)
+            items << a;
+    QCOMPARE(items.size(), 8);
+    for (int i = 0; i < items.size(); ++i) {
+        const QFileInfo file(expected.at(i));
+        QVERIFY2(items.at(i)->text().startsWith(
+                     QStringLiteral("&%1 %2  (").arg(i + 1).arg(file.fileName())),
+                 qPrintable(items.at(i)->text()));
+        QCOMPARE(items.at(i)->isEnabled(), file.exists());
+        QCOMPARE(items.at(i)->text().endsWith(QStringLiteral("nicht gefunden")), !file.exists());
+    }
+    QAction *removeMissing = env.w<QAction>("mmd_ZuletztFehlende");
+    QVERIFY(removeMissing && removeMissing->isEnabled());
+    removeMissing->trigger();
+    expected.removeAll(made.at(4));
+    QCOMPARE(env.win()->RecentFiles(), expected);
+    emit menu->aboutToShow();
+    QVERIFY(!env.w<QAction>("mmd_ZuletztFehlende")->isEnabled());
+
+    // an item opens its calendar
+    QAction *third = env.w<QAction>("mmd_Zuletzt3");
+    QVERIFY(third);
+    third->trigger();
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.opt().DatenbankName(), QFileInfo(expected.at(2)).fileName());
+    QCOMPARE(env.win()->RecentFiles().first(), expected.at(2));
+
+    // a file that went away after the menu was shown: told, nothing opened
+    emit menu->aboutToShow();
+    QAction *last =
+        env.w<QAction>(qPrintable(QStringLiteral("mmd_Zuletzt%1").arg(expected.size())));
+    QVERIFY(last && last->isEnabled());
+    QVERIFY(QFile::remove(expected.last()));
+    env.answers->answerBox(QMessageBox::Ok);
+    last->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(!env.opt().isDBOpen());
+    QVERIFY(!QFile::exists(expected.last())); // not made anew
+
+    env.w<QAction>("mmd_ZuletztLeeren")->trigger();
+    QVERIFY(env.win()->RecentFiles().isEmpty());
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -152,6 +152,10 @@ void TtvMainForm::FormCreate() {
         menu->addAction(mi);
     };
     item(ui->mm_Datenbank, "mmd_Open", ui->acliOpenDB);
+    mmd_Zuletzt = ui->mm_Datenbank->addMenu(CommandIcon(0), tr("Zuletzt geöffnet", "mmd_Zuletzt"));
+    mmd_Zuletzt->setObjectName(QStringLiteral("mmd_Zuletzt"));
+    mmd_Zuletzt->menuAction()->setObjectName(QStringLiteral("mmd_Zuletzt"));
+    connect(mmd_Zuletzt, &QMenu::aboutToShow, this, &TtvMainForm::FillRecentMenu);
     item(ui->mm_Datenbank, "mmd_Close", ui->acliCloseDB);
     item(ui->mm_Datenbank, "mmd_Neu", ui->acliNewDB);
     item(ui->mm_Datenbank, "mmd_Trenner1", nullptr);
@@ -368,6 +372,11 @@ void TtvMainForm::LoadOptions() {
     m_options.setExportVerz(dump);
     m_options.setDruckVerz(xmlMainForm.ReadString(QStringLiteral("druckDirName")));
     if (!lib.isEmpty()) m_options.setsqlitelib(lib);
+    m_recent.clear();
+    for (int i = 1; i <= MaxRecent; ++i) {
+        const QString path = xmlMainForm.ReadString(QStringLiteral("zuletzt%1").arg(i));
+        if (!path.isEmpty() && !m_recent.contains(path)) m_recent << path;
+    }
 }
 
 void TtvMainForm::SaveOptions() {
@@ -376,6 +385,8 @@ void TtvMainForm::SaveOptions() {
     xmlMainForm.WriteString(QStringLiteral("kalDatname"), m_options.DatenbankName());
     xmlMainForm.WriteString(QStringLiteral("dmpDirName"), m_options.ExportVerz());
     xmlMainForm.WriteString(QStringLiteral("druckDirName"), m_options.DruckVerz());
+    for (int i = 1; i <= MaxRecent; ++i)
+        xmlMainForm.WriteString(QStringLiteral("zuletzt%1").arg(i), m_recent.value(i - 1));
 }
 
 // --- handler plumbing ---

@@ -116,6 +116,16 @@ public:
 
     void LoadOptions();
     void SaveOptions();
+
+    // The calendars opened or made last, newest first, at most MaxRecent; kept in the
+    // settings file. The submenu "Zuletzt geöffnet" shows them, missing files disabled.
+    static constexpr int MaxRecent = 8;
+    const QStringList &RecentFiles() const { return m_recent; }
+    void AddRecentFile(const QString &path);
+    void RemoveMissingRecentFiles();
+    void ClearRecentFiles();
+    // Opens a calendar file the way "Öffnen" does after its file dialog.
+    void OpenRecentFile(const QString &path);
     void ShowStatus(bool open);
 
     // Saves a modified memo the way leaving the memo does; every command that closes,
@@ -209,6 +219,9 @@ private:
     void Delegate(void (TtvMainForm::*request)(), bool commitFirst);
     void ExportCommand(TDumpKind kind);
     void ImportCommand();
+    void FillRecentMenu();
+    // Opens the chosen file as the open command does once the file is known.
+    void OpenChosenFile(const QString &path);
     bool ExportDump(const QString &fileName, TDumpKind kind);
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
@@ -220,6 +233,8 @@ private:
     TDatumClass &m_datum;
     QPointer<Tkdmod> m_kdmod;
     QMenu *pu_PopUpMenu = nullptr;
+    QMenu *mmd_Zuletzt = nullptr;
+    QStringList m_recent;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category

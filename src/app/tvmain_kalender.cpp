@@ -9,6 +9,7 @@
 #include "kaldatmod.h"
 #include "optionclass.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -382,13 +383,77 @@ void TtvMainForm::acliOpenDBExecute() {
         if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
         if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        const QFileInfo chosen(dlg.selectedFiles().constFirst());
-        SicherungBeimSchliessen();
-        m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
-        m_options.setDatenbankName(chosen.fileName());
-        m_options.setisDBOpen(OpenCalendar());
-        OpenSequence(0, true);
+        OpenChosenFile(dlg.selectedFiles().constFirst());
     });
+}
+
+void TtvMainForm::OpenChosenFile(const QString &path) {
+    const QFileInfo chosen(path);
+    SicherungBeimSchliessen();
+    m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
+    m_options.setDatenbankName(chosen.fileName());
+    m_options.setisDBOpen(OpenCalendar());
+    OpenSequence(0, true);
+    if (m_options.isDBOpen()) AddRecentFile(chosen.absoluteFilePath());
+}
+
+void TtvMainForm::OpenRecentFile(const QString &path) {
+    Command([this, path] {
+        if (!CommitPendingEdit()) return;
+        OpenChosenFile(path);
+    });
+}
+
+void TtvMainForm::AddRecentFile(const QString &path) {
+    m_recent.removeAll(path);
+    m_recent.prepend(path);
+    while (m_recent.size() > MaxRecent)
+        m_recent.removeLast();
+}
+
+void TtvMainForm::RemoveMissingRecentFiles() {
+    m_recent.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
+}
+
+void TtvMainForm::ClearRecentFiles() {
+    m_recent.clear();
+}
+
+void TtvMainForm::FillRecentMenu() {
+    mmd_Zuletzt->clear();
+    bool missing = false;
+    for (int i = 0; i < m_recent.size(); ++i) {
+        const QString path = m_recent.at(i);
+        const QFileInfo info(path);
+        // "&1 Tagebuch.db  (/home/anna/Kalender)": a key, the name, and where it lies
+        QString name = info.fileName();
+        QString folder = QDir::toNativeSeparators(info.absolutePath());
+        name.replace(QLatin1Char('&'), QLatin1String("&&")); // no key of its own
+        folder.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QString text = QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(name, folder);
+        QAction *a = mmd_Zuletzt->addAction(text);
+        a->setObjectName(QStringLiteral("mmd_Zuletzt%1").arg(i + 1));
+        a->setToolTip(path);
+        if (!info.isFile()) {
+            a->setEnabled(false);
+            a->setText(text + QLatin1Char(' ') + tr("– nicht gefunden", "rszuletztfehlt"));
+            missing = true;
+        }
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+    }
+    if (m_recent.isEmpty()) {
+        mmd_Zuletzt->addAction(tr("(keine)", "rszuletztleer"))->setEnabled(false);
+        return;
+    }
+    mmd_Zuletzt->addSeparator();
+    QAction *removeMissing =
+        mmd_Zuletzt->addAction(tr("Fehlende Kalender entfernen", "rszuletztfehlende"));
+    removeMissing->setObjectName(QStringLiteral("mmd_ZuletztFehlende"));
+    removeMissing->setEnabled(missing);
+    connect(removeMissing, &QAction::triggered, this, &TtvMainForm::RemoveMissingRecentFiles);
+    QAction *clear = mmd_Zuletzt->addAction(tr("Liste leeren", "rszuletztleeren"));
+    clear->setObjectName(QStringLiteral("mmd_ZuletztLeeren"));
+    connect(clear, &QAction::triggered, this, &TtvMainForm::ClearRecentFiles);
 }
 
 void TtvMainForm::acliNewDBExecute() {
@@ -412,6 +477,7 @@ void TtvMainForm::acliNewDBExecute() {
         CloseCalendar();
         m_options.setisDBOpen(CreateCalendar());
         OpenSequence(0, false);
+        if (m_options.isDBOpen()) AddRecentFile(chosen.absoluteFilePath());
     });
 }
 
