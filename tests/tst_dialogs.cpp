@@ -130,6 +130,7 @@ private slots:
 
     void infoPages_data();
     void infoPages();
+    void operatingPage();
     void programPage();
     void versionReadOnce();
 
@@ -513,6 +514,37 @@ void TestDialogs::infoPages() {
     QVERIFY(shown.at(0) != page);
     QCOMPARE(titles.at(1), QStringLiteral("Tavolin — über das Programm"));
     QVERIFY(env.noStrayBoxes());
+}
+
+// "Bedienung": short help on using the program, after the eleven lines of "Hilfe"; its key
+// list names every key of the command table with the command's caption.
+void TestDialogs::operatingPage() {
+    Env env(*m_dir);
+    env.info()->show();
+    auto *tabs = env.i<QTabWidget>("pcProgInfo");
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("tsHilfe"));
+    QCOMPARE(tabs->widget(2)->objectName(), QStringLiteral("tsBedienung"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Bedienung"));
+    QCOMPARE(env.i<QPlainTextEdit>("memHilfe")->toPlainText().split(QLatin1Char('\n')).size(), 11);
+    auto *page = env.i<QPlainTextEdit>("memBedienung");
+    QVERIFY(page->isReadOnly());
+    const QString text = page->toPlainText();
+    for (const char *topic : {"Einträge und Kategorien", "Gespeichert wird von selbst",
+                              "Besondere Tage", "Suchen", "Platzhalter", "Sicherungen",
+                              "Wiederherstellen", "Tastenkürzel"})
+        QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+    for (const char *name : {"acliOpenDB", "acliNewDB", "acliCloseDB", "acliExportDB",
+                             "acliImportDB", "acliExit", "acliFindDB", "acliFeiertage",
+                             "acliKontakte", "acliHilfe", "acliInfo"}) {
+        QAction *a = env.action(name);
+        QVERIFY2(a && !a->shortcut().isEmpty(), name);
+        const QString entry =
+            a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(' ') + a->text();
+        QVERIFY2(text.contains(entry), qPrintable(entry));
+    }
+    QVERIFY(text.contains(QStringLiteral("Bild auf/ab Monat")));
+    QVERIFY(text.contains(QStringLiteral("Strg+Bild auf/ab Jahr")));
 }
 
 void TestDialogs::programPage() {
