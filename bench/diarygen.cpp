@@ -202,6 +202,13 @@ TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString
                 day = day.addDays(1);
             }
             ins.finish();
+            for (int k = 1; k <= params.contacts; ++k) {
+                const QDate born = QDate(1940, 1, 1).addDays(rnd.uniform(0, 60 * 365));
+                exec(q, QStringLiteral("INSERT INTO KONTAKTE (KONINDEX, KNAME, KVORN, KKATEG, KGEB) "
+                                       "VALUES(%1, 'Kontakt %1', 'Vorname', 1, '%2');")
+                            .arg(k)
+                            .arg(born.toString(Qt::ISODate)));
+            }
             exec(q, QStringLiteral("COMMIT;"));
             info.entries = index;
         } catch (...) {

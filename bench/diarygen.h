@@ -22,6 +22,9 @@ struct TDiaryParams {
     int minTextLen = 20;
     int maxTextLen = 2000;
     quint32 seed = 20220721u;
+    // Contacts with a birthday, spread over the year: the note and the calendar marks of
+    // every day change look them up.
+    int contacts = 500;
 };
 
 struct TDiaryInfo {

@@ -92,6 +92,57 @@ void BM_MonthMarks(benchmark::State &state) {
     if (UnexpectedBoxes() != boxes) state.SkipWithError("a message box popped up");
 }
 
+// Per iteration: the holidays, special days and contacts' birthdays of a shown month (the
+// note text of each of its 42 days included), as a month turn reads them; beside SQLite's
+// time for the month's days with entries, which the same turn reads anyway.
+void BM_DayMarks(benchmark::State &state) {
+    const std::string error = EnsureOpen(kProgramSchema);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const QString file = Options().DatenbankVerz() + Options().DatenbankName();
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(raw);
+        state.SkipWithError("sqlite3_open_v2 failed");
+        return;
+    }
+    const int boxes = UnexpectedBoxes();
+    double ours = 0;
+    double sqlite = 0;
+    qint64 marked = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QDate day = monthDay(i++);
+        const QDate first = QDate(day.year(), day.month(), 1).addDays(-6);
+        const QDate last = first.addDays(41);
+        const QByteArray sql = TOptionClass::Format(Options().SQLTagMarkedDays(),
+                                                    {TOptionClass::SqlDate(first),
+                                                     TOptionClass::SqlDate(last)})
+                                   .toUtf8();
+        int rows = 0;
+        sqlite += sqliteSeconds(raw, sql, &rows);
+        QElapsedTimer t;
+        t.start();
+        const QHash<QDate, TDayMark> marks = Form().LoadDayMarks(first, last);
+        const double s = t.nsecsElapsed() / 1e9;
+        ours += s;
+        state.SetIterationTime(s);
+        marked += marks.size();
+    }
+    sqlite3_close(raw);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["marked_days"] = static_cast<double>(marked) / n;
+    state.counters["ours_ms"] = ours / n * 1000;
+    state.counters["sqlite_ms"] = sqlite / n * 1000;
+    state.counters["ratio_to_sqlite"] = sqlite > 0 ? ours / sqlite : 0;
+    state.SetLabel(std::to_string(Options().TagSaetze()) + " entries");
+    if (UnexpectedBoxes() != boxes) state.SkipWithError("a message box popped up");
+}
+
 } // namespace
 
 BENCHMARK(BM_MonthMarks)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DayMarks)->Unit(benchmark::kMillisecond)->UseManualTime();

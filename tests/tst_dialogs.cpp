@@ -126,9 +126,11 @@ private slots:
     void printing();
     void printingCancelled_data();
     void printingCancelled();
+    void printSuggestsName();
 
     void infoPages_data();
     void infoPages();
+    void operatingPage();
     void programPage();
     void versionReadOnce();
 
@@ -436,6 +438,54 @@ void TestDialogs::printingCancelled() {
     QVERIFY(env.noStrayBoxes());
 }
 
+// The printer dialog proposes a file named after the list, in the folder printed to last,
+// also after a restart; never "print.pdf".
+void TestDialogs::printSuggestsName() {
+    const QString folder = m_dir->filePath(QStringLiteral("Ausdrucke"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList proposed;
+    // reads the proposal, then prints where the user says
+    const auto printInto = [&proposed](const QString &file) {
+        return [&proposed, file](QWidget *w) {
+            auto *name = w->findChild<QLineEdit *>(QStringLiteral("filename"));
+            proposed << (name ? name->text() : QString());
+            printToPdf(file)(w);
+        };
+    };
+    const auto anyFont = [](QWidget *w) {
+        if (auto *dlg = qobject_cast<QFontDialog *>(w)) dlg->accept();
+    };
+    const auto print = [&](Env &env, const QString &year, const QString &file) {
+        env.f<QLineEdit>("teJahr")->setText(year);
+        env.f<QPushButton>("btnCalc")->click();
+        env.answers->answerWith(printInto(file));
+        env.answers->answerWith(anyFont);
+        env.f<QPushButton>("btnDrucken")->click();
+        return env.answers->waitDone();
+    };
+    {
+        Env env(*m_dir);
+        env.ftage()->show();
+        QVERIFY(print(env, QStringLiteral("2028"), folder + QStringLiteral("/erste.pdf")));
+        QVERIFY(print(env, QStringLiteral("2029"), folder + QStringLiteral("/zweite.pdf")));
+        QVERIFY(env.noStrayBoxes());
+        env.ftage()->hide();
+        env.win()->close(); // the settings are written
+    }
+    {
+        Env env(*m_dir);
+        env.ftage()->show();
+        QVERIFY(print(env, QStringLiteral("2031"), folder + QStringLiteral("/dritte.pdf")));
+        QVERIFY(env.noStrayBoxes());
+    }
+    QCOMPARE(proposed,
+             QStringList({QDir(QDir::homePath()).filePath(QStringLiteral("Feiertage 2028.pdf")),
+                          folder + QStringLiteral("/Feiertage 2029.pdf"),
+                          folder + QStringLiteral("/Feiertage 2031.pdf")}));
+    for (const char *name : {"erste.pdf", "zweite.pdf", "dritte.pdf"})
+        QCOMPARE(pdfPages(folder + QLatin1Char('/') + QLatin1String(name)), 1);
+}
+
 void TestDialogs::infoPages_data() {
     QTest::addColumn<QString>("actionName");
     QTest::addColumn<QString>("page");
@@ -469,6 +519,37 @@ void TestDialogs::infoPages() {
     QVERIFY(shown.at(0) != page);
     QCOMPARE(titles.at(1), QStringLiteral("Tavolin — über das Programm"));
     QVERIFY(env.noStrayBoxes());
+}
+
+// "Bedienung": short help on using the program, after the eleven lines of "Hilfe"; its key
+// list names every key of the command table with the command's caption.
+void TestDialogs::operatingPage() {
+    Env env(*m_dir);
+    env.info()->show();
+    auto *tabs = env.i<QTabWidget>("pcProgInfo");
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("tsHilfe"));
+    QCOMPARE(tabs->widget(2)->objectName(), QStringLiteral("tsBedienung"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Bedienung"));
+    QCOMPARE(env.i<QPlainTextEdit>("memHilfe")->toPlainText().split(QLatin1Char('\n')).size(), 11);
+    auto *page = env.i<QPlainTextEdit>("memBedienung");
+    QVERIFY(page->isReadOnly());
+    const QString text = page->toPlainText();
+    for (const char *topic : {"Einträge und Kategorien", "Gespeichert wird von selbst",
+                              "Besondere Tage", "Suchen", "Platzhalter", "Sicherungen",
+                              "Wiederherstellen", "Tastenkürzel"})
+        QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+    for (const char *name : {"acliOpenDB", "acliNewDB", "acliCloseDB", "acliExportDB",
+                             "acliImportDB", "acliExit", "acliFindDB", "acliFeiertage",
+                             "acliKontakte", "acliHilfe", "acliInfo"}) {
+        QAction *a = env.action(name);
+        QVERIFY2(a && !a->shortcut().isEmpty(), name);
+        const QString entry =
+            a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(' ') + a->text();
+        QVERIFY2(text.contains(entry), qPrintable(entry));
+    }
+    QVERIFY(text.contains(QStringLiteral("Bild auf/ab Monat")));
+    QVERIFY(text.contains(QStringLiteral("Strg+Bild auf/ab Jahr")));
 }
 
 void TestDialogs::programPage() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -77,6 +78,8 @@ class TstDTavolin : public QObject {
     Q_OBJECT
 
 private slots:
+    void dayMarks_data();
+    void dayMarks();
     void defaults();
     void geometryAndAnchors();
     void tabOrderAndHints();
@@ -86,6 +89,8 @@ private slots:
     void headerTexts();
     void clickCells();
     void arrowKeys();
+    void pageKeys_data();
+    void pageKeys();
     void clampingButtons_data();
     void clampingButtons();
     void onChangeOncePerChange();
@@ -403,6 +408,148 @@ void TstDTavolin::clickCells() {
     QCOMPARE(spy.at(1).at(0).toDate(), QDate(2026, 1, 1));
     QCOMPARE(f.label("lab_KW")->text(), QStringLiteral("KW: 1"));
     QCOMPARE(f.label("lab_TNum")->text(), QStringLiteral("Tag: 1"));
+}
+
+// PageUp / PageDown turn the month, with Ctrl the year, clamped like the buttons; from the
+// grid and from the calendar's buttons alike.
+void TstDTavolin::pageKeys_data() {
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QDate>("expected");
+
+    QTest::newRow("PageDown, 31 Jan -> 29 Feb") << QDate(2024, 1, 31) << int(Qt::Key_PageDown)
+                                                << false << "sgr_Kalender" << QDate(2024, 2, 29);
+    QTest::newRow("PageUp, 31 Mar -> 29 Feb") << QDate(2024, 3, 31) << int(Qt::Key_PageUp) << false
+                                              << "sgr_Kalender" << QDate(2024, 2, 29);
+    QTest::newRow("PageUp over the new year") << QDate(2024, 1, 15) << int(Qt::Key_PageUp) << false
+                                              << "sgr_Kalender" << QDate(2023, 12, 15);
+    QTest::newRow("PageDown over the new year") << QDate(2023, 12, 31) << int(Qt::Key_PageDown)
+                                                << false << "sgr_Kalender" << QDate(2024, 1, 31);
+    QTest::newRow("Ctrl+PageDown, 29 Feb -> 28 Feb")
+        << QDate(2024, 2, 29) << int(Qt::Key_PageDown) << true << "sgr_Kalender"
+        << QDate(2025, 2, 28);
+    QTest::newRow("Ctrl+PageUp") << QDate(2024, 7, 4) << int(Qt::Key_PageUp) << true
+                                 << "sgr_Kalender" << QDate(2023, 7, 4);
+    QTest::newRow("PageDown with the Heute button focused")
+        << QDate(2024, 5, 31) << int(Qt::Key_PageDown) << false << "btn_Today"
+        << QDate(2024, 6, 30);
+    QTest::newRow("Ctrl+PageUp with a month button focused")
+        << QDate(2024, 5, 31) << int(Qt::Key_PageUp) << true << "bbt_MonthNext"
+        << QDate(2023, 5, 31);
+}
+
+void TstDTavolin::pageKeys() {
+    QFETCH(QDate, start);
+    QFETCH(int, key);
+    QFETCH(bool, ctrl);
+    QFETCH(QString, focus);
+    QFETCH(QDate, expected);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
+    f.dt->setKalDatum(start);
+    QWidget *target = f.dt->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QSignalSpy spy(f.dt, &TDTavolin::OnChange);
+    QTest::keyClick(target, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(f.dt->KalDatum(), expected);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toDate(), expected);
+    // the selection sits on the new day, and the focus stayed where it was
+    QCOMPARE(f.dt->CellText(f.grid->Col(), f.grid->Row()), QString::number(expected.day()));
+    QVERIFY(target->hasFocus());
+}
+
+// What the owner names for a day: a holiday's number red, a dot under a special day, the
+// names as the cell's tooltip; the selected day keeps silver and white.
+void TstDTavolin::dayMarks_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<bool>("holiday");
+    QTest::addColumn<bool>("special");
+
+    QTest::newRow("holiday on a weekday") << QDate(2026, 1, 6) << true << false;
+    QTest::newRow("holiday on a Sunday") << QDate(2026, 1, 4) << true << false;
+    QTest::newRow("special day") << QDate(2026, 1, 14) << false << true;
+    QTest::newRow("holiday and special day") << QDate(2026, 1, 27) << true << true;
+    QTest::newRow("special day of the next month") << QDate(2026, 2, 1) << false << true;
+}
+
+void TstDTavolin::dayMarks() {
+    QFETCH(QDate, day);
+    QFETCH(bool, holiday);
+    QFETCH(bool, special);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
+    f.dt->setKalDatum(QDate(2026, 1, 20));
+    int col = -1, row = -1;
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            if (f.dt->CellDate(c, r) == day) col = c, row = r;
+    QVERIFY(col >= 0);
+    const bool outside = f.dt->CellClassOf(col, row) != TDTavolin::DayCell;
+    const QColor plainFont = f.dt->CellFontColor(col, row);
+    QCOMPARE(f.dt->CellToolTip(col, row), QString());
+
+    int asked = 0;
+    f.dt->setDayMarkSource([&](const QDate &first, const QDate &last) {
+        ++asked;
+        QHash<QDate, TDayMark> marks;
+        if (day >= first && day <= last)
+            marks.insert(day, TDayMark{holiday, special, QStringLiteral("Gründe")});
+        return marks;
+    });
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.dt->CellToolTip(col, row), QStringLiteral("Gründe"));
+    QCOMPARE(f.dt->CellFontColor(col, row),
+             holiday && !outside ? TDTavolin::HolidayFontColor() : plainFont);
+    // the dot: the same mark with and without it differs under the number only
+    const auto grabWith = [&](bool dot) {
+        f.dt->setDayMarkSource([&, dot](const QDate &, const QDate &) {
+            return QHash<QDate, TDayMark>{{day, TDayMark{holiday, dot, QStringLiteral("Gründe")}}};
+        });
+        return f.grid->grab(f.grid->CellRect(col, row)).toImage();
+    };
+    const QImage noDot = grabWith(false);
+    const QImage dot = grabWith(true);
+    const int h = noDot.height();
+    const QRect top(0, 0, noDot.width(), h / 2);
+    const QRect low(0, h * 3 / 4, noDot.width(), h - h * 3 / 4);
+    QCOMPARE(noDot.copy(top), dot.copy(top));
+    QVERIFY(noDot.copy(low) != dot.copy(low));
+    f.dt->setDayMarkSource([&](const QDate &first, const QDate &last) {
+        ++asked;
+        QHash<QDate, TDayMark> marks;
+        if (day >= first && day <= last)
+            marks.insert(day, TDayMark{holiday, special, QStringLiteral("Gründe")});
+        return marks;
+    });
+    asked = 1;
+    QCOMPARE(f.dt->DayMarkOf(day).Special, special);
+
+    // the tooltip the user sees on the cell, and none on a plain one
+    QHelpEvent help(QEvent::ToolTip, f.grid->CellRect(col, row).center(),
+                    f.grid->mapToGlobal(f.grid->CellRect(col, row).center()));
+    QApplication::sendEvent(f.grid, &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Gründe"));
+    const QDate other = f.dt->CellDate(0, 3);
+    QVERIFY(other != day);
+    QCOMPARE(f.dt->CellToolTip(0, 3), QString());
+
+    // the month turns: asked again, and the day of another month is no longer marked
+    f.dt->setKalDatum(QDate(2026, 6, 15));
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.dt->DayMarkOf(day).Tip, QString());
+
+    // selected: silver and white win over the red
+    f.dt->setKalDatum(day);
+    if (!outside || day.month() == 2) {
+        QCOMPARE(f.dt->CellFontColor(f.grid->Col(), f.grid->Row()), QColor(Qt::white));
+        QCOMPARE(f.dt->DayMarkOf(day).Holiday, holiday);
+    }
 }
 
 void TstDTavolin::arrowKeys() {

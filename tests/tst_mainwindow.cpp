@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -39,10 +42,14 @@ private slots:
     void initTestCase();
 
     void closedWindowState();
+    void firstStartFitsScreen_data();
+    void firstStartFitsScreen();
     void commandTable_data();
     void commandTable();
     void shortcutsWithoutCalendar_data();
     void shortcutsWithoutCalendar();
+    void shortcutsAfterMenu_data();
+    void shortcutsAfterMenu();
     void menuOrder();
 
     void newCalendarDefaults();
@@ -64,6 +71,8 @@ private slots:
     void openRefused_data();
     void openRefused();
     void openMissingFile();
+    void openTypedNameWithoutExtension_data();
+    void openTypedNameWithoutExtension();
     void openLockedFile();
     void openReadOnlyFile();
     void openSameFileTwice();
@@ -79,7 +88,13 @@ private slots:
     void specialDays_data();
     void specialDays();
     void specialDayEnteredInWindow();
+    void specialDayShownAtOnce_data();
+    void specialDayShownAtOnce();
     void markedDays();
+    void daysThatMatter_data();
+    void daysThatMatter();
+    void birthdaysReadAfterContacts();
+    void recentCalendars();
 };
 
 void TestMainWindow::initTestCase() {
@@ -112,6 +127,46 @@ void TestMainWindow::closedWindowState() {
     QCOMPARE(env.win()->windowTitle(), QStringLiteral("Tavolin"));
     QCOMPARE(env.button("bbt_Exit")->text(), QStringLiteral("Beenden"));
     QVERIFY(env.noStrayBoxes());
+}
+
+// The first window fits the screen's free area with its frame, the buttons at the bottom
+// included; on a large screen it has the size it always had.
+void TestMainWindow::firstStartFitsScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("1920 x 1080, panel at the bottom")
+        << QRect(0, 0, 1920, 1050) << QRect(50, 50, 1221, 744);
+    QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 738) << QRect(50, 32, 1221, 702);
+    QTest::newRow("1024 x 600, panel at the top")
+        << QRect(0, 24, 1024, 576) << QRect(4, 56, 1016, 540);
+    QTest::newRow("1920 x 1080 at scale 2") << QRect(0, 0, 960, 516) << QRect(4, 32, 952, 480);
+    QTest::newRow("second screen right of the first")
+        << QRect(1920, 0, 1280, 1024) << QRect(1970, 50, 1221, 744);
+}
+
+void TestMainWindow::firstStartFitsScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, bounds);
+    const QRect got = TtvMainForm::FirstStartBounds(available);
+    QCOMPARE(got, bounds);
+    const QRect framed = got.adjusted(-TtvMainForm::FrameLeft, -TtvMainForm::FrameTop,
+                                      TtvMainForm::FrameRight, TtvMainForm::FrameBottom);
+    QVERIFY(available.contains(framed));
+
+    // the window's layout does not force it larger than that
+    Env env;
+    QVERIFY(env.ready());
+    const QSize least = env.win()->minimumSizeHint();
+    QVERIFY2(least.width() <= got.width() && least.height() <= got.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    // without stored bounds the program starts with the bounds for its screen (the test
+    // screen is 800 pixels wide, less than the layout's least width)
+    const QRect first =
+        TtvMainForm::FirstStartBounds(QGuiApplication::primaryScreen()->availableGeometry());
+    QCOMPARE(env.win()->geometry().topLeft(), first.topLeft());
+    QCOMPARE(env.win()->size(), first.size().expandedTo(least));
+    env.win()->resize(got.size());
+    QCOMPARE(env.win()->size(), got.size());
 }
 
 void TestMainWindow::commandTable_data() {
@@ -214,6 +269,69 @@ void TestMainWindow::shortcutsWithoutCalendar() {
     QVERIFY(env.noStrayBoxes());
 }
 
+// Each shortcut is bound once: it works from the start and after a menu was opened from the
+// keyboard and closed again with Esc (the menu bar then holds the focus).
+void TestMainWindow::shortcutsAfterMenu_data() {
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<bool>("opensWindow");
+
+    struct Row {
+        const char *keys;
+        const char *action;
+        bool opensWindow;
+    };
+    const Row rows[] = {
+        {"Ctrl+O", "acliOpenDB", true},   {"Ctrl+S", "acliCloseDB", false},
+        {"Ctrl+N", "acliNewDB", true},    {"Ctrl+E", "acliExportDB", true},
+        {"Ctrl+M", "acliImportDB", true}, {"Ctrl+Q", "acliExit", false},
+        {"Ctrl+F", "acliFindDB", true},   {"Ctrl+T", "acliFeiertage", true},
+        {"Ctrl+K", "acliKontakte", true}, {"F1", "acliHilfe", true},
+        {"Ctrl+I", "acliInfo", true},
+    };
+    // "" = no menu opened before
+    for (const char *menu : {"", "D", "E", "I"}) {
+        for (const Row &r : rows) {
+            const QString tag = QStringLiteral("%1 after Alt+%2").arg(r.keys, menu);
+            QTest::newRow(qPrintable(tag)) << QString::fromLatin1(menu) << QKeySequence(r.keys)
+                                           << QString::fromLatin1(r.action) << r.opensWindow;
+        }
+    }
+}
+
+void TestMainWindow::shortcutsAfterMenu() {
+    QFETCH(QString, menuKey);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, actionName);
+    QFETCH(bool, opensWindow);
+
+    QTest::failOnWarning(QRegularExpression("Ambiguous shortcut"));
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
+    QVERIFY(env.activate());
+    if (!menuKey.isEmpty()) {
+        auto *bar = env.w<QMenuBar>("mm_MainMenu");
+        QTest::keyClick(env.win(), Qt::Key(menuKey.at(0).unicode()), Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor(
+            [bar] { return bar->activeAction() && bar->activeAction()->menu()->isVisible(); }));
+        QMenu *open = bar->activeAction()->menu();
+        QTest::keyClick(open, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([open] { return !open->isVisible(); }));
+    }
+    QAction *a = env.action(actionName.toLatin1().constData());
+    QVERIFY(a);
+    QSignalSpy spy(a, &QAction::triggered);
+    const qsizetype windowsBefore = env.answers->seen().size();
+    if (opensWindow) env.answers->cancel();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : env.win();
+    QTest::keySequence(target, keys);
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(env.answers->seen().size() - windowsBefore, opensWindow ? 1 : 0);
+}
+
 void TestMainWindow::menuOrder() {
     Env env;
     QVERIFY(env.ready());
@@ -235,6 +353,7 @@ void TestMainWindow::menuOrder() {
         {"mm_Datenbank",
          "&Datenbank",
          {{"mmd_Open", "acliOpenDB"},
+          {"mmd_Zuletzt", ">"},
           {"mmd_Close", "acliCloseDB"},
           {"mmd_Neu", "acliNewDB"},
           {"mmd_Trenner1", "-"},
@@ -269,15 +388,26 @@ void TestMainWindow::menuOrder() {
                     QVERIFY2(item->isSeparator(), qPrintable(itemName));
                     continue;
                 }
+                if (actionName == QLatin1String(">")) { // a submenu
+                    QVERIFY2(item->menu(), qPrintable(itemName));
+                    QCOMPARE(item->menu()->objectName(), itemName);
+                    QCOMPARE(item->text(), QStringLiteral("Zuletzt geöffnet"));
+                    QVERIFY(item->isEnabled());
+                    continue;
+                }
                 QAction *a = env.action(actionName.toLatin1().constData());
                 QVERIFY2(a, qPrintable(actionName));
-                QCOMPARE(item->text(), a->text());
+                // the caption, then the action's key after a tab; the item binds no key
+                const QString keys = a->shortcut().toString(QKeySequence::NativeText);
+                QCOMPARE(item->text(),
+                         keys.isEmpty() ? a->text() : a->text() + QLatin1Char('\t') + keys);
+                QVERIFY(item->shortcut().isEmpty());
                 QCOMPARE(item->isEnabled(), a->isEnabled());
                 QVERIFY2(!item->icon().isNull(), qPrintable(itemName));
             }
         }
     }
-    QCOMPARE(env.w<QAction>("mmd_Exit")->text(), QStringLiteral("Beenden"));
+    QCOMPARE(env.w<QAction>("mmd_Exit")->text(), QStringLiteral("Beenden\tStrg+Q"));
     QVERIFY(!env.w<QAction>("mms_ExportKontakte")->isEnabled());
 
     // an item does what its action does
@@ -807,6 +937,60 @@ void TestMainWindow::openMissingFile() {
     QVERIFY(env.noStrayBoxes());
 }
 
+// "Öffnen" with a name typed without ".db": the name with ".db" first, else the name as typed
+// (a calendar made by "Neu" with exactly that name).
+void TestMainWindow::openTypedNameWithoutExtension_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened"); // empty: refused by the dialog
+
+    QTest::newRow("only the bare name") << QStringList{"Tagebuch"} << "Tagebuch"
+                                        << "Tagebuch";
+    QTest::newRow("only with .db") << QStringList{"Tagebuch.db"} << "Tagebuch"
+                                   << "Tagebuch.db";
+    QTest::newRow("both: .db wins") << QStringList{"Tagebuch", "Tagebuch.db"} << "Tagebuch"
+                                    << "Tagebuch.db";
+    QTest::newRow("typed with .db, only bare exists")
+        << QStringList{"Tagebuch"} << "Tagebuch.db" << QString();
+    QTest::newRow("neither") << QStringList{"Anderes"} << "Tagebuch" << QString();
+    QTest::newRow("umlaut name") << QStringList{"Übersicht"} << "Übersicht"
+                                 << "Übersicht";
+}
+
+void TestMainWindow::openTypedNameWithoutExtension() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+
+    Env env;
+    QVERIFY(env.ready());
+    for (const QString &f : files) {
+        QVERIFY(env.newCalendar(env.path(f)));
+        QCOMPARE(env.opt().DatenbankName(), f);
+        env.closeCalendar();
+    }
+    env.answers->answerFile(env.path(typed));
+    if (opened.isEmpty()) {
+        env.answers->answerBox(QMessageBox::Ok); // the dialog's "not found"
+        env.answers->cancel();
+    }
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    if (opened.isEmpty()) {
+        QVERIFY(!env.opt().isDBOpen());
+        QVERIFY(env.boxTexts().last().contains(QStringLiteral("nicht gefunden")));
+    } else {
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankName(), opened);
+        QCOMPARE(env.calName(), statusLine(opened, 0));
+    }
+    for (const QString &f : files)
+        QVERIFY2(QFileInfo::exists(env.path(f)), qPrintable(f)); // nothing renamed or made
+    QVERIFY(!QFileInfo::exists(env.path(typed + QStringLiteral(".db"))) ||
+            files.contains(typed + QStringLiteral(".db")));
+    QVERIFY(env.noStrayBoxes());
+}
+
 void TestMainWindow::openLockedFile() {
     Env env;
     QVERIFY(env.ready());
@@ -1212,6 +1396,99 @@ void TestMainWindow::specialDayEnteredInWindow() {
     QCOMPARE(env.note(), QString());
     QVERIFY(env.noStrayBoxes());
 }
+// A special day written, changed or deleted in the window shows at once: in the holiday note,
+// in the holidays-of-a-year list and in the calendar, without reopening anything.
+void TestMainWindow::specialDayShownAtOnce_data() {
+    QTest::addColumn<QStringList>("inserts");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("listed");
+
+    const QDate day(1990, 5, 17);
+    const QStringList none;
+    const QStringList special = {insertRow(1, day, 22, QStringLiteral("Hochzeit"))};
+    QTest::newRow("new, saved by the button") << none << "new+button"
+                                              << "Hochzeit (1990)." << true;
+    QTest::newRow("new, saved on leaving the memo") << none << "new+leave"
+                                                    << "Hochzeit (1990)." << true;
+    QTest::newRow("text changed") << special << "retext"
+                                  << "Silberhochzeit (1990)." << true;
+    QTest::newRow("moved to another category") << special << "recategorise"
+                                               << "" << false;
+    QTest::newRow("deleted") << special << "delete"
+                             << "" << false;
+}
+
+void TestMainWindow::specialDayShownAtOnce() {
+    QFETCH(QStringList, inserts);
+    QFETCH(QString, action);
+    QFETCH(QString, note);
+    QFETCH(bool, listed);
+
+    Env env;
+    QVERIFY(env.ready());
+    const QDate day(1990, 5, 17);
+    env.selectDay(day);
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), inserts));
+    env.selectDay(day);
+    const auto type = [&env](const QString &text) {
+        if (!env.focusMemo()) return false;
+        QTest::keyClick(env.memo(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(env.memo(), text);
+        return true;
+    };
+    if (action.startsWith(QLatin1String("new"))) {
+        env.click("bbt_AddEntry");
+        env.combo()->setCurrentIndex(21); // Besondere Tage
+        QVERIFY(type(QStringLiteral("Hochzeit")));
+        if (action.endsWith(QLatin1String("button")))
+            env.click("bbt_SaveEntry");
+        else
+            env.w<QWidget>("sgr_Kalender")->setFocus(Qt::MouseFocusReason);
+    } else if (action == QLatin1String("retext")) {
+        QCOMPARE(env.note(), QStringLiteral("Hochzeit (1990)."));
+        QVERIFY(type(QStringLiteral("Silberhochzeit")));
+        env.click("bbt_SaveEntry");
+    } else if (action == QLatin1String("recategorise")) {
+        QCOMPARE(env.note(), QStringLiteral("Hochzeit (1990)."));
+        env.combo()->setCurrentIndex(0);
+        env.click("bbt_SaveEntry");
+    } else if (action == QLatin1String("delete")) {
+        QCOMPARE(env.note(), QStringLiteral("Hochzeit (1990)."));
+        env.answers->answerBox(QMessageBox::Yes);
+        env.click("bbt_DelEntry");
+        QVERIFY(env.answers->waitDone());
+    }
+    QTRY_COMPARE(env.win()->MemoModified(), false);
+    QCOMPARE(env.cal()->KalDatum(), day);
+    QCOMPARE(env.note(), note);
+    // the calendar marks it, naming it in the tooltip
+    QCOMPARE(env.cal()->DayMarkOf(day).Special, listed);
+    QCOMPARE(env.cal()->DayMarkOf(day).Tip, note);
+    // the same day in another year, after a day change
+    env.selectDay(QDate(2031, 5, 17));
+    QCOMPARE(env.note(), note);
+
+    // the holidays of 2031 with the private days
+    QString list;
+    env.answers->answerWith([&list](QWidget *w) {
+        auto *privat = w->findChild<QCheckBox *>(QStringLiteral("cbPrivateFTage"));
+        auto *calc = w->findChild<QPushButton *>(QStringLiteral("btnCalc"));
+        auto *result = w->findChild<QPlainTextEdit *>(QStringLiteral("memErgebnis"));
+        if (privat && calc && result) {
+            privat->setChecked(true);
+            calc->click();
+            list = result->toPlainText();
+        }
+        static_cast<QDialog *>(w)->reject();
+    });
+    env.action("acliFeiertage")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY2(list.contains(QStringLiteral("2031-04-13: Feiertag: Ostersonntag")), qPrintable(list));
+    QCOMPARE(list.contains(QStringLiteral("2031-05-17: ") + note), listed);
+    QVERIFY(env.noStrayBoxes());
+}
+
 // The month calendar marks the shown days that have entries, and follows every change.
 void TestMainWindow::markedDays() {
     Env env;
@@ -1273,6 +1550,215 @@ void TestMainWindow::markedDays() {
     env.cal()->bbt_MonthPrevClick();
     QVERIFY(env.win()->ImportDump(dump));
     QCOMPARE(marked(), Days({QDate(2024, 3, 12)}));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Holidays red, special days and birthdays with a dot, each named in the tooltip and, for the
+// selected day, in the holiday note.
+namespace {
+QString contactRow(int index, const QString &name, const QString &first, const QString &born) {
+    return QStringLiteral("INSERT INTO KONTAKTE (KONINDEX, KNAME, KVORN, KKATEG, KGEB) "
+                          "VALUES(%1, '%2', %3, 1, '%4');")
+        .arg(index)
+        .arg(name,
+             first.isNull() ? QStringLiteral("NULL")
+                            : QLatin1Char('\'') + first + QLatin1Char('\''),
+             born);
+}
+} // namespace
+
+void TestMainWindow::daysThatMatter_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<bool>("holiday");
+    QTest::addColumn<bool>("special");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("Christmas Day")
+        << QDate(2024, 12, 25) << true << false << "Feiertag: Erster Weihnachtstag";
+    QTest::newRow("Christmas Eve: memorial, not public")
+        << QDate(2024, 12, 24) << false << false << "Heiligabend";
+    QTest::newRow("German Unity Day")
+        << QDate(2024, 10, 3) << true << false << "Feiertag: Tag der Deutschen Einheit";
+    QTest::newRow("Easter Sunday and summer time")
+        << QDate(2024, 3, 31) << true << false
+        << "Feiertag: Ostersonntag\nBeginn der Sommerzeit (Uhren vorstellen)";
+    QTest::newRow("regional only")
+        << QDate(2024, 11, 1) << false << false << "Allerheiligen (nicht Berlin)";
+    QTest::newRow("birthday") << QDate(2024, 12, 14) << false << true
+                              << "Geburtstag: Anna Beispiel (1970, 54 Jahre)";
+    QTest::newRow("first birthday")
+        << QDate(1971, 12, 14) << false << true << "Geburtstag: Anna Beispiel (1970, 1 Jahr)";
+    QTest::newRow("day of birth") << QDate(1970, 12, 14) << false << false << "";
+    QTest::newRow("before birth") << QDate(1960, 12, 14) << false << false << "";
+    QTest::newRow("special day and birthday on one day")
+        << QDate(2024, 5, 17) << false << true
+        << "Hochzeit (1990).\nGeburtstag: Muster (1980, 44 Jahre)";
+    QTest::newRow("birthday without first name, years later")
+        << QDate(2030, 5, 17) << false << true
+        << "Hochzeit (1990).\nGeburtstag: Muster (1980, 50 Jahre)";
+    QTest::newRow("29 February in a leap year")
+        << QDate(2024, 2, 29) << false << true << "Geburtstag: Bert Schaltjahr (2000, 24 Jahre)";
+    QTest::newRow("no 29 February: nothing on the 28th")
+        << QDate(2023, 2, 28) << false << false << "";
+    QTest::newRow("plain day") << QDate(2024, 12, 10) << false << false << "";
+    QTest::newRow("holiday and birthday")
+        << QDate(2025, 1, 1) << true << true
+        << "Feiertag: Neujahr\nGeburtstag: Carla Neujahr (2001, 24 Jahre)";
+}
+
+void TestMainWindow::daysThatMatter() {
+    QFETCH(QDate, day);
+    QFETCH(bool, holiday);
+    QFETCH(bool, special);
+    QFETCH(QString, tip);
+
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.calendarWith(
+        env.path(QStringLiteral("k.db")),
+        {insertRow(1, QDate(1990, 5, 17), 22, QStringLiteral("Hochzeit")),
+         contactRow(1, QStringLiteral("Beispiel"), QStringLiteral("Anna"),
+                    QStringLiteral("1970-12-14")),
+         contactRow(2, QStringLiteral("Muster"), QString(), QStringLiteral("1980-05-17")),
+         contactRow(3, QStringLiteral("Schaltjahr"), QStringLiteral("Bert"),
+                    QStringLiteral("2000-02-29")),
+         contactRow(4, QStringLiteral("Neujahr"), QStringLiteral("Carla"),
+                    QStringLiteral("2001-01-01")),
+         contactRow(5, QStringLiteral("Ohne"), QStringLiteral("Geburtstag"),
+                    QStringLiteral("1899-12-30"))}));
+    env.selectDay(day);
+    QCOMPARE(env.note(), tip);
+    const TDayMark mark = env.cal()->DayMarkOf(day);
+    QCOMPARE(mark.Holiday, holiday);
+    QCOMPARE(mark.Special, special);
+    QCOMPARE(mark.Tip, tip);
+    // the cell of the day, seen from the grid
+    for (int row = 1; row <= 6; ++row) {
+        for (int col = 0; col < 7; ++col) {
+            if (env.cal()->CellDate(col, row) != day) continue;
+            QCOMPARE(env.cal()->CellToolTip(col, row), tip);
+            // the selected day keeps its silver and white; another day shows the red
+            QCOMPARE(env.cal()->CellFontColor(col, row), QColor(Qt::white));
+            env.selectDay(day.day() == 1 ? day.addDays(1) : day.addDays(-1));
+            if (holiday)
+                QCOMPARE(env.cal()->CellFontColor(col, row), TDTavolin::HolidayFontColor());
+            else
+                QVERIFY(env.cal()->CellFontColor(col, row) != TDTavolin::HolidayFontColor());
+        }
+    }
+    // without a calendar the holidays stay, the private days go
+    env.closeCalendar();
+    QCOMPARE(env.cal()->DayMarkOf(day).Holiday, holiday);
+    QVERIFY(!env.cal()->DayMarkOf(day).Special);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Birthdays come from the contacts: after the contacts dialog they are read again.
+void TestMainWindow::birthdaysReadAfterContacts() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2026, 7, 9);
+    env.selectDay(day);
+    QVERIFY(env.calendarWith(file, {}));
+    QCOMPARE(env.note(), QString());
+    QVERIFY(sqlExec(file, {contactRow(1, QStringLiteral("Beispiel"), QStringLiteral("Anna"),
+                                      QStringLiteral("1986-07-09"))}));
+    env.answers->cancel(); // the contacts dialog, closed again
+    env.action("acliKontakte")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.cal()->KalDatum(), day);
+    QCOMPARE(env.note(), QStringLiteral("Geburtstag: Anna Beispiel (1986, 40 Jahre)"));
+    QVERIFY(env.cal()->DayMarkOf(day).Special);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// "Zuletzt geöffnet": the last eight calendars, newest first, kept over a restart; a missing
+// one is shown disabled and can be removed; nothing is opened at start.
+void TestMainWindow::recentCalendars() {
+    Env env;
+    QVERIFY(env.ready());
+    QStringList made;
+    for (int i = 1; i <= 9; ++i) {
+        made << env.path(QStringLiteral("k%1.db").arg(i));
+        QVERIFY(env.newCalendar(made.last()));
+    }
+    // newest first, eight of them
+    QStringList expected;
+    for (int i = 9; i >= 2; --i)
+        expected << made.at(i - 1);
+    QCOMPARE(env.win()->RecentFiles(), expected);
+    // opening one again moves it to the front, once
+    QVERIFY(env.openCalendar(made.at(2)));
+    expected.removeAll(made.at(2));
+    expected.prepend(made.at(2));
+    QCOMPARE(env.win()->RecentFiles(), expected);
+    // a refused open is not remembered
+    const QString foreign = env.path(QStringLiteral("fremd.db"));
+    QVERIFY(sqlExec(foreign, {QStringLiteral("CREATE TABLE x(a);")}));
+    env.answers->answerFile(foreign);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.win()->RecentFiles(), expected);
+
+    // restart: the list comes back from the settings file, no calendar is open
+    QVERIFY(QFile::remove(made.at(4))); // k5 is gone meanwhile
+    env.win()->close();
+    env.app.reset();
+    env.app = std::make_unique<TTavolinApp>();
+    env.win()->show();
+    QVERIFY(env.ready());
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.win()->RecentFiles(), expected);
+
+    auto *menu = env.w<QMenu>("mmd_Zuletzt");
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QList<QAction *> items;
+    for (QAction *a : menu->actions())
+        if (a->objectName().startsWith(QLatin1String("mmd_Zuletzt")) &&
+            a->objectName().mid(11).toInt() > 0)
+            items << a;
+    QCOMPARE(items.size(), 8);
+    for (int i = 0; i < items.size(); ++i) {
+        const QFileInfo file(expected.at(i));
+        QVERIFY2(items.at(i)->text().startsWith(
+                     QStringLiteral("&%1 %2  (").arg(i + 1).arg(file.fileName())),
+                 qPrintable(items.at(i)->text()));
+        QCOMPARE(items.at(i)->isEnabled(), file.exists());
+        QCOMPARE(items.at(i)->text().endsWith(QStringLiteral("nicht gefunden")), !file.exists());
+    }
+    QAction *removeMissing = env.w<QAction>("mmd_ZuletztFehlende");
+    QVERIFY(removeMissing && removeMissing->isEnabled());
+    removeMissing->trigger();
+    expected.removeAll(made.at(4));
+    QCOMPARE(env.win()->RecentFiles(), expected);
+    emit menu->aboutToShow();
+    QVERIFY(!env.w<QAction>("mmd_ZuletztFehlende")->isEnabled());
+
+    // an item opens its calendar
+    QAction *third = env.w<QAction>("mmd_Zuletzt3");
+    QVERIFY(third);
+    third->trigger();
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.opt().DatenbankName(), QFileInfo(expected.at(2)).fileName());
+    QCOMPARE(env.win()->RecentFiles().first(), expected.at(2));
+
+    // a file that went away after the menu was shown: told, nothing opened
+    emit menu->aboutToShow();
+    QAction *last =
+        env.w<QAction>(qPrintable(QStringLiteral("mmd_Zuletzt%1").arg(expected.size())));
+    QVERIFY(last && last->isEnabled());
+    QVERIFY(QFile::remove(expected.last()));
+    env.answers->answerBox(QMessageBox::Ok);
+    last->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(!env.opt().isDBOpen());
+    QVERIFY(!QFile::exists(expected.last())); // not made anew
+
+    env.w<QAction>("mmd_ZuletztLeeren")->trigger();
+    QVERIFY(env.win()->RecentFiles().isEmpty());
     QVERIFY(env.noStrayBoxes());
 }
 

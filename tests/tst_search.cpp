@@ -365,7 +365,12 @@ void TestSearch::printHits() {
     QCOMPARE(env.dlg()->HitCount(), 2);
     const QString onePage = env.tmp.filePath(QStringLiteral("treffer eins.pdf"));
     QString dialogName;
-    env.answers->answerWith(printToPdf(onePage, &dialogName));
+    QString proposedFile;
+    env.answers->answerWith([&](QWidget *w) {
+        if (auto *name = w->findChild<QLineEdit *>(QStringLiteral("filename")))
+            proposedFile = name->text();
+        printToPdf(onePage, &dialogName)(w);
+    });
     env.click("btnDrucken");
     QVERIFY(env.answers->waitDone());
     QCOMPARE(dialogName, QStringLiteral("dlg_Printer"));
@@ -375,6 +380,10 @@ void TestSearch::printHits() {
                           QStringLiteral("01.01.2023   ") + kat.at(2) +
                               QStringLiteral("   Neues Jahr, 100 Prozent")}));
     QCOMPARE(env.dlg()->Printer().docName(), QStringLiteral("Suchergebnisse"));
+    // the proposal was named after the list and the day, in the home folder the first time
+    QCOMPARE(proposedFile, QDir(QDir::homePath())
+                               .filePath(QStringLiteral("Suchergebnisse %1.pdf")
+                                             .arg(QDate::currentDate().toString(Qt::ISODate))));
     QCOMPARE(pdfPages(onePage), 1);
     const QString text = pdfText(onePage);
     QVERIFY2(text.contains(QStringLiteral("Suchergebnisse")), qPrintable(text));

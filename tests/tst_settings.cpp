@@ -20,6 +20,13 @@
 #include <unistd.h>
 
 namespace {
+// The window's bounds without stored ones: 50, 50, 1221 x 744, fitted to the test screen.
+QRect firstStartBounds() {
+    return TtvMainForm::FirstStartBounds(QGuiApplication::primaryScreen()->availableGeometry());
+}
+} // namespace
+
+namespace {
 // Notes whether anybody opens one of these FIFOs for reading, and lets such a reader go on
 // (it would wait for a writer for good) by opening and closing the writing end.
 class FifoReaderWatch {
@@ -348,7 +355,7 @@ private slots:
             QVERIFY(
                 answers.seen().value(0).text.startsWith("Fehler beim Laden der Einstellungen:\n"));
             QVERIFY(app.options().DatenbankName().isEmpty());
-            QCOMPARE(app.mainForm()->size(), QSize(1221, 744));
+            QCOMPARE(app.mainForm()->size(), firstStartBounds().size());
             app.mainForm()->close();
         }
         QFile kept(file + QStringLiteral(".unlesbar"));
@@ -356,7 +363,7 @@ private slots:
         QCOMPARE(kept.readAll(), junk);
         TXMLPropStorage fresh(QStringLiteral("Kalender"), file);
         fresh.Restore(); // the new file is readable
-        QCOMPARE(fresh.ReadString("Width"), QStringLiteral("1221"));
+        QCOMPARE(fresh.ReadString("Width"), QString::number(firstStartBounds().width()));
     }
 
     // Something at the settings path that is not a plain file is refused like an unreadable
@@ -383,7 +390,7 @@ private slots:
             QVERIFY(!watch.readerSeen());
             QVERIFY(
                 answers.seen().value(0).text.startsWith("Fehler beim Laden der Einstellungen:\n"));
-            QCOMPARE(app.mainForm()->geometry(), QRect(50, 50, 1221, 744));
+            QCOMPARE(app.mainForm()->geometry(), firstStartBounds());
             app.mainForm()->show();
             app.options().setDatenbankName(QStringLiteral("danach.db"));
             app.mainForm()->close();
@@ -458,11 +465,11 @@ private slots:
         QTest::newRow("width 100000") << QStringList{"50", "50", "100000", "400"} << QRect();
         QTest::newRow("huge both") << QStringList{"0", "0", "2147483647", "2147483647"} << QRect();
         QTest::newRow("off the screen")
-            << QStringList{"15536", "24464", "1221", "744"} << QRect(50, 50, 1221, 744);
+            << QStringList{"15536", "24464", "1221", "744"} << firstStartBounds();
         QTest::newRow("negative far away")
-            << QStringList{"-30000", "-30000", "640", "480"} << QRect(50, 50, 1221, 744);
+            << QStringList{"-30000", "-30000", "640", "480"} << firstStartBounds();
         QTest::newRow("no numbers")
-            << QStringList{"links", "oben", "breit", "hoch"} << QRect(50, 50, 1221, 744);
+            << QStringList{"links", "oben", "breit", "hoch"} << firstStartBounds();
     }
     void mainWindowBoundsFitScreen() {
         QFETCH(QStringList, stored);

@@ -344,6 +344,11 @@
         <comment>rsprtheader</comment>
         <translation>Holidays and memorial days of the year %d</translation>
     </message>
+    <message>
+        <source>Feiertage %d</source>
+        <comment>rsprtdatei</comment>
+        <translation>Holidays %d</translation>
+    </message>
 </context>
 <context>
     <name>TDlgSicherungen</name>
@@ -725,6 +730,11 @@ The Enter key in the text field starts the search like “Search”. A long sear
 “Category” gives, after a question, all entries found the category chosen in the “Category” field; “...Category” must be ticked for this.
 “Print” prints the list of entries found.
 “Close” ends the search; the calendar then shows the day and entry of the marked hit. A double-click or the Enter key on a hit does the same.</translation>
+    </message>
+    <message>
+        <source>Suchergebnisse %1</source>
+        <comment>rsprtdatei</comment>
+        <translation>Search results %1</translation>
     </message>
 </context>
 <context>
@@ -1343,6 +1353,80 @@ and extensive search functions.</translation>
         <comment>titel_ergaenzung</comment>
         <translation> — About the program</translation>
     </message>
+    <message>
+        <source>Bedienung</source>
+        <translation>Using the program</translation>
+    </message>
+    <message>
+        <source>Einträge und Kategorien</source>
+        <comment>bedienung 1</comment>
+        <translation>Entries and categories</translation>
+    </message>
+    <message>
+        <source>Einen Tag im Kalender wählen, dann „neu“: Es entsteht ein Eintrag „Kalendereintrag“ der Kategorie „Arbeit“. Text hineinschreiben und oben rechts die Kategorie wählen. Ein Tag kann viele Einträge haben; „voriger“ und „nächster“ blättern darin, „löschen“ fragt vorher nach. Tage mit Einträgen sind im Kalender fett.</source>
+        <comment>bedienung 2</comment>
+        <translation>Pick a day in the calendar, then “new”: an entry “Kalendereintrag” of the first category appears. Type the text and choose the category at the top right. A day can have many entries; “previous” and “next” browse them, “delete” asks first. Days with entries are bold in the calendar.</translation>
+    </message>
+    <message>
+        <source>Gespeichert wird von selbst: nach zwei Sekunden Tipppause, wenn der Text verlassen wird, vor jedem Tageswechsel und vor jedem Befehl. Ein gelbgrüner Hintergrund zeigt noch nicht gespeicherten Text; „speichern“ speichert sofort.</source>
+        <comment>bedienung 3</comment>
+        <translation>Saving happens by itself: after a two-second pause in typing, when you leave the text, before every change of day and before every command. A yellow-green background shows text not yet saved; “save” saves at once.</translation>
+    </message>
+    <message>
+        <source>Besondere Tage</source>
+        <comment>bedienung 4</comment>
+        <translation>Special days</translation>
+    </message>
+    <message>
+        <source>Einträge der letzten Kategorie („Besondere Tage“) kehren jedes Jahr am selben Tag wieder, etwa Hochzeits- und Gedenktage. Sie stehen rot unter dem Kalender mit dem Jahr des Eintrags, sind im Kalender mit einem Punkt markiert und erscheinen unter „Feiertage“ mit „private“. Geburtstage aus den Kontakten werden ebenso gezeigt. Gesetzliche Feiertage sind im Kalender rot; der Tooltip eines Tages nennt alles.</source>
+        <comment>bedienung 5</comment>
+        <translation>Entries of the last category (“Besondere Tage”) recur every year on the same day, such as wedding and memorial days. They appear in red under the calendar with the year of the entry, carry a dot in the calendar and are listed under “Holidays” with “private”. Birthdays from the contacts are shown the same way. Public holidays are red in the calendar; the tooltip of a day names everything.</translation>
+    </message>
+    <message>
+        <source>Suchen</source>
+        <comment>bedienung 6</comment>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>„Suchen“ findet Einträge nach Datum, Kategorie und Text. Der Text wird an jeder Stelle des Eintrags gefunden, ohne Rücksicht auf Groß- und Kleinschreibung. Platzhalter: % steht für beliebig viele Zeichen, _ für genau ein Zeichen („Ma_er“ findet Maier und Mayer). „Beenden“ zeigt den markierten Treffer im Kalender.</source>
+        <comment>bedienung 7</comment>
+        <translation>“Search” finds entries by date, category and text. The text is found anywhere in the entry, whatever its upper and lower case. Wildcards: % stands for any number of characters, _ for exactly one (“Ma_er” finds Maier and Mayer). “Quit” shows the marked hit in the calendar.</translation>
+    </message>
+    <message>
+        <source>Sicherungen</source>
+        <comment>bedienung 8</comment>
+        <translation>Backups</translation>
+    </message>
+    <message>
+        <source>Beim Schließen eines geänderten Kalenders und vor einem Import legt Tavolin eine Kopie an: im Ordner ›.local/share/orvex/Tavolin/Sicherungen‹, benannt nach Kalender, Datum und Uhrzeit; die zehn neuesten je Kalender bleiben. Jede Kopie ist ein vollständiger Kalender: Mit „Öffnen“ lässt sie sich ansehen. Zum Wiederherstellen den Kalender schließen und die Kopie an seine Stelle kopieren. „Export“ schreibt zusätzlich einen SQL-Dump, den „Import“ wieder einliest.</source>
+        <comment>bedienung 9</comment>
+        <translation>When a changed calendar is closed and before an import, Tavolin makes a copy: in the folder ›.local/share/orvex/Tavolin/Sicherungen‹, named after the calendar, date and time; the ten newest of each calendar are kept. Every copy is a complete calendar: “Open” shows it. To restore, close the calendar and copy the backup in its place. “Export” also writes an SQL dump that “Import” reads back.</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <comment>bedienung 10</comment>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>Strg+O Öffnen, Strg+N Neu, Strg+S Schließen (speichert keinen Eintrag), Strg+E Export, Strg+M Import, Strg+Q Beenden</source>
+        <comment>bedienung 11</comment>
+        <translation>Ctrl+O Open, Ctrl+N New, Ctrl+S Close (saves no entry), Ctrl+E Export, Ctrl+M Import, Ctrl+Q Quit</translation>
+    </message>
+    <message>
+        <source>Strg+F Suchen, Strg+T Feiertage, Strg+K Kontakte, F1 Hilfe, Strg+I Info</source>
+        <comment>bedienung 12</comment>
+        <translation>Ctrl+F Search, Ctrl+T Holidays, Ctrl+K Contacts, F1 Help, Ctrl+I About</translation>
+    </message>
+    <message>
+        <source>Im Kalender: Pfeiltasten Tag, Bild auf/ab Monat, Strg+Bild auf/ab Jahr</source>
+        <comment>bedienung 13</comment>
+        <translation>In the calendar: arrow keys day, Page Up/Down month, Ctrl+Page Up/Down year</translation>
+    </message>
+    <message>
+        <source>Im Text: Strg+C kopieren, Strg+X ausschneiden, Strg+V einfügen</source>
+        <comment>bedienung 14</comment>
+        <translation>In the text: Ctrl+C copy, Ctrl+X cut, Ctrl+V paste</translation>
+    </message>
 </context>
 <context>
     <name>Tkdmod</name>
@@ -1902,6 +1986,46 @@ Open the file that is there now and save the text in it?</translation>
         <comment>err_beschaedigt_beim_schliessen</comment>
         <translation>The calendar is damaged. Please check a backup copy.
 (SQLite: %1)</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <comment>mmd_Zuletzt</comment>
+        <translation>Recently opened</translation>
+    </message>
+    <message>
+        <source>– nicht gefunden</source>
+        <comment>rszuletztfehlt</comment>
+        <translation>– not found</translation>
+    </message>
+    <message>
+        <source>(keine)</source>
+        <comment>rszuletztleer</comment>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>Fehlende Kalender entfernen</source>
+        <comment>rszuletztfehlende</comment>
+        <translation>Remove missing calendars</translation>
+    </message>
+    <message>
+        <source>Liste leeren</source>
+        <comment>rszuletztleeren</comment>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>Fehler beim Laden der Geburtstage:</source>
+        <comment>err_geburtstage</comment>
+        <translation>Error loading the birthdays:</translation>
+    </message>
+    <message>
+        <source>Geburtstag: %1 (%2, 1 Jahr)</source>
+        <comment>rsgeburtstag1</comment>
+        <translation>Birthday: %1 (%2, 1 year)</translation>
+    </message>
+    <message>
+        <source>Geburtstag: %1 (%2, %3 Jahre)</source>
+        <comment>rsgeburtstag</comment>
+        <translation>Birthday: %1 (%2, %3 years)</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "datumclass.h"
 #include "dtavolin.h"
 #include "dumpfile.h"
+#include "fixedcolours.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
@@ -20,12 +21,15 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScopeGuard>
+
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -54,8 +58,11 @@ void TtvMainForm::FormCreate() {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    // 1. default bounds
-    setGeometry(50, 50, 1221, 744);
+    // 1. default bounds, fitted to a small screen (or a large one at a high scale)
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(FirstStartBounds(screen->availableGeometry()));
+    else
+        setGeometry(50, 50, 1221, 744);
 
     // 2. the month calendar, at the top of the navigation group
     dtval = new TDTavolin(ui->gb_Kalender);
@@ -66,6 +73,8 @@ void TtvMainForm::FormCreate() {
     connect(dtval, &TDTavolin::OnChange, this, &TtvMainForm::dtvalChange);
     dtval->setMarkSource(
         [this](const QDate &first, const QDate &last) { return LoadMarkedDays(first, last); });
+    dtval->setDayMarkSource(
+        [this](const QDate &first, const QDate &last) { return LoadDayMarks(first, last); });
 
     // the note's scroll area is see-through, so the note sits on the group box as before
     ui->sca_Feiertag->viewport()->setAutoFillBackground(false);
@@ -83,10 +92,7 @@ void TtvMainForm::FormCreate() {
     ui->mem_Tageseintrag->setFont(memoFont);
     SetMemoColor(kCream);
     ui->mem_Tageseintrag->setReadOnly(true);
-    QPalette comboPal = ui->chb_Kategorie->palette();
-    comboPal.setColor(QPalette::Base, kCream);
-    comboPal.setColor(QPalette::Button, kCream);
-    ui->chb_Kategorie->setPalette(comboPal);
+    SetFixedColours(ui->chb_Kategorie, kCream);
 
     // 6. calendar colours
     dtval->setDateColor(QColor(250, 248, 163));
@@ -139,13 +145,16 @@ void TtvMainForm::FormCreate() {
         }
         auto *mi = new QAction(action->icon(), action->text(), menu);
         mi->setObjectName(QLatin1String(name));
-        mi->setShortcut(action->shortcut());
-        mi->setShortcutContext(Qt::WidgetShortcut); // the window's action owns the shortcut
+        // The window's action owns the key; the item only shows it after a tab. A second
+        // binding of the same key would make it ambiguous whenever both match (a menu bar
+        // left with the focus after Esc, for one) and then neither fires.
         mi->setToolTip(action->toolTip());
         mi->setStatusTip(action->statusTip());
         const auto follow = [mi, action] {
             mi->setEnabled(action->isEnabled());
-            mi->setText(action->text());
+            const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+            mi->setText(keys.isEmpty() ? action->text()
+                                       : action->text() + QLatin1Char('\t') + keys);
         };
         follow();
         connect(action, &QAction::changed, mi, follow);
@@ -153,6 +162,10 @@ void TtvMainForm::FormCreate() {
         menu->addAction(mi);
     };
     item(ui->mm_Datenbank, "mmd_Open", ui->acliOpenDB);
+    mmd_Zuletzt = ui->mm_Datenbank->addMenu(CommandIcon(0), tr("Zuletzt geöffnet", "mmd_Zuletzt"));
+    mmd_Zuletzt->setObjectName(QStringLiteral("mmd_Zuletzt"));
+    mmd_Zuletzt->menuAction()->setObjectName(QStringLiteral("mmd_Zuletzt"));
+    connect(mmd_Zuletzt, &QMenu::aboutToShow, this, &TtvMainForm::FillRecentMenu);
     item(ui->mm_Datenbank, "mmd_Close", ui->acliCloseDB);
     item(ui->mm_Datenbank, "mmd_Neu", ui->acliNewDB);
     item(ui->mm_Datenbank, "mmd_Trenner1", nullptr);
@@ -286,6 +299,18 @@ void TtvMainForm::FormCreate() {
     ShowStatus(false);
 }
 
+QRect TtvMainForm::FirstStartBounds(const QRect &available) {
+    const QRect inner = available.adjusted(FrameLeft, FrameTop, -FrameRight, -FrameBottom);
+    const int width = std::min(1221, inner.width());
+    const int height = std::min(744, inner.height());
+    // 50, 50 where the window fits there, else as far up and left as it must go
+    const int left = std::clamp(available.left() + 50, inner.left(),
+                                std::max(inner.left(), inner.right() + 1 - width));
+    const int top = std::clamp(available.top() + 50, inner.top(),
+                               std::max(inner.top(), inner.bottom() + 1 - height));
+    return QRect(left, top, width, height);
+}
+
 QString TtvMainForm::SoloServerName(const QString &serverId) {
     const QString folder = SoloFolder();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tavolin.") + serverId;
@@ -366,7 +391,13 @@ void TtvMainForm::LoadOptions() {
     m_options.setDatenbankVerz(dir);
     m_options.setDatenbankName(name);
     m_options.setExportVerz(dump);
+    m_options.setDruckVerz(xmlMainForm.ReadString(QStringLiteral("druckDirName")));
     if (!lib.isEmpty()) m_options.setsqlitelib(lib);
+    m_recent.clear();
+    for (int i = 1; i <= MaxRecent; ++i) {
+        const QString path = xmlMainForm.ReadString(QStringLiteral("zuletzt%1").arg(i));
+        if (!path.isEmpty() && !m_recent.contains(path)) m_recent << path;
+    }
 }
 
 void TtvMainForm::SaveOptions() {
@@ -374,6 +405,9 @@ void TtvMainForm::SaveOptions() {
     xmlMainForm.WriteString(QStringLiteral("kalDirname"), m_options.DatenbankVerz());
     xmlMainForm.WriteString(QStringLiteral("kalDatname"), m_options.DatenbankName());
     xmlMainForm.WriteString(QStringLiteral("dmpDirName"), m_options.ExportVerz());
+    xmlMainForm.WriteString(QStringLiteral("druckDirName"), m_options.DruckVerz());
+    for (int i = 1; i <= MaxRecent; ++i)
+        xmlMainForm.WriteString(QStringLiteral("zuletzt%1").arg(i), m_recent.value(i - 1));
 }
 
 // --- handler plumbing ---
@@ -436,9 +470,7 @@ void TtvMainForm::ShowStatus(bool open) {
 // --- memo protocol ---
 
 void TtvMainForm::SetMemoColor(const QColor &color) {
-    QPalette pal = ui->mem_Tageseintrag->palette();
-    pal.setColor(QPalette::Base, color);
-    ui->mem_Tageseintrag->setPalette(pal);
+    SetFixedColours(ui->mem_Tageseintrag, color);
 }
 
 // Qt lays out a paragraph as a whole: a line of a megabyte takes minutes. Such lines are
@@ -536,6 +568,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     }
     m_autoSave->stop();
     qint64 index = 0;
+    const bool special = ShownEntryIsSpecial();
     try {
         index = WriteEntry();
     } catch (const TavolinError &e) {
@@ -560,6 +593,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     m_categoryPicked = false;
     SetMemoColor(kCream);
     m_options.setTagAktIndex(index);
+    if (special) SpecialDaysChanged();
     if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
         // the user is typing: keep cursor and text, only note what is stored now
         TDayEntry &row = m_rows.at(m_current);
@@ -818,7 +852,9 @@ void TtvMainForm::bbt_DelEntryClick() {
         if (m_rows.empty()) return;
         if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
             return;
+        const bool special = ShownEntryIsSpecial();
         if (!DeleteEntry()) return;
+        if (special) SpecialDaysChanged();
         m_MemoModified = false;
         SetMemoColor(kCream);
         m_options.setMaxIndexLoaded(EntryCountChanged(-1));

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +25,7 @@ namespace TKalenderCheck {
 struct Result;
 }
 class TDTavolin;
+struct TDayMark;
 class TDatumClass;
 class TOptionClass;
 
@@ -93,14 +97,34 @@ public:
     // Reads them again for the shown month, after the diary changed.
     void RefreshMarkedDays();
 
+    // Contacts' birthdays, read with the calendar; they join the note and the calendar marks.
+    bool LoadBirthdays();
+    QStringList BirthdayLines(const QDate &date) const;
+    // Holidays, special days and birthdays of the shown days, for the month calendar.
+    QHash<QDate, TDayMark> LoadDayMarks(const QDate &first, const QDate &last) const;
+
     // Special days and the holiday note.
     bool LoadSpecialDays();
     QString HolidayNote(const QDate &date) const;
     // Puts the note into lab_Feiertag; an unchanged note is not laid out again.
     void ShowHolidayNote(const QString &note);
+    // A special day was written, changed or deleted: list, note and calendar show it at once.
+    void SpecialDaysChanged();
+    // Whether the shown entry is, or is being made, a special day.
+    bool ShownEntryIsSpecial() const;
 
     void LoadOptions();
     void SaveOptions();
+
+    // The calendars opened or made last, newest first, at most MaxRecent; kept in the
+    // settings file. The submenu "Zuletzt geöffnet" shows them, missing files disabled.
+    static constexpr int MaxRecent = 8;
+    const QStringList &RecentFiles() const { return m_recent; }
+    void AddRecentFile(const QString &path);
+    void RemoveMissingRecentFiles();
+    void ClearRecentFiles();
+    // Opens a calendar file the way "Öffnen" does after its file dialog.
+    void OpenRecentFile(const QString &path);
     void ShowStatus(bool open);
 
     // Saves a modified memo the way leaving the memo does; every command that closes,
@@ -124,6 +148,12 @@ public:
     // The background check starts again after this long without a write.
     static constexpr int CheckRestartDelayMs = 3000;
     bool CheckRunning() const;
+
+    // Bounds of the window on its first start: 50, 50, 1221 x 744, made smaller and moved in
+    // where that would not fit the screen's available area with the window frame around it.
+    static QRect FirstStartBounds(const QRect &available);
+    // Room the window manager's frame takes around the window (left, title bar, right, bottom).
+    static constexpr int FrameLeft = 4, FrameTop = 32, FrameRight = 4, FrameBottom = 4;
 
     // The wake-up channel's address in this user's private folder (SoloFolder()); empty
     // when there is none.
@@ -187,6 +217,8 @@ private:
     // True when the text was saved there.
     bool ErsetzteDateiOeffnen();
     QString DateKey() const;
+    // The note of a day from the holidays (ordinals) that fall on it.
+    QString NoteOf(const QDate &date, const QList<int> &holidays) const;
     // MAX(TAGINDEX), 0 for an empty diary; throws TavolinError.
     qint64 ReadMaxIndex();
     // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.
@@ -215,6 +247,9 @@ private:
     void Delegate(void (TtvMainForm::*request)(), bool commitFirst);
     void ExportCommand(TDumpKind kind);
     void ImportCommand();
+    void FillRecentMenu();
+    // Opens the chosen file as the open command does once the file is known.
+    void OpenChosenFile(const QString &path);
     bool ExportDump(const QString &fileName, TDumpKind kind);
     QString OddValuesNote(const TDumpFile::OddValues &odd) const;
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
@@ -230,6 +265,8 @@ private:
     TDatumClass &m_datum;
     QPointer<Tkdmod> m_kdmod;
     QMenu *pu_PopUpMenu = nullptr;
+    QMenu *mmd_Zuletzt = nullptr;
+    QStringList m_recent;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers
     QString m_exportNote;        // told after the success of the last export
 
@@ -261,4 +298,9 @@ private:
     int m_holdCheck = 0;        // work that owns the connection (an import): no check meanwhile
     bool m_wechselt = false;    // ErsetzteDateiOeffnen() is under way
     bool m_marksFailed = false; // reading the marked days failed and the user was told
+    struct TBirthday {
+        QString Name;
+        int Year = 0;
+    };
+    QHash<int, QList<TBirthday>> m_birthdays; // month * 100 + day
 };

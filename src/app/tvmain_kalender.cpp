@@ -10,6 +10,7 @@
 #include "optionclass.h"
 #include "sqlite.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -86,6 +87,23 @@ private:
     QElapsedTimer m_lastUpdate;
     sqlite3 *m_db = nullptr;
     std::function<void()> m_tick = [this] { onTick(); };
+};
+
+// The open dialog adds ".db" to a name typed without one. A calendar made with exactly the
+// name typed ("Tagebuch") is opened by that name when no "Tagebuch.db" exists beside it.
+class TKalenderOeffnenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        setDefaultSuffix(QStringLiteral("db"));
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo::exists(files.first()) &&
+            files.first().endsWith(QLatin1String(".db"))) {
+            const QFileInfo bare(files.first().chopped(3));
+            if (bare.isFile()) setDefaultSuffix(QString());
+        }
+        QFileDialog::accept();
+    }
 };
 
 QString withSeparator(QString dir) {
@@ -340,6 +358,7 @@ void TtvMainForm::CloseCalendar() {
     m_DayEntryNo = 0;
     m_DayEntryCount = 0;
     m_marksFailed = false;
+    m_birthdays.clear();
     RefreshMarkedDays();
 }
 
@@ -415,6 +434,7 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     m_options.setKatLoaded(LoadCategories());
     m_options.setMaxIndexLoaded(LoadMaxIndex());
     if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
+    LoadBirthdays();
     m_options.setTagAktIndex(index);
     m_options.setTagLoaded(LoadDayEntries(index));
     ShowHolidayNote(HolidayNote(dtval->KalDatum()));
@@ -426,7 +446,7 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
 void TtvMainForm::acliOpenDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
-        QFileDialog dlg(this);
+        TKalenderOeffnenDialog dlg(this);
         dlg.setObjectName(QStringLiteral("kalOpenDialog"));
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -437,14 +457,78 @@ void TtvMainForm::acliOpenDBExecute() {
         if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
         if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        const QFileInfo chosen(dlg.selectedFiles().constFirst());
-        FinishCheck();
-        SicherungBeimSchliessen();
-        m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
-        m_options.setDatenbankName(chosen.fileName());
-        m_options.setisDBOpen(OpenCalendar());
-        OpenSequence(0, true);
+        OpenChosenFile(dlg.selectedFiles().constFirst());
     });
+}
+
+void TtvMainForm::OpenChosenFile(const QString &path) {
+    const QFileInfo chosen(path);
+    FinishCheck();
+    SicherungBeimSchliessen();
+    m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
+    m_options.setDatenbankName(chosen.fileName());
+    m_options.setisDBOpen(OpenCalendar());
+    OpenSequence(0, true);
+    if (m_options.isDBOpen()) AddRecentFile(chosen.absoluteFilePath());
+}
+
+void TtvMainForm::OpenRecentFile(const QString &path) {
+    Command([this, path] {
+        if (!CommitPendingEdit()) return;
+        OpenChosenFile(path);
+    });
+}
+
+void TtvMainForm::AddRecentFile(const QString &path) {
+    m_recent.removeAll(path);
+    m_recent.prepend(path);
+    while (m_recent.size() > MaxRecent)
+        m_recent.removeLast();
+}
+
+void TtvMainForm::RemoveMissingRecentFiles() {
+    m_recent.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
+}
+
+void TtvMainForm::ClearRecentFiles() {
+    m_recent.clear();
+}
+
+void TtvMainForm::FillRecentMenu() {
+    mmd_Zuletzt->clear();
+    bool missing = false;
+    for (int i = 0; i < m_recent.size(); ++i) {
+        const QString path = m_recent.at(i);
+        const QFileInfo info(path);
+        // "&1 Tagebuch.db  (/home/anna/Kalender)": a key, the name, and where it lies
+        QString name = info.fileName();
+        QString folder = QDir::toNativeSeparators(info.absolutePath());
+        name.replace(QLatin1Char('&'), QLatin1String("&&")); // no key of its own
+        folder.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QString text = QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(name, folder);
+        QAction *a = mmd_Zuletzt->addAction(text);
+        a->setObjectName(QStringLiteral("mmd_Zuletzt%1").arg(i + 1));
+        a->setToolTip(path);
+        if (!info.isFile()) {
+            a->setEnabled(false);
+            a->setText(text + QLatin1Char(' ') + tr("– nicht gefunden", "rszuletztfehlt"));
+            missing = true;
+        }
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+    }
+    if (m_recent.isEmpty()) {
+        mmd_Zuletzt->addAction(tr("(keine)", "rszuletztleer"))->setEnabled(false);
+        return;
+    }
+    mmd_Zuletzt->addSeparator();
+    QAction *removeMissing =
+        mmd_Zuletzt->addAction(tr("Fehlende Kalender entfernen", "rszuletztfehlende"));
+    removeMissing->setObjectName(QStringLiteral("mmd_ZuletztFehlende"));
+    removeMissing->setEnabled(missing);
+    connect(removeMissing, &QAction::triggered, this, &TtvMainForm::RemoveMissingRecentFiles);
+    QAction *clear = mmd_Zuletzt->addAction(tr("Liste leeren", "rszuletztleeren"));
+    clear->setObjectName(QStringLiteral("mmd_ZuletztLeeren"));
+    connect(clear, &QAction::triggered, this, &TtvMainForm::ClearRecentFiles);
 }
 
 void TtvMainForm::acliNewDBExecute() {
@@ -469,6 +553,7 @@ void TtvMainForm::acliNewDBExecute() {
         CloseCalendar();
         m_options.setisDBOpen(CreateCalendar());
         OpenSequence(0, false);
+        if (m_options.isDBOpen()) AddRecentFile(chosen.absoluteFilePath());
     });
 }
 
@@ -678,15 +763,36 @@ bool TtvMainForm::LoadSpecialDays() {
 }
 
 QString TtvMainForm::HolidayNote(const QDate &date) const {
+    QList<int> holidays;
+    for (int h = 0; h < TDatumClass::FeiertagCount; ++h)
+        if (m_datum.HolidayDate(date.year(), h) == date) holidays << h;
+    return NoteOf(date, holidays);
+}
+
+QString TtvMainForm::NoteOf(const QDate &date, const QList<int> &holidays) const {
     QStringList note;
-    const int y = date.year();
     for (int h = 16; h <= 35; ++h)
-        if (m_datum.HolidayDate(y, h) == date) note << m_datum.MovableHolidayText(h);
+        if (holidays.contains(h)) note << m_datum.MovableHolidayText(h);
     for (int h = 0; h <= 15; ++h)
-        if (m_datum.HolidayDate(y, h) == date) note << m_datum.FixedHolidayText(h).mid(7);
+        if (holidays.contains(h)) note << m_datum.FixedHolidayText(h).mid(7);
     // the lines' year is that of loading; month and day decide, in list order
     if (m_options.FTageLoaded()) note << m_options.FTageOfDay(date.month(), date.day());
+    note << BirthdayLines(date);
     return note.join(QLatin1Char('\n'));
+}
+
+bool TtvMainForm::ShownEntryIsSpecial() const {
+    const int special = m_options.KatMaxIndex();
+    if (special <= 0 || m_rows.empty()) return false;
+    const TDayEntry &row = m_rows.at(m_current);
+    return (row.KategorieKnown && row.Kategorie == special) ||
+           ui->chb_Kategorie->currentIndex() + 1 == special;
+}
+
+void TtvMainForm::SpecialDaysChanged() {
+    m_options.setFTageLoaded(LoadSpecialDays());
+    ShowHolidayNote(HolidayNote(dtval->KalDatum()));
+    RefreshMarkedDays();
 }
 
 void TtvMainForm::ShowHolidayNote(const QString &note) {

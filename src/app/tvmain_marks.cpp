@@ -1,6 +1,8 @@
-// The days with entries, marked in the month calendar.
+// The days marked in the month calendar: days with entries, holidays, special days and
+// contacts' birthdays.
 #include "tvmain.h"
 
+#include "datumclass.h"
 #include "dtavolin.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
@@ -38,4 +40,81 @@ QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
 
 void TtvMainForm::RefreshMarkedDays() {
     if (dtval) dtval->RefreshMarks();
+}
+
+bool TtvMainForm::LoadBirthdays() {
+    m_birthdays.clear();
+    if (!m_options.isDBOpen() || !m_kdmod || !m_kdmod->kalConn().isOpen()) return false;
+    try {
+        QSqlQuery q(m_kdmod->kalConn());
+        q.setForwardOnly(true);
+        if (!q.exec(m_options.SQLKonGeburtstage())) {
+            const QSqlError e = q.lastError();
+            throw TavolinError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        }
+        while (q.next()) {
+            const QDate born = QDate::fromString(q.value(2).toString(), Qt::ISODate);
+            if (!born.isValid()) continue;
+            const QString name = q.value(0).toString().trimmed();
+            const QString first = q.value(1).toString().trimmed();
+            TBirthday b;
+            b.Name = first.isEmpty()  ? name
+                     : name.isEmpty() ? first
+                                      : first + QLatin1Char(' ') + name;
+            b.Year = born.year();
+            m_birthdays[born.month() * 100 + born.day()].append(b);
+        }
+        return !m_birthdays.isEmpty();
+    } catch (const TavolinError &e) {
+        TOptionClass::ShowError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage") +
+                                QLatin1Char('\n') + e.message());
+        m_birthdays.clear();
+        return false;
+    }
+}
+
+QStringList TtvMainForm::BirthdayLines(const QDate &date) const {
+    QStringList lines;
+    const auto it = m_birthdays.constFind(date.month() * 100 + date.day());
+    if (it == m_birthdays.constEnd()) return lines;
+    for (const TBirthday &b : *it) {
+        const int age = date.year() - b.Year;
+        if (age < 1) continue; // not born yet, or the day of birth itself
+        lines << (age == 1
+                      ? tr("Geburtstag: %1 (%2, 1 Jahr)", "rsgeburtstag1").arg(b.Name).arg(b.Year)
+                      : tr("Geburtstag: %1 (%2, %3 Jahre)", "rsgeburtstag")
+                            .arg(b.Name)
+                            .arg(b.Year)
+                            .arg(age));
+    }
+    return lines;
+}
+
+QHash<QDate, TDayMark> TtvMainForm::LoadDayMarks(const QDate &first, const QDate &last) const {
+    QHash<QDate, TDayMark> marks;
+    // runs inside the calendar's month change, so nothing may escape from here
+    try {
+        // the holidays of the shown years, computed once per year, not per day
+        QHash<QDate, QList<int>> holidays;
+        for (int y = first.year(); y <= last.year(); ++y) {
+            for (int h = 0; h < TDatumClass::FeiertagCount; ++h) {
+                const QDate d = m_datum.HolidayDate(y, h);
+                if (d >= first && d <= last) holidays[d] << h;
+            }
+        }
+        for (QDate d = first; d <= last; d = d.addDays(1)) {
+            const QList<int> &onDay = holidays.value(d);
+            TDayMark m;
+            m.Tip = NoteOf(d, onDay);
+            if (m.Tip.isEmpty()) continue;
+            m.Holiday = std::any_of(onDay.begin(), onDay.end(), TDatumClass::IsPublicHoliday);
+            m.Special =
+                (m_options.FTageLoaded() && !m_options.FTageOfDay(d.month(), d.day()).isEmpty()) ||
+                !BirthdayLines(d).isEmpty();
+            marks.insert(d, m);
+        }
+    } catch (const TavolinError &) {
+        // years outside the calendar's range carry no marks
+    }
+    return marks;
 }

@@ -63,6 +63,25 @@ QString TDatumClass::HolidayText(int feiertag) {
     // clang-format on
 }
 
+bool TDatumClass::IsPublicHoliday(int feiertag) {
+    switch (static_cast<TFeiertag>(feiertag)) {
+    case TFeiertag::TNeujahr:
+    case TFeiertag::TErsterMai:
+    case TFeiertag::TTagDerDtEinheit:
+    case TFeiertag::TErsterWeihnacht:
+    case TFeiertag::TZweiterWeihnacht:
+    case TFeiertag::TKarfreitag:
+    case TFeiertag::TOstersonntag:
+    case TFeiertag::TOstermontag:
+    case TFeiertag::THimmelfahrt:
+    case TFeiertag::TPfingstsonntag:
+    case TFeiertag::TPfingstmontag:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QDate TDatumClass::EncodeDate(int year, int month, int day) {
     // Checked on the full values: cutting them to 16 bits first would turn year 70000
     // into a valid but wrong date.

@@ -93,6 +93,10 @@ public:
         return MovableHolidayText(static_cast<int>(feiertag));
     }
 
+    // The nationwide statutory holidays (Easter and Whit Sunday included); the others are
+    // regional or memorial days.
+    static bool IsPublicHoliday(int feiertag);
+
     // 1 for a Gregorian leap year, else 0.
     static int IsLeapYear(int year);
     // Day number of a date.

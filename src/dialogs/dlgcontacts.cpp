@@ -3,6 +3,7 @@
 #include "ui_dlgcontacts.h"
 
 #include "commandicons.h"
+#include "fixedcolours.h"
 #include "optionclass.h"
 
 #include <QAction>
@@ -47,9 +48,7 @@ void TdlgKontakte::FormCreate() {
              ui->libNamen, ui->ediName, ui->ediVornam, ui->chbFrau, ui->chbPrivat, ui->cobKategorie,
              ui->dtpBorn, ui->ediTelefon, ui->ediFunk, ui->ediStreet, ui->ediPLZ, ui->ediOrt,
              ui->ediMail, ui->ediWeb, ui->memNote}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, kCream);
-        w->setPalette(pal);
+        SetFixedColours(w, kCream);
     }
 
     QAction *pick = ui->dtpBorn->addAction(CommandIcon(16), QLineEdit::TrailingPosition);

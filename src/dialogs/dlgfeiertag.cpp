@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "datumclass.h"
+#include "fixedcolours.h"
 #include "listendruck.h"
 #include "optionclass.h"
 
@@ -30,9 +31,7 @@ void AddSorted(QStringList &list, const QString &line) {
 }
 
 void SetCream(QWidget *w, QPalette::ColorRole role) {
-    QPalette pal = w->palette();
-    pal.setColor(role, kCream);
-    w->setPalette(pal);
+    SetFixedColours(w, kCream);
     if (role == QPalette::Window) w->setAutoFillBackground(true);
 }
 } // namespace
@@ -223,6 +222,10 @@ void TDlgFTage::btnDruckenClick() {
 }
 
 void TDlgFTage::Drucken() {
+    // named after the year the header names
+    TListenDruck::SuggestFile(m_printer,
+                              TOptionClass::Format(tr("Feiertage %d", "rsprtdatei"), {m_year}),
+                              m_options.DruckVerz());
     QPrintDialog printDialog(&m_printer, this);
     printDialog.setObjectName(QStringLiteral("dlg_Printer"));
     // the list is always printed whole
@@ -230,6 +233,8 @@ void TDlgFTage::Drucken() {
                            QAbstractPrintDialog::PrintShowPageSize |
                            QAbstractPrintDialog::PrintCollateCopies);
     if (printDialog.exec() != QDialog::Accepted) return;
+    if (const QString folder = TListenDruck::FileFolder(m_printer); !folder.isEmpty())
+        m_options.setDruckVerz(folder);
     QFontDialog fontDialog(m_druckFont, this);
     fontDialog.setObjectName(QStringLiteral("dlg_Font"));
     if (fontDialog.exec() != QDialog::Accepted) return;

@@ -3,6 +3,7 @@
 #include "ui_dlgproginfo.h"
 
 #include "commandicons.h"
+#include "fixedcolours.h"
 #include "optionclass.h"
 
 #include <QPixmap>
@@ -42,9 +43,7 @@ void TdlgProgramInfo::FormCreate() {
     ui->piImage->setPixmap(QPixmap(QStringLiteral(":/images/about.png")));
     ui->piImage->setFixedSize(ui->piImage->pixmap().size());
 
-    QPalette pal = ui->memHilfe->palette();
-    pal.setColor(QPalette::Base, kCream);
-    ui->memHilfe->setPalette(pal);
+    SetFixedColours(ui->memHilfe, kCream);
     ui->memHilfe->setPlainText(QStringList{
         tr("Tavolin gibt es nur in 64 Bit-Versionen für Microsoft Windows 10 und für Fedora "
            "Linux 32. Vermutlich wird es auch auf weiteren Linux Versionen laufen, aber das "
@@ -70,6 +69,53 @@ void TdlgProgramInfo::FormCreate() {
         tr("- Unter Linux im User-Verzeichnis ›.config/orvex/Tavolin‹.", "memHilfe 11"),
     }
                                    .join(QLatin1Char('\n')));
+
+    SetFixedColours(ui->memBedienung, kCream);
+    ui->memBedienung->setPlainText(QStringList{
+        tr("Einträge und Kategorien", "bedienung 1"),
+        tr("Einen Tag im Kalender wählen, dann „neu“: Es entsteht ein Eintrag „Kalendereintrag“ "
+           "der Kategorie „Arbeit“. Text hineinschreiben und oben rechts die Kategorie wählen. "
+           "Ein Tag kann viele Einträge haben; „voriger“ und „nächster“ blättern darin, "
+           "„löschen“ fragt vorher nach. Tage mit Einträgen sind im Kalender fett.",
+           "bedienung 2"),
+        tr("Gespeichert wird von selbst: nach zwei Sekunden Tipppause, wenn der Text verlassen "
+           "wird, vor jedem Tageswechsel und vor jedem Befehl. Ein gelbgrüner Hintergrund zeigt "
+           "noch nicht gespeicherten Text; „speichern“ speichert sofort.",
+           "bedienung 3"),
+        QString(),
+        tr("Besondere Tage", "bedienung 4"),
+        tr("Einträge der letzten Kategorie („Besondere Tage“) kehren jedes Jahr am selben Tag "
+           "wieder, etwa Hochzeits- und Gedenktage. Sie stehen rot unter dem Kalender mit dem "
+           "Jahr des Eintrags, sind im Kalender mit einem Punkt markiert und erscheinen unter "
+           "„Feiertage“ mit „private“. Geburtstage aus den Kontakten werden ebenso gezeigt. "
+           "Gesetzliche Feiertage sind im Kalender rot; der Tooltip eines Tages nennt alles.",
+           "bedienung 5"),
+        QString(),
+        tr("Suchen", "bedienung 6"),
+        tr("„Suchen“ findet Einträge nach Datum, Kategorie und Text. Der Text wird an jeder "
+           "Stelle des Eintrags gefunden, ohne Rücksicht auf Groß- und Kleinschreibung. "
+           "Platzhalter: % steht für beliebig viele Zeichen, _ für genau ein Zeichen "
+           "(„Ma_er“ findet Maier und Mayer). „Beenden“ zeigt den markierten Treffer im Kalender.",
+           "bedienung 7"),
+        QString(),
+        tr("Sicherungen", "bedienung 8"),
+        tr("Beim Schließen eines geänderten Kalenders und vor einem Import legt Tavolin eine "
+           "Kopie an: im Ordner ›.local/share/orvex/Tavolin/Sicherungen‹, benannt nach Kalender, "
+           "Datum und Uhrzeit; die zehn neuesten je Kalender bleiben. Jede Kopie ist ein "
+           "vollständiger Kalender: Mit „Öffnen“ lässt sie sich ansehen. Zum Wiederherstellen "
+           "den Kalender schließen und die Kopie an seine Stelle kopieren. „Export“ schreibt "
+           "zusätzlich einen SQL-Dump, den „Import“ wieder einliest.",
+           "bedienung 9"),
+        QString(),
+        tr("Tastenkürzel", "bedienung 10"),
+        tr("Strg+O Öffnen, Strg+N Neu, Strg+S Schließen (speichert keinen Eintrag), "
+           "Strg+E Export, Strg+M Import, Strg+Q Beenden", "bedienung 11"),
+        tr("Strg+F Suchen, Strg+T Feiertage, Strg+K Kontakte, F1 Hilfe, Strg+I Info",
+           "bedienung 12"),
+        tr("Im Kalender: Pfeiltasten Tag, Bild auf/ab Monat, Strg+Bild auf/ab Jahr", "bedienung 13"),
+        tr("Im Text: Strg+C kopieren, Strg+X ausschneiden, Strg+V einfügen", "bedienung 14"),
+    }
+                                       .join(QLatin1Char('\n')));
 
     QPushButton *back = ui->bbx_Back->button(QDialogButtonBox::Close);
     back->setObjectName(QStringLiteral("btn_Back"));

@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "dtavolin.h"
+#include "fixedcolours.h"
 #include "kaldatmod.h"
 #include "listendruck.h"
 #include "optionclass.h"
@@ -36,11 +37,7 @@ constexpr int kKurz = 30;
 const char *const kChecked = ".Checked";
 
 void setCream(QWidget *w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, kCream);
-    pal.setColor(QPalette::Window, kCream);
-    pal.setColor(QPalette::Button, kCream);
-    w->setPalette(pal);
+    SetFixedColours(w, kCream);
     w->setAutoFillBackground(true);
 }
 
@@ -579,6 +576,10 @@ void TDlgSuchen::btnDruckenClick() {
 
 void TDlgSuchen::Drucken() {
     if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
+    TListenDruck::SuggestFile(
+        m_printer,
+        tr("Suchergebnisse %1", "rsprtdatei").arg(QDate::currentDate().toString(Qt::ISODate)),
+        m_options.DruckVerz());
     QPrintDialog printDialog(&m_printer, this);
     printDialog.setObjectName(QStringLiteral("dlg_Printer"));
     // the hit list is always printed whole
@@ -586,6 +587,8 @@ void TDlgSuchen::Drucken() {
                            QAbstractPrintDialog::PrintShowPageSize |
                            QAbstractPrintDialog::PrintCollateCopies);
     if (printDialog.exec() != QDialog::Accepted) return;
+    if (const QString folder = TListenDruck::FileFolder(m_printer); !folder.isEmpty())
+        m_options.setDruckVerz(folder);
 
     // margins in millimetres, so every printer resolution gives the same page
     const double dotsPerMm = m_printer.resolution() / 25.4;

@@ -129,6 +129,11 @@ QString TOptionClass::SQLTagMarkedDays() const {
     return QStringLiteral("SELECT DISTINCT DATUM FROM \"TAGEBUCH\" WHERE DATUM BETWEEN %s AND %s");
 }
 
+QString TOptionClass::SQLKonGeburtstage() const {
+    return QStringLiteral("SELECT KNAME, KVORN, KGEB FROM \"KONTAKTE\" WHERE KGEB IS NOT NULL "
+                          "AND KGEB <> '1899-12-30'");
+}
+
 QString TOptionClass::SQLTagUpdate() const {
     return QStringLiteral(
         "UPDATE \"TAGEBUCH\" SET KATEGORIE = %s, EREIGNIS = %s WHERE TAGINDEX = %s;");

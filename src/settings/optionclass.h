@@ -51,6 +51,9 @@ public:
     void setDatenbankVerz(const QString &v) { m_DatenbankVerz = v; }
     QString ExportVerz() const { return m_ExportVerz; }
     void setExportVerz(const QString &v) { m_ExportVerz = v; }
+    // Folder of the last list printed to a file, where the next one is proposed.
+    QString DruckVerz() const { return m_DruckVerz; }
+    void setDruckVerz(const QString &v) { m_DruckVerz = v; }
     QString PrgConfFile() const { return m_PrgConfFile; }
     void setPrgConfFile(const QString &v) {
         if (m_PrgConfFile != v) m_PrgConfFile = v;
@@ -124,6 +127,8 @@ public:
     QString SQLTagFeiertage() const;
     // The days with entries between two dates (both included), for the month calendar.
     QString SQLTagMarkedDays() const;
+    // Name, first name and birthday of every contact with a birthday.
+    QString SQLKonGeburtstage() const;
     QString SQLTagUpdate() const;
     QString SQLTagDelete() const;
     // Lookup indexes for large diaries: the day query and the special days.
@@ -177,6 +182,7 @@ private:
     QString m_DatenbankName;
     QString m_DatenbankVerz;
     QString m_ExportVerz;
+    QString m_DruckVerz;
     QString m_PrgConfFile;
     bool m_isDBOpen = false;
     bool m_TagLoaded = false;

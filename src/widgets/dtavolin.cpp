@@ -10,7 +10,9 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QToolTip>
 
+#include "fixedcolours.h"
 #include "optionclass.h"
 
 namespace {
@@ -89,6 +91,24 @@ bool TKalenderGrid::SetSelectionQuiet(int col, int row) {
     return true;
 }
 
+bool TKalenderGrid::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        int col = 0;
+        int row = 0;
+        const QString tip =
+            MouseToCell(help->pos(), col, row) && OnToolTip ? OnToolTip(col, row) : QString();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, CellRect(col, row));
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void TKalenderGrid::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
@@ -160,9 +180,8 @@ TDTavolin::TDTavolin(QWidget *owner)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(1);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kWhite);
-    setPalette(pal);
+    // white with dark labels and buttons under any desktop palette
+    SetFixedColours(this, kWhite);
     setMinimumSize(214, 184);
     resize(214, 184);
 
@@ -246,6 +265,7 @@ TDTavolin::TDTavolin(QWidget *owner)
     sgr_Kalender->OnSelectCell = [this](int col, int row) {
         return sgr_KalenderSelectCell(col, row);
     };
+    sgr_Kalender->OnToolTip = [this](int col, int row) { return CellToolTip(col, row); };
     connect(sgr_Kalender, &TKalenderGrid::Selection, this, &TDTavolin::sgr_KalenderSelection);
     connect(sgr_Kalender, &TKalenderGrid::Resized, this, &TDTavolin::sgr_KalenderResize);
     connect(bbt_YearPrev, &QPushButton::clicked, this, &TDTavolin::bbt_YearPrevClick);
@@ -435,13 +455,27 @@ void TDTavolin::setMarkSource(MarkSource source) {
     RefreshMarks();
 }
 
+void TDTavolin::setDayMarkSource(DayMarkSource source) {
+    m_dayMarkSource = std::move(source);
+    RefreshMarks();
+}
+
 void TDTavolin::RefreshMarks() {
     m_marksFirst = m_firstShown;
     QSet<QDate> marked;
     if (m_markSource && m_firstShown.isValid()) marked = m_markSource(m_firstShown, LastShownDay());
-    if (marked == m_marked) return;
+    QHash<QDate, TDayMark> dayMarks;
+    if (m_dayMarkSource && m_firstShown.isValid())
+        dayMarks = m_dayMarkSource(m_firstShown, LastShownDay());
+    if (marked == m_marked && dayMarks == m_dayMarks) return;
     m_marked = std::move(marked);
+    m_dayMarks = std::move(dayMarks);
     sgr_Kalender->update();
+}
+
+QString TDTavolin::CellToolTip(int col, int row) const {
+    if (row < 1) return QString();
+    return DayMarkOf(CellDate(col, row)).Tip;
 }
 
 QColor TDTavolin::CellBrushColor(int col, int row) const {
@@ -478,6 +512,7 @@ void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColo
             brush = m_DateColor;
             font = m_DateFontColor;
         }
+        if (DayMarkOf(CellDate(col, row)).Holiday) font = HolidayFontColor();
         if (col == sgr_Kalender->Col() && row == sgr_Kalender->Row()) {
             brush = kSilver;
             font = kWhite;
@@ -493,6 +528,16 @@ void TDTavolin::sgr_KalenderDrawCell(QPainter &painter, int col, int row, const 
     painter.setFont(cellFont);
     painter.setPen(font);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, CellText(col, row));
+    if (row > 0 && DayMarkOf(CellDate(col, row)).Special) {
+        // a dot under the number, in the number's colour
+        const qreal r = qMax(1.5, rect.height() / 12.0);
+        const QFontMetrics fm(cellFont);
+        const qreal y = qMin(rect.center().y() + fm.ascent() / 2.0 + r + 1.0, rect.bottom() - r);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(font);
+        painter.drawEllipse(QPointF(rect.center().x() + 0.5, y), r, r);
+    }
 }
 
 bool TDTavolin::sgr_KalenderSelectCell(int col, int row) const {
@@ -586,6 +631,20 @@ void TDTavolin::placeChildren() {
             r.moveTop(r.top() + dh / 2);
         a.widget->setGeometry(r);
     }
+}
+
+void TDTavolin::keyPressEvent(QKeyEvent *event) {
+    // keys the grid and the buttons leave alone arrive here
+    const bool year = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_PageUp) {
+        year ? bbt_YearPrevClick() : bbt_MonthPrevClick();
+    } else if (event->key() == Qt::Key_PageDown) {
+        year ? bbt_YearNextClick() : bbt_MonthNextClick();
+    } else {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void TDTavolin::resizeEvent(QResizeEvent *event) {

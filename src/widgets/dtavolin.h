@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDate>
 #include <QFrame>
+#include <QHash>
 #include <QPixmap>
 #include <QRect>
 #include <QSet>
@@ -14,6 +15,16 @@
 
 class QLabel;
 class QPushButton;
+
+// What the owner tells the calendar about a day besides its entries.
+struct TDayMark {
+    bool Holiday = false; // a public holiday: its number is drawn red
+    bool Special = false; // a private special day or a birthday: a dot under the number
+    QString Tip;          // the tooltip naming them
+    bool operator==(const TDayMark &o) const {
+        return Holiday == o.Holiday && Special == o.Special && Tip == o.Tip;
+    }
+};
 
 // The day grid `sgr_Kalender`: 7 columns x 7 rows, row 0 the fixed header row, rows 1..6
 // the weeks. A custom-painted widget that behaves like a string grid: one selected cell
@@ -53,6 +64,7 @@ public:
     std::function<void(int col, int row, QColor &brush, QColor &font)> OnPrepareCanvas;
     std::function<void(QPainter &painter, int col, int row, const QRect &rect, const QColor &font)>
         OnDrawCell;
+    std::function<QString(int col, int row)> OnToolTip;
 
 signals:
     // The user moved the selection to (col, row).
@@ -61,6 +73,7 @@ signals:
     void Resized();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -141,6 +154,17 @@ public:
     // Asks the source again for the shown days (after the owner changed what it marks).
     void RefreshMarks();
     bool IsMarked(const QDate &date) const { return m_marked.contains(date); }
+    // --- holidays, special days and birthdays ---
+    using DayMarkSource =
+        std::function<QHash<QDate, TDayMark>(const QDate &first, const QDate &last)>;
+    // Asked with the marks above; days it does not name carry no mark.
+    void setDayMarkSource(DayMarkSource source);
+    TDayMark DayMarkOf(const QDate &date) const { return m_dayMarks.value(date); }
+    // The tooltip of a cell: what the owner named for its day.
+    QString CellToolTip(int col, int row) const;
+    // Font colour of a public holiday of the shown month.
+    static QColor HolidayFontColor() { return QColor(220, 0, 0); }
+
     // First and last day of the 6 x 7 grid, the neighbouring months' days included.
     QDate FirstShownDay() const { return m_firstShown; }
     QDate LastShownDay() const { return m_firstShown.addDays(41); }
@@ -169,6 +193,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // PageUp / PageDown: a month back or ahead, with Ctrl a year, like the four buttons.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Grid handlers.
@@ -221,6 +247,8 @@ private:
 
     MarkSource m_markSource;
     QSet<QDate> m_marked;
+    DayMarkSource m_dayMarkSource;
+    QHash<QDate, TDayMark> m_dayMarks;
     QDate m_firstShown; // first cell of row 1
     QDate m_marksFirst; // m_firstShown when the marks were last asked for
 };

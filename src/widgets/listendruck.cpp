@@ -2,13 +2,32 @@
 
 #include "optionclass.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
 
 TListenDruck::TListenDruck(QObject *owner) : QObject(owner) {}
+
+void TListenDruck::SuggestFile(QPrinter &printer, const QString &name, const QString &folder) {
+    printer.setDocName(name);
+    // a chosen printer stays chosen; Qt's dialog then offers the job's name for a file
+    if (printer.outputFormat() != QPrinter::PdfFormat &&
+        !QPrinterInfo::availablePrinterNames().isEmpty())
+        return;
+    const QString dir = folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+    printer.setOutputFileName(QDir(dir).filePath(name + QStringLiteral(".pdf")));
+}
+
+QString TListenDruck::FileFolder(const QPrinter &printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return QString();
+    return QFileInfo(printer.outputFileName()).absolutePath();
+}
 
 void TListenDruck::setHeader(const QString &value) {
     if (m_Header != value) m_Header = value;

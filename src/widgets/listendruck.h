@@ -39,6 +39,12 @@ public:
     // The printer the jobs go to (the program's current printer); not owned.
     void setPrinter(QPrinter *value) { m_printer = value; }
 
+    // Before the printer dialog: the job is named `name`, and a print to a file (the only
+    // kind without printers) is proposed as `name`.pdf in `folder` (the home folder when empty).
+    static void SuggestFile(QPrinter &printer, const QString &name, const QString &folder);
+    // After the printer dialog: the folder a print to a file goes to, else empty.
+    static QString FileFolder(const QPrinter &printer);
+
     // Runs one print job. Errors while printing pages are shown in an error box and the job
     // is aborted; errors before the job has started (no printer, no output file, the
     // printer cannot be opened) are thrown as TavolinError.
