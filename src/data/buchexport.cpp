@@ -1,0 +1,606 @@
+#include "buchexport.h"
+
+#include "datumclass.h"
+#include "dumpfile.h"
+#include "optionclass.h"
+#include "tavolinerror.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QIODevice>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSqlDriver>
+#include <QTextLayout>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+
+// Progress is reported every this many entries.
+constexpr qint64 kStepRows = 256;
+// Text output is handed to the device in pieces of about this size.
+constexpr qsizetype kChunk = 1 << 20;
+
+QString sqliteMessage(sqlite3 *h) {
+    return QString::fromUtf8(sqlite3_errmsg(h));
+}
+
+class Query {
+public:
+    Query(sqlite3 *h, const QString &sql) : m_h(h) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
+            throw TavolinError(sqliteMessage(h));
+    }
+    ~Query() { sqlite3_finalize(m_st); }
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void bind(int no, const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_bind_text(m_st, no, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            throw TavolinError(sqliteMessage(m_h));
+    }
+    bool next() {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw TavolinError(sqliteMessage(m_h));
+    }
+    qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
+    QString text(int col) const {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, col)) : QString();
+    }
+
+private:
+    sqlite3 *m_h;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+// yyyy-MM-dd as stored; an invalid date for anything else.
+QDate storedDate(const QString &s) {
+    if (s.size() != 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-')) return {};
+    bool okY = false, okM = false, okD = false;
+    const int y = QStringView(s).mid(0, 4).toInt(&okY);
+    const int m = QStringView(s).mid(5, 2).toInt(&okM);
+    const int d = QStringView(s).mid(8, 2).toInt(&okD);
+    return okY && okM && okD ? QDate(y, m, d) : QDate();
+}
+
+// --- text writers ---
+
+class Stream {
+public:
+    explicit Stream(QIODevice &out) : m_out(out) { m_buf.reserve(kChunk + 4096); }
+    QString &buf() { return m_buf; }
+    void maybeFlush() {
+        if (m_buf.size() >= kChunk) flush();
+    }
+    void flush() {
+        if (m_buf.isEmpty()) return;
+        const QByteArray utf8 = m_buf.toUtf8();
+        if (m_out.write(utf8) != utf8.size())
+            throw TavolinError(TBuchExport::tr("Die Datei kann nicht geschrieben werden:",
+                                               "err_buch_schreiben") +
+                               QLatin1Char('\n') + m_out.errorString());
+        m_buf.clear();
+    }
+
+private:
+    QIODevice &m_out;
+    QString m_buf;
+};
+
+class TextAusgabe : public TBuchExport::Ausgabe {
+public:
+    explicit TextAusgabe(QIODevice &out) : m_s(out) {}
+    void Anfang(const QString &titel) override {
+        m_s.buf() += titel + QLatin1Char('\n') + QString(titel.size(), QLatin1Char('=')) +
+                     QLatin1Char('\n');
+    }
+    void NeuerTag(const TBuchExport::Tag &tag) override {
+        QString &b = m_s.buf();
+        b += QLatin1Char('\n') + tag.Ueberschrift + QLatin1Char('\n') +
+             QString(tag.Ueberschrift.size(), QLatin1Char('-')) + QLatin1Char('\n');
+        for (const QString &line : tag.Notiz)
+            b += line + QLatin1Char('\n');
+        m_s.maybeFlush();
+    }
+    void Eintrag(const QString &kategorie, const QString &text) override {
+        QString &b = m_s.buf();
+        b += QStringLiteral("\n[") + kategorie + QStringLiteral("]\n") + text;
+        if (!text.isEmpty()) b += QLatin1Char('\n');
+        m_s.maybeFlush();
+    }
+    void Ende() override { m_s.flush(); }
+
+private:
+    Stream m_s;
+};
+
+// CommonMark: every character that could start markup is escaped with a backslash, line
+// breaks become hard breaks, leading blanks stay blanks instead of starting a code block.
+void appendMarkdownLine(QString &b, QStringView line) {
+    qsizetype i = 0;
+    for (; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char(' '))
+            b += QStringLiteral("&nbsp;");
+        else if (line.at(i) == QLatin1Char('\t')) // readers drop a tab's entity at a line start
+            b += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+        else
+            break;
+    }
+    const qsizetype start = i;
+    // a list, heading underline or numbered list is only markup at the line's start
+    if (i < line.size()) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('='))
+            b += QLatin1Char('\\');
+    }
+    bool digits = true;
+    for (; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        switch (c.unicode()) {
+        case '\\': case '`': case '*': case '_': case '[': case ']': case '<': case '>':
+        case '#': case '|': case '~': case '&': case '!':
+            b += QLatin1Char('\\');
+            b += c;
+            break;
+        case '.': case ')':
+            if (digits && i > start) b += QLatin1Char('\\');
+            b += c;
+            break;
+        default:
+            b += c;
+        }
+        if (!c.isDigit()) digits = false;
+    }
+}
+
+class MarkdownAusgabe : public TBuchExport::Ausgabe {
+public:
+    explicit MarkdownAusgabe(QIODevice &out) : m_s(out) {}
+    void Anfang(const QString &titel) override {
+        m_s.buf() += QStringLiteral("# ");
+        appendMarkdownLine(m_s.buf(), titel);
+        m_s.buf() += QLatin1Char('\n');
+    }
+    void NeuerTag(const TBuchExport::Tag &tag) override {
+        QString &b = m_s.buf();
+        b += QStringLiteral("\n## ");
+        appendMarkdownLine(b, tag.Ueberschrift);
+        b += QLatin1Char('\n');
+        if (!tag.Notiz.isEmpty()) {
+            b += QLatin1Char('\n');
+            for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
+                b += QLatin1Char('*');
+                appendMarkdownLine(b, tag.Notiz.at(i));
+                b += i + 1 < tag.Notiz.size() ? QStringLiteral("*\\\n") : QStringLiteral("*\n");
+            }
+        }
+        m_s.maybeFlush();
+    }
+    void Eintrag(const QString &kategorie, const QString &text) override {
+        QString &b = m_s.buf();
+        b += QStringLiteral("\n### ");
+        appendMarkdownLine(b, kategorie);
+        b += QStringLiteral("\n\n");
+        const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            appendMarkdownLine(b, lines.at(i));
+            // a hard break between two lines; an empty line parts paragraphs
+            const bool more = i + 1 < lines.size();
+            if (more && !lines.at(i).isEmpty() && !lines.at(i + 1).isEmpty())
+                b += QLatin1Char('\\');
+            b += QLatin1Char('\n');
+        }
+        m_s.maybeFlush();
+    }
+    void Ende() override { m_s.flush(); }
+
+private:
+    Stream m_s;
+};
+
+void appendHtml(QString &b, QStringView text) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': b += QStringLiteral("&amp;"); break;
+        case '<': b += QStringLiteral("&lt;"); break;
+        case '>': b += QStringLiteral("&gt;"); break;
+        case '"': b += QStringLiteral("&quot;"); break;
+        default: b += c;
+        }
+    }
+}
+
+class HtmlAusgabe : public TBuchExport::Ausgabe {
+public:
+    HtmlAusgabe(QIODevice &out, QLocale::Language sprache) : m_s(out), m_sprache(sprache) {}
+    void Anfang(const QString &titel) override {
+        QString &b = m_s.buf();
+        b += QStringLiteral("<!DOCTYPE html>\n<html lang=\"");
+        b += m_sprache == QLocale::English ? QStringLiteral("en") : QStringLiteral("de");
+        b += QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+        appendHtml(b, titel);
+        b += QStringLiteral(
+            "</title>\n<style>\nbody { font-family: sans-serif; max-width: 50em; margin: auto; }\n"
+            "h2 { border-bottom: 1px solid #999; }\n.notiz { color: #c00; }\n"
+            "h3 { font-size: 1em; margin-bottom: 0.2em; }\n</style>\n</head>\n<body>\n<h1>");
+        appendHtml(b, titel);
+        b += QStringLiteral("</h1>\n");
+    }
+    void NeuerTag(const TBuchExport::Tag &tag) override {
+        QString &b = m_s.buf();
+        b += QStringLiteral("<h2>");
+        appendHtml(b, tag.Ueberschrift);
+        b += QStringLiteral("</h2>\n");
+        if (!tag.Notiz.isEmpty()) {
+            b += QStringLiteral("<p class=\"notiz\">");
+            for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
+                if (i > 0) b += QStringLiteral("<br>\n");
+                appendHtml(b, tag.Notiz.at(i));
+            }
+            b += QStringLiteral("</p>\n");
+        }
+        m_s.maybeFlush();
+    }
+    void Eintrag(const QString &kategorie, const QString &text) override {
+        QString &b = m_s.buf();
+        b += QStringLiteral("<h3>");
+        appendHtml(b, kategorie);
+        // the text's own blanks and line breaks stay as typed
+        b += QStringLiteral("</h3>\n<div style=\"white-space: pre-wrap\">");
+        appendHtml(b, text);
+        b += QStringLiteral("</div>\n");
+        m_s.maybeFlush();
+    }
+    void Ende() override {
+        m_s.buf() += QStringLiteral("</body>\n</html>\n");
+        m_s.flush();
+    }
+
+private:
+    Stream m_s;
+    QLocale::Language m_sprache;
+};
+
+// --- pages ---
+
+class SeitenAusgabe : public TBuchExport::Ausgabe {
+public:
+    explicit SeitenAusgabe(QPagedPaintDevice &device) : m_device(device) {}
+    ~SeitenAusgabe() override {
+        if (m_painter.isActive()) m_painter.end();
+    }
+    int seiten() const { return m_seite; }
+
+    void Anfang(const QString &titel) override {
+        m_titel = titel;
+        if (!m_painter.begin(&m_device))
+            throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.",
+                                               "err_buch_druck"));
+        m_area = QRectF(m_painter.viewport());
+        m_text.setFamily(QStringLiteral("DejaVu Sans"));
+        m_text.setPointSizeF(10);
+        m_small = m_text;
+        m_small.setPointSizeF(8);
+        m_kat = m_text;
+        m_kat.setBold(true);
+        m_heading = m_text;
+        m_heading.setPointSizeF(13);
+        m_heading.setBold(true);
+        m_note = m_text;
+        m_note.setItalic(true);
+        const QFontMetricsF small(m_small, &m_device);
+        m_headerH = small.height() * 2;
+        m_footerH = small.height() * 2;
+        Kopf();
+    }
+    void NeuerTag(const TBuchExport::Tag &tag) override {
+        const QFontMetricsF fm(m_heading, &m_device);
+        const QFontMetricsF body(m_text, &m_device);
+        // a heading never stands alone at the foot of a page
+        Platz(fm.height() * 0.8 + fm.height() + body.height() * 2);
+        if (m_y > m_top + 0.1) m_y += fm.height() * 0.8;
+        Absatz(tag.Ueberschrift, m_heading, Qt::black);
+        m_y += fm.height() * 0.2;
+        for (const QString &line : tag.Notiz)
+            Absatz(line, m_note, QColor(200, 0, 0));
+    }
+    void Eintrag(const QString &kategorie, const QString &text) override {
+        const QFontMetricsF body(m_text, &m_device);
+        Platz(body.height() * 2.5);
+        m_y += body.height() * 0.5;
+        Absatz(kategorie, m_kat, Qt::black);
+        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            Absatz(line.toString(), m_text, Qt::black);
+    }
+    void Ende() override {
+        Fuss();
+        m_painter.end();
+    }
+
+private:
+    void Kopf() {
+        ++m_seite;
+        m_painter.setFont(m_small);
+        m_painter.setPen(Qt::darkGray);
+        const QFontMetricsF fm(m_small, &m_device);
+        m_painter.drawText(QRectF(m_area.left(), m_area.top(), m_area.width(), fm.height()),
+                           Qt::AlignLeft | Qt::AlignTop,
+                           fm.elidedText(m_titel, Qt::ElideRight, m_area.width()));
+        const qreal rule = m_area.top() + fm.height() * 1.4;
+        m_painter.drawLine(QPointF(m_area.left(), rule), QPointF(m_area.right(), rule));
+        m_top = m_area.top() + m_headerH;
+        m_y = m_top;
+    }
+    void Fuss() {
+        m_painter.setFont(m_small);
+        m_painter.setPen(Qt::darkGray);
+        const QFontMetricsF fm(m_small, &m_device);
+        m_painter.drawText(
+            QRectF(m_area.left(), m_area.bottom() - fm.height(), m_area.width(), fm.height()),
+            Qt::AlignHCenter | Qt::AlignBottom,
+            TBuchExport::tr("Seite %1", "buch_seite").arg(m_seite));
+    }
+    void NeueSeite() {
+        Fuss();
+        if (!m_device.newPage())
+            throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.",
+                                               "err_buch_druck"));
+        Kopf();
+    }
+    qreal Unten() const { return m_area.bottom() - m_footerH; }
+    void Platz(qreal hoehe) {
+        if (m_y + hoehe > Unten() && m_y > m_top + 0.1) NeueSeite();
+    }
+    // One paragraph, wrapped at the page width and broken across pages between its lines.
+    void Absatz(const QString &text, const QFont &font, const QColor &color) {
+        QTextLayout layout(text, font, &m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(false);
+        const QFontMetricsF fm(font, &m_device);
+        m_painter.setPen(color);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_area.width());
+            line.setPosition(QPointF(0, 0));
+            const qreal h = std::max(line.height(), fm.height());
+            if (m_y + h > Unten()) NeueSeite();
+            m_painter.setPen(color);
+            line.draw(&m_painter, QPointF(m_area.left(), m_y));
+            m_y += h;
+        }
+        layout.endLayout();
+    }
+
+    QPagedPaintDevice &m_device;
+    QPainter m_painter;
+    QString m_titel;
+    QRectF m_area;
+    QFont m_text, m_small, m_kat, m_heading, m_note;
+    qreal m_headerH = 0, m_footerH = 0, m_top = 0, m_y = 0;
+    int m_seite = 0;
+};
+
+} // namespace
+
+TBuchExport::TBuchExport(TOptionClass &options, const TDatumClass &datum, const QSqlDatabase &db,
+                         QLocale::Language sprache)
+    : m_options(options), m_datum(datum), m_db(db),
+      m_sprache(sprache == QLocale::English ? QLocale::English : QLocale::German) {}
+
+QString TBuchExport::LangesDatum(const QDate &date, QLocale::Language sprache) {
+    if (sprache == QLocale::English)
+        return QLocale(QLocale::English, QLocale::UnitedStates)
+            .toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
+    return QLocale(QLocale::German, QLocale::Germany)
+        .toString(date, QStringLiteral("dddd, d. MMMM yyyy"));
+}
+
+QString TBuchExport::Titel(const TBuchAuswahl &auswahl) const {
+    const QLocale locale = m_sprache == QLocale::English
+                               ? QLocale(QLocale::English, QLocale::UnitedStates)
+                               : QLocale(QLocale::German, QLocale::Germany);
+    const QString format = m_sprache == QLocale::English ? QStringLiteral("MMMM d, yyyy")
+                                                         : QStringLiteral("d. MMMM yyyy");
+    return tr("Tagebuch „%1“, %2 bis %3", "buch_titel")
+        .arg(m_name, locale.toString(auswahl.Von, format), locale.toString(auswahl.Bis, format));
+}
+
+sqlite3 *TBuchExport::Handle() const {
+    if (!m_db.isOpen() || !m_db.driver())
+        throw TavolinError(TDumpFile::tr("Kein Kalender geöffnet.", "err_no_calendar"));
+    const QVariant v = m_db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw TavolinError(TDumpFile::tr("Kein Kalender geöffnet.", "err_no_calendar"));
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    if (!h) throw TavolinError(TDumpFile::tr("Kein Kalender geöffnet.", "err_no_calendar"));
+    return h;
+}
+
+// The WHERE part; the two dates are parameters 1 and 2.
+QString TBuchExport::Bedingung(const TBuchAuswahl &auswahl) const {
+    QString sql = QStringLiteral(" WHERE ") + m_options.TagColDatum() +
+                  QStringLiteral(" BETWEEN ?1 AND ?2");
+    if (!auswahl.Kategorien.isEmpty()) {
+        QStringList numbers;
+        for (const int k : auswahl.Kategorien)
+            numbers << QString::number(k);
+        sql += QStringLiteral(" AND ") + m_options.TagColKategorie() + QStringLiteral(" IN (") +
+               numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return sql;
+}
+
+qint64 TBuchExport::Zaehle(const TBuchAuswahl &auswahl) {
+    Query q(Handle(), QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName() +
+                          Bedingung(auswahl));
+    q.bind(1, auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")));
+    q.bind(2, auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")));
+    return q.next() ? q.int64(0) : 0;
+}
+
+// Holidays of the date, then the private special days, as the main window's note has them.
+QStringList TBuchExport::Notiz(const QDate &date) const {
+    QStringList note;
+    const int y = date.year();
+    if (y >= 1583 && y <= 9999) {
+        for (int h = 16; h <= 35; ++h)
+            if (TDatumClass::HolidayDate(y, h) == date) note << TDatumClass::MovableHolidayText(h);
+        for (int h = 0; h <= 15; ++h)
+            if (TDatumClass::HolidayDate(y, h) == date)
+                note << TDatumClass::FixedHolidayText(h).mid(7);
+    }
+    if (m_options.FTageLoaded()) note << m_options.FTageOfDay(date.month(), date.day());
+    return note;
+}
+
+void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
+    if (!auswahl.Von.isValid() || !auswahl.Bis.isValid() || auswahl.Von > auswahl.Bis)
+        throw TavolinError(tr("Der erste Tag liegt nach dem letzten.", "err_buch_bereich"));
+    sqlite3 *h = Handle();
+    const qint64 total = Zaehle(auswahl);
+
+    // category names by number; an unknown number is shown as such
+    QHash<qint64, QString> kategorien;
+    {
+        Query k(h, QStringLiteral("SELECT ") + m_options.KatColIndex() + QStringLiteral(", ") +
+                       m_options.KatColKategorie() + QStringLiteral(" FROM ") +
+                       m_options.KatTabName());
+        while (k.next())
+            kategorien.insert(k.int64(0), k.text(1));
+    }
+    const auto kategorie = [&](const Query &q) {
+        if (q.isNull(1)) return tr("ohne Kategorie", "buch_ohne_kategorie");
+        const qint64 no = q.int64(1);
+        const auto it = kategorien.constFind(no);
+        return it != kategorien.constEnd() ? *it
+                                           : tr("Kategorie %1", "buch_kategorie").arg(no);
+    };
+
+    Query q(h, QStringLiteral("SELECT ") + m_options.TagColDatum() + QStringLiteral(", ") +
+                   m_options.TagColKategorie() + QStringLiteral(", ") +
+                   m_options.TagColEreignis() + QStringLiteral(" FROM ") +
+                   m_options.TagTabName() + Bedingung(auswahl) + QStringLiteral(" ORDER BY ") +
+                   m_options.TagColDatum() + QStringLiteral(", ") + m_options.TagColIndex());
+    q.bind(1, auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")));
+    q.bind(2, auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")));
+
+    m_eintraege = 0;
+    if (m_progress && !m_progress(0, total)) throw TDumpCancelled();
+    ausgabe.Anfang(Titel(auswahl));
+
+    // days with only a holiday or special day are shown too when those are wanted
+    QDate next = auswahl.Von; // the first day not yet looked at for a note
+    const auto notesUntil = [&](const QDate &before) {
+        if (!auswahl.Feiertage) return;
+        for (; next.isValid() && next < before && next <= auswahl.Bis; next = next.addDays(1)) {
+            const QStringList note = Notiz(next);
+            if (!note.isEmpty()) ausgabe.NeuerTag({next, LangesDatum(next, m_sprache), note});
+        }
+    };
+
+    QString shownKey;
+    bool anyDay = false;
+    while (q.next()) {
+        const QString key = q.text(0);
+        if (!anyDay || key != shownKey) {
+            const QDate date = storedDate(key);
+            Tag tag;
+            tag.Datum = date;
+            if (date.isValid()) {
+                notesUntil(date);
+                tag.Ueberschrift = LangesDatum(date, m_sprache);
+                if (auswahl.Feiertage) tag.Notiz = Notiz(date);
+                if (next <= date) next = date.addDays(1);
+            } else {
+                tag.Ueberschrift = key; // a malformed stored date is shown as it is
+            }
+            ausgabe.NeuerTag(tag);
+            shownKey = key;
+            anyDay = true;
+        }
+        ausgabe.Eintrag(kategorie(q), TOptionClass::UnescapeStored(q.text(2)));
+        ++m_eintraege;
+        if (m_progress && m_eintraege % kStepRows == 0 && !m_progress(m_eintraege, total))
+            throw TDumpCancelled();
+    }
+    notesUntil(auswahl.Bis.addDays(1));
+    ausgabe.Ende();
+    if (m_progress && !m_progress(total, total)) throw TDumpCancelled();
+}
+
+qint64 TBuchExport::Schreibe(QIODevice &out, const TBuchAuswahl &auswahl) {
+    switch (auswahl.Format) {
+    case TBuchFormat::Html: {
+        HtmlAusgabe a(out, m_sprache);
+        Lese(auswahl, a);
+        break;
+    }
+    case TBuchFormat::Markdown: {
+        MarkdownAusgabe a(out);
+        Lese(auswahl, a);
+        break;
+    }
+    case TBuchFormat::Text: {
+        TextAusgabe a(out);
+        Lese(auswahl, a);
+        break;
+    }
+    case TBuchFormat::Pdf:
+    case TBuchFormat::Drucker:
+        throw TavolinError(tr("Dieses Format wird gedruckt, nicht geschrieben.",
+                              "err_buch_format"));
+    }
+    return m_eintraege;
+}
+
+int TBuchExport::Drucke(QPagedPaintDevice &device, const TBuchAuswahl &auswahl) {
+    SeitenAusgabe a(device);
+    Lese(auswahl, a);
+    m_seiten = a.seiten();
+    return m_seiten;
+}
+
+qint64 TBuchExport::Exportiere(const QString &fileName, const TBuchAuswahl &auswahl) {
+    if (auswahl.Format == TBuchFormat::Drucker)
+        throw TavolinError(tr("Dieses Format wird gedruckt, nicht geschrieben.",
+                              "err_buch_format"));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TavolinError(tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen")
+                               .arg(fileName) +
+                           QLatin1Char('\n') + file.errorString());
+    try {
+        if (auswahl.Format == TBuchFormat::Pdf) {
+            QPdfWriter writer(&file);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter);
+            writer.setResolution(300);
+            writer.setTitle(Titel(auswahl));
+            writer.setCreator(m_options.ProgShrtName());
+            Drucke(writer, auswahl);
+        } else {
+            Schreibe(file, auswahl);
+        }
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        throw TavolinError(tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen")
+                               .arg(fileName) +
+                           QLatin1Char('\n') + file.errorString());
+    return m_eintraege;
+}
