@@ -149,6 +149,12 @@ void TtvMainForm::FormCreate() {
     item(ui->mm_Datenbank, "mmd_Trenner1", nullptr);
     item(ui->mm_Datenbank, "mmd_Export", ui->acliExportDB);
     item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
+    acliBuchExport = new QAction(CommandIcon(18),
+                                 tr("Tagebuch drucken / exportieren…", "rsbuchexport"), this);
+    acliBuchExport->setObjectName(QStringLiteral("acliBuchExport"));
+    connect(acliBuchExport, &QAction::triggered, this, &TtvMainForm::acliBuchExportExecute);
+    addAction(acliBuchExport);
+    item(ui->mm_Datenbank, "mmd_Buch", acliBuchExport);
     item(ui->mm_Datenbank, "mmd_Trenner2", nullptr);
     item(ui->mm_Datenbank, "mmd_Exit", ui->acliExit);
     item(ui->mm_Eintrag, "mms_Suchen", ui->acliFindDB);
@@ -397,7 +403,7 @@ void TtvMainForm::ShowStatus(bool open) {
           static_cast<QWidget *>(ui->bbt_DelEntry)})
         w->setEnabled(open);
     for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliFindDB,
-                       ui->acliFeiertage, ui->acliKontakte, ui->mms_ExportKontakte})
+                       ui->acliFeiertage, ui->acliKontakte, ui->mms_ExportKontakte, acliBuchExport})
         a->setEnabled(open);
     for (QAction *a : {ui->acliOpenDB, ui->acliNewDB, ui->acliExit, ui->acliHilfe, ui->acliInfo})
         a->setEnabled(true);

@@ -17,6 +17,7 @@ class QLocalServer;
 class QMenu;
 class TDumpFile;
 enum class TDumpKind;
+struct TBuchAuswahl;
 class QTimer;
 class TKalenderPruefung;
 namespace TKalenderCheck {
@@ -89,6 +90,11 @@ public:
     bool WriteDumpBesondereTage(QIODevice &stream);
     bool ImportDump(const QString &fileName);
 
+    // The diary as a readable book: a date range to a file of the chosen format, or to the
+    // printer. False when cancelled or failed (the user was told of a failure).
+    bool ExportBuch(const TBuchAuswahl &auswahl, const QString &fileName);
+    bool DruckeBuch(const TBuchAuswahl &auswahl);
+
     // The days with entries between two dates, drawn bold in the month calendar.
     QSet<QDate> LoadMarkedDays(const QDate &first, const QDate &last);
     // Reads them again for the shown month, after the diary changed.
@@ -145,6 +151,7 @@ public slots:
     void acliHilfeExecute();
     void acliInfoExecute();
     void mms_ExportKontakteClick();
+    void acliBuchExportExecute();
     void SoloServerMessage();
 
 signals:
@@ -188,6 +195,8 @@ private:
     void ExportCommand(TDumpKind kind);
     void ImportCommand();
     bool ExportDump(const QString &fileName, TDumpKind kind);
+    void BuchCommand();
+    QString BuchKalenderName() const;
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
     void SicherungBeimSchliessen();
@@ -199,6 +208,7 @@ private:
     QPointer<Tkdmod> m_kdmod;
     QMenu *pu_PopUpMenu = nullptr;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers
+    QAction *acliBuchExport = nullptr;
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
     std::size_t m_current = 0;     // current row while m_rows is not empty

@@ -12,6 +12,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSqlDriver>
 #include <QTextLayout>
@@ -278,6 +279,10 @@ class SeitenAusgabe : public TBuchExport::Ausgabe {
 public:
     explicit SeitenAusgabe(QPagedPaintDevice &device) : m_device(device) {}
     ~SeitenAusgabe() override {
+        // not ended: a cancel or an error; a printer job is dropped, not printed half
+        if (auto *printer = dynamic_cast<QPrinter *>(&m_device);
+            printer && m_painter.isActive())
+            printer->abort();
         if (m_painter.isActive()) m_painter.end();
     }
     int seiten() const { return m_seite; }
