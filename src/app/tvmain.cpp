@@ -209,7 +209,7 @@ void TtvMainForm::FormCreate() {
     pu_PopUpMenu->setObjectName(QStringLiteral("pu_PopUpMenu"));
     pu_PopUpMenu->addActions({ui->pum_Kopieren, ui->pum_Ausschneiden, ui->pum_Einfuegen});
     connect(ui->mem_Tageseintrag, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pu_PopUpMenu->exec(ui->mem_Tageseintrag->mapToGlobal(p)); });
+            [this](const QPoint &p) { Guard([this, p] { ShowMemoMenu(p); }); });
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
@@ -249,6 +249,7 @@ void TtvMainForm::FormCreate() {
                                 QLatin1Char('\n') + e.message());
     }
     LoadOptions();
+    SetupRechtschreibung();
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());

@@ -25,6 +25,8 @@ struct Result;
 }
 class TDTavolin;
 class TDatumClass;
+class TRechtschreibMarker;
+class TRechtschreibung;
 class TOptionClass;
 
 namespace Ui {
@@ -55,6 +57,10 @@ public:
     TDTavolin *dtval = nullptr;
     QLocalServer *SoloServer = nullptr;
     TXMLPropStorage xmlMainForm{QStringLiteral("Kalender")};
+
+    // The memo's spell-check (tests and the bench).
+    TRechtschreibung *Rechtschreibung() const { return m_rechtschreibung; }
+    TRechtschreibMarker *RechtschreibMarker() const { return m_marker; }
 
     // Read access for the entry state (tests and dialogs).
     int DayEntryNo() const { return m_DayEntryNo; }
@@ -152,6 +158,7 @@ public slots:
     void acliInfoExecute();
     void mms_ExportKontakteClick();
     void acliBuchExportExecute();
+    void mms_RechtschreibungClick(bool on);
     void SoloServerMessage();
 
 signals:
@@ -196,6 +203,9 @@ private:
     void ImportCommand();
     bool ExportDump(const QString &fileName, TDumpKind kind);
     void BuchCommand();
+    // Spell-check of the memo: the checker, its marks, its menu item and the memo's popup.
+    void SetupRechtschreibung();
+    void ShowMemoMenu(const QPoint &pos);
     QString BuchKalenderName() const;
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
@@ -209,6 +219,10 @@ private:
     QMenu *pu_PopUpMenu = nullptr;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers
     QAction *acliBuchExport = nullptr;
+    QAction *mms_Rechtschreibung = nullptr;
+    TRechtschreibung *m_rechtschreibung = nullptr;
+    TRechtschreibMarker *m_marker = nullptr;
+    bool m_woerterbuchFehltGemeldet = false;
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
     std::size_t m_current = 0;     // current row while m_rows is not empty
