@@ -9,6 +9,7 @@
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "rechtschreibmarker.h"
 #include "tavolinapp.h"
 
 #include <QCloseEvent>
@@ -489,7 +490,7 @@ void TtvMainForm::MarkModified() {
 }
 
 void TtvMainForm::mem_TageseintragChange() {
-    if (m_MemoLoading) return;
+    if (m_MemoLoading || (m_marker && m_marker->markiert())) return;
     MarkModified();
 }
 

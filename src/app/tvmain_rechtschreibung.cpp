@@ -60,7 +60,7 @@ void TtvMainForm::mms_RechtschreibungClick(bool on) {
 // come first.
 void TtvMainForm::ShowMemoMenu(const QPoint &pos) {
     QPlainTextEdit *memo = ui->mem_Tageseintrag;
-    const QPoint global = memo->mapToGlobal(pos);
+    const QPoint global = memo->viewport()->mapToGlobal(pos);
     const TRechtschreibMarker::Fund fund = m_marker->FehlerAn(memo->cursorForPosition(pos).position());
     if (fund.position < 0) {
         pu_PopUpMenu->exec(global);

@@ -88,8 +88,8 @@ QString TRechtschreibung::WoerterbuchDatei() {
 }
 
 void TRechtschreibung::Installiere(std::shared_ptr<Dict> dict, const QString &sprache) {
-    m_dict = std::move(dict);
     m_sprache = dict ? sprache : QString();
+    m_dict = std::move(dict);
     m_cache.clear();
 }
 

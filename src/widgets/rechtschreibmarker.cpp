@@ -3,6 +3,7 @@
 #include "rechtschreibung.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -48,6 +49,7 @@ void TRechtschreibMarker::setAktiv(bool on) {
     m_aktiv = on;
     ++m_revision;
     if (!on) {
+        const QScopedValueRollback busy(m_busy, true);
         rehighlight(); // takes every mark away
         return;
     }
@@ -77,6 +79,7 @@ void TRechtschreibMarker::CursorBewegt() {
         return;
     const QTextBlock b = document()->findBlockByNumber(m_exemptBlock);
     m_exemptBlock = -1;
+    const QScopedValueRollback busy(m_busy, true);
     if (b.isValid()) rehighlightBlock(b);
 }
 
@@ -94,6 +97,7 @@ void TRechtschreibMarker::PruefeSichtbare() {
     if (!top.isValid() || !bottom.isValid()) return;
     m_first = top.blockNumber();
     m_last = bottom.blockNumber();
+    const QScopedValueRollback busy(m_busy, true);
     for (QTextBlock b = top; b.isValid() && b.blockNumber() <= m_last; b = b.next()) {
         const auto *g = static_cast<const Geprueft *>(b.userData());
         if (!g || g->revision != m_revision) rehighlightBlock(b);

@@ -34,6 +34,10 @@ public:
     // scroll and resize.
     void PruefeSichtbare();
 
+    // True while the marker redraws marks on its own: the document reports that as a change
+    // of its contents, which is no edit of the text.
+    bool markiert() const { return m_busy; }
+
     // Changes larger than this many characters are checked from the event loop, on screen only.
     static constexpr int GrosseAenderung = 4096;
 
@@ -51,6 +55,7 @@ private:
     QString m_sprache;
     bool m_aktiv = false;
     bool m_gross = false;
+    bool m_busy = false;
     int m_first = 0;
     int m_last = -1;
     quint64 m_revision = 1;
