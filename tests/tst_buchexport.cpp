@@ -186,6 +186,24 @@ private slots:
         QCOMPARE(TBuchExport::LangesDatum(date, QLocale::Language(language)), expected);
     }
 
+    // The byte form of the stored-text rule gives what the text form gives.
+    void unescapeBytes_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "ohne Zeichen";
+        QTest::newRow("line breaks") << "eins\\nzwei\\n\\ndrei";
+        QTest::newRow("doubled") << "C:\\\\neu und \\\\\\\\";
+        QTest::newRow("lone backslash") << "a\\b \\x \\";
+        QTest::newRow("at the end") << "Ende\\";
+        QTest::newRow("umlauts emoji") << "Grüße\\n🎂 \\\\n Straße";
+        QTest::newRow("empty") << "";
+    }
+    void unescapeBytes() {
+        QFETCH(QString, stored);
+        QByteArray out("vorher");
+        TOptionClass::UnescapeStoredUtf8(stored.toUtf8(), out);
+        QCOMPARE(QString::fromUtf8(out), QStringLiteral("vorher") + TOptionClass::UnescapeStored(stored));
+    }
+
     // Each awkward text through each format reads back exactly as typed.
     void awkwardText_data() {
         QTest::addColumn<int>("format");

@@ -55,6 +55,10 @@ public:
     }
     qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
     bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
+    QByteArrayView bytes(int col) const {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
+        return QByteArrayView(p, p ? sqlite3_column_bytes(m_st, col) : 0);
+    }
     QString text(int col) const {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
         return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, col)) : QString();
@@ -76,18 +80,19 @@ QDate storedDate(const QString &s) {
 }
 
 // --- text writers ---
+// They work on the UTF-8 bytes of the texts: every character they escape is ASCII, so the
+// bytes of all other characters pass through as they are.
 
 class Stream {
 public:
-    explicit Stream(QIODevice &out) : m_out(out) { m_buf.reserve(kChunk + 4096); }
-    QString &buf() { return m_buf; }
+    explicit Stream(QIODevice &out) : m_out(out) { m_buf.reserve(kChunk + 65536); }
+    QByteArray &buf() { return m_buf; }
     void maybeFlush() {
         if (m_buf.size() >= kChunk) flush();
     }
     void flush() {
         if (m_buf.isEmpty()) return;
-        const QByteArray utf8 = m_buf.toUtf8();
-        if (m_out.write(utf8) != utf8.size())
+        if (m_out.write(m_buf) != m_buf.size())
             throw TavolinError(TBuchExport::tr("Die Datei kann nicht geschrieben werden:",
                                                "err_buch_schreiben") +
                                QLatin1Char('\n') + m_out.errorString());
@@ -96,181 +101,214 @@ public:
 
 private:
     QIODevice &m_out;
-    QString m_buf;
+    QByteArray m_buf;
+};
+
+// A category's name as a writer puts it, made once per name.
+class Namen {
+public:
+    template <typename F> const QByteArray &get(const QString &name, F make) {
+        auto it = m_made.constFind(name);
+        if (it == m_made.constEnd()) it = m_made.insert(name, make(name));
+        return *it;
+    }
+
+private:
+    QHash<QString, QByteArray> m_made;
 };
 
 class TextAusgabe : public TBuchExport::Ausgabe {
 public:
     explicit TextAusgabe(QIODevice &out) : m_s(out) {}
     void Anfang(const QString &titel) override {
-        m_s.buf() += titel + QLatin1Char('\n') + QString(titel.size(), QLatin1Char('=')) +
-                     QLatin1Char('\n');
+        m_s.buf() += titel.toUtf8() + '\n' + QByteArray(titel.size(), '=') + '\n';
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
-        QString &b = m_s.buf();
-        b += QLatin1Char('\n') + tag.Ueberschrift + QLatin1Char('\n') +
-             QString(tag.Ueberschrift.size(), QLatin1Char('-')) + QLatin1Char('\n');
+        QByteArray &b = m_s.buf();
+        b += '\n' + tag.Ueberschrift.toUtf8() + '\n' +
+             QByteArray(tag.Ueberschrift.size(), '-') + '\n';
         for (const QString &line : tag.Notiz)
-            b += line + QLatin1Char('\n');
+            b += line.toUtf8() + '\n';
         m_s.maybeFlush();
     }
-    void Eintrag(const QString &kategorie, const QString &text) override {
-        QString &b = m_s.buf();
-        b += QStringLiteral("\n[") + kategorie + QStringLiteral("]\n") + text;
-        if (!text.isEmpty()) b += QLatin1Char('\n');
+    void Eintrag(const QString &kategorie, QByteArrayView text) override {
+        QByteArray &b = m_s.buf();
+        b += m_namen.get(kategorie, [](const QString &k) { return "\n[" + k.toUtf8() + "]\n"; });
+        b += text;
+        if (!text.isEmpty()) b += '\n';
         m_s.maybeFlush();
     }
     void Ende() override { m_s.flush(); }
 
 private:
     Stream m_s;
+    Namen m_namen;
 };
 
 // CommonMark: every character that could start markup is escaped with a backslash, line
 // breaks become hard breaks, leading blanks stay blanks instead of starting a code block.
-void appendMarkdownLine(QString &b, QStringView line) {
+void appendMarkdownLine(QByteArray &b, QByteArrayView line) {
     qsizetype i = 0;
     for (; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char(' '))
-            b += QStringLiteral("&nbsp;");
-        else if (line.at(i) == QLatin1Char('\t')) // readers drop a tab's entity at a line start
-            b += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+        if (line.at(i) == ' ')
+            b += "&nbsp;";
+        else if (line.at(i) == '\t') // readers drop a tab's entity at a line start
+            b += "&nbsp;&nbsp;&nbsp;&nbsp;";
         else
             break;
     }
     const qsizetype start = i;
     // a list, heading underline or numbered list is only markup at the line's start
-    if (i < line.size()) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('='))
-            b += QLatin1Char('\\');
-    }
+    if (i < line.size() && (line.at(i) == '-' || line.at(i) == '+' || line.at(i) == '='))
+        b += '\\';
+    qsizetype run = i; // bytes not yet copied
     bool digits = true;
     for (; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        switch (c.unicode()) {
+        const char c = line.at(i);
+        bool escape = false;
+        switch (c) {
         case '\\': case '`': case '*': case '_': case '[': case ']': case '<': case '>':
         case '#': case '|': case '~': case '&': case '!':
-            b += QLatin1Char('\\');
-            b += c;
+            escape = true;
             break;
         case '.': case ')':
-            if (digits && i > start) b += QLatin1Char('\\');
-            b += c;
+            escape = digits && i > start;
             break;
         default:
-            b += c;
+            break;
         }
-        if (!c.isDigit()) digits = false;
+        if (escape) {
+            b.append(line.data() + run, i - run);
+            b += '\\';
+            run = i;
+        }
+        if (c < '0' || c > '9') digits = false;
     }
+    b.append(line.data() + run, line.size() - run);
 }
 
 class MarkdownAusgabe : public TBuchExport::Ausgabe {
 public:
     explicit MarkdownAusgabe(QIODevice &out) : m_s(out) {}
     void Anfang(const QString &titel) override {
-        m_s.buf() += QStringLiteral("# ");
-        appendMarkdownLine(m_s.buf(), titel);
-        m_s.buf() += QLatin1Char('\n');
+        m_s.buf() += "# ";
+        appendMarkdownLine(m_s.buf(), titel.toUtf8());
+        m_s.buf() += '\n';
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
-        QString &b = m_s.buf();
-        b += QStringLiteral("\n## ");
-        appendMarkdownLine(b, tag.Ueberschrift);
-        b += QLatin1Char('\n');
+        QByteArray &b = m_s.buf();
+        b += "\n## ";
+        appendMarkdownLine(b, tag.Ueberschrift.toUtf8());
+        b += '\n';
         if (!tag.Notiz.isEmpty()) {
-            b += QLatin1Char('\n');
+            b += '\n';
             for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
-                b += QLatin1Char('*');
-                appendMarkdownLine(b, tag.Notiz.at(i));
-                b += i + 1 < tag.Notiz.size() ? QStringLiteral("*\\\n") : QStringLiteral("*\n");
+                b += '*';
+                appendMarkdownLine(b, tag.Notiz.at(i).toUtf8());
+                b += i + 1 < tag.Notiz.size() ? "*\\\n" : "*\n";
             }
         }
         m_s.maybeFlush();
     }
-    void Eintrag(const QString &kategorie, const QString &text) override {
-        QString &b = m_s.buf();
-        b += QStringLiteral("\n### ");
-        appendMarkdownLine(b, kategorie);
-        b += QStringLiteral("\n\n");
-        const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            appendMarkdownLine(b, lines.at(i));
+    void Eintrag(const QString &kategorie, QByteArrayView text) override {
+        QByteArray &b = m_s.buf();
+        b += m_namen.get(kategorie, [](const QString &k) {
+            QByteArray h = "\n### ";
+            appendMarkdownLine(h, k.toUtf8());
+            return h + "\n\n";
+        });
+        qsizetype pos = 0;
+        bool previousEmpty = true;
+        while (pos <= text.size()) {
+            qsizetype nl = text.indexOf('\n', pos);
+            if (nl < 0) nl = text.size();
+            const QByteArrayView line = text.sliced(pos, nl - pos);
             // a hard break between two lines; an empty line parts paragraphs
-            const bool more = i + 1 < lines.size();
-            if (more && !lines.at(i).isEmpty() && !lines.at(i + 1).isEmpty())
-                b += QLatin1Char('\\');
-            b += QLatin1Char('\n');
+            if (pos > 0) b += !previousEmpty && !line.isEmpty() ? "\\\n" : "\n";
+            appendMarkdownLine(b, line);
+            previousEmpty = line.isEmpty();
+            pos = nl + 1;
         }
+        b += '\n';
         m_s.maybeFlush();
     }
     void Ende() override { m_s.flush(); }
 
 private:
     Stream m_s;
+    Namen m_namen;
 };
 
-void appendHtml(QString &b, QStringView text) {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': b += QStringLiteral("&amp;"); break;
-        case '<': b += QStringLiteral("&lt;"); break;
-        case '>': b += QStringLiteral("&gt;"); break;
-        case '"': b += QStringLiteral("&quot;"); break;
-        default: b += c;
+void appendHtml(QByteArray &b, QByteArrayView text) {
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *entity = nullptr;
+        switch (text.at(i)) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        b.append(text.data() + run, i - run);
+        b += entity;
+        run = i + 1;
     }
+    b.append(text.data() + run, text.size() - run);
 }
 
 class HtmlAusgabe : public TBuchExport::Ausgabe {
 public:
     HtmlAusgabe(QIODevice &out, QLocale::Language sprache) : m_s(out), m_sprache(sprache) {}
     void Anfang(const QString &titel) override {
-        QString &b = m_s.buf();
-        b += QStringLiteral("<!DOCTYPE html>\n<html lang=\"");
-        b += m_sprache == QLocale::English ? QStringLiteral("en") : QStringLiteral("de");
-        b += QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
-        appendHtml(b, titel);
-        b += QStringLiteral(
-            "</title>\n<style>\nbody { font-family: sans-serif; max-width: 50em; margin: auto; }\n"
-            "h2 { border-bottom: 1px solid #999; }\n.notiz { color: #c00; }\n"
-            "h3 { font-size: 1em; margin-bottom: 0.2em; }\n</style>\n</head>\n<body>\n<h1>");
-        appendHtml(b, titel);
-        b += QStringLiteral("</h1>\n");
+        QByteArray &b = m_s.buf();
+        const QByteArray t = titel.toUtf8();
+        b += "<!DOCTYPE html>\n<html lang=\"";
+        b += m_sprache == QLocale::English ? "en" : "de";
+        b += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+        appendHtml(b, t);
+        b += "</title>\n<style>\nbody { font-family: sans-serif; max-width: 50em; margin: auto; }\n"
+             "h2 { border-bottom: 1px solid #999; }\n.notiz { color: #c00; }\n"
+             "h3 { font-size: 1em; margin-bottom: 0.2em; }\n</style>\n</head>\n<body>\n<h1>";
+        appendHtml(b, t);
+        b += "</h1>\n";
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
-        QString &b = m_s.buf();
-        b += QStringLiteral("<h2>");
-        appendHtml(b, tag.Ueberschrift);
-        b += QStringLiteral("</h2>\n");
+        QByteArray &b = m_s.buf();
+        b += "<h2>";
+        appendHtml(b, tag.Ueberschrift.toUtf8());
+        b += "</h2>\n";
         if (!tag.Notiz.isEmpty()) {
-            b += QStringLiteral("<p class=\"notiz\">");
+            b += "<p class=\"notiz\">";
             for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
-                if (i > 0) b += QStringLiteral("<br>\n");
-                appendHtml(b, tag.Notiz.at(i));
+                if (i > 0) b += "<br>\n";
+                appendHtml(b, tag.Notiz.at(i).toUtf8());
             }
-            b += QStringLiteral("</p>\n");
+            b += "</p>\n";
         }
         m_s.maybeFlush();
     }
-    void Eintrag(const QString &kategorie, const QString &text) override {
-        QString &b = m_s.buf();
-        b += QStringLiteral("<h3>");
-        appendHtml(b, kategorie);
+    void Eintrag(const QString &kategorie, QByteArrayView text) override {
+        QByteArray &b = m_s.buf();
         // the text's own blanks and line breaks stay as typed
-        b += QStringLiteral("</h3>\n<div style=\"white-space: pre-wrap\">");
+        b += m_namen.get(kategorie, [](const QString &k) {
+            QByteArray h = "<h3>";
+            appendHtml(h, k.toUtf8());
+            return h + "</h3>\n<div style=\"white-space: pre-wrap\">";
+        });
         appendHtml(b, text);
-        b += QStringLiteral("</div>\n");
+        b += "</div>\n";
         m_s.maybeFlush();
     }
     void Ende() override {
-        m_s.buf() += QStringLiteral("</body>\n</html>\n");
+        m_s.buf() += "</body>\n</html>\n";
         m_s.flush();
     }
 
 private:
     Stream m_s;
     QLocale::Language m_sprache;
+    Namen m_namen;
 };
 
 // --- pages ---
@@ -320,11 +358,12 @@ public:
         for (const QString &line : tag.Notiz)
             Absatz(line, m_note, QColor(200, 0, 0));
     }
-    void Eintrag(const QString &kategorie, const QString &text) override {
+    void Eintrag(const QString &kategorie, QByteArrayView utf8) override {
         const QFontMetricsF body(m_text, &m_device);
         Platz(body.height() * 2.5);
         m_y += body.height() * 0.5;
         Absatz(kategorie, m_kat, Qt::black);
+        const QString text = QString::fromUtf8(utf8);
         for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
             Absatz(line.toString(), m_text, Qt::black);
     }
@@ -406,11 +445,11 @@ TBuchExport::TBuchExport(TOptionClass &options, const TDatumClass &datum, const 
       m_sprache(sprache == QLocale::English ? QLocale::English : QLocale::German) {}
 
 QString TBuchExport::LangesDatum(const QDate &date, QLocale::Language sprache) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    static const QLocale german(QLocale::German, QLocale::Germany);
     if (sprache == QLocale::English)
-        return QLocale(QLocale::English, QLocale::UnitedStates)
-            .toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
-    return QLocale(QLocale::German, QLocale::Germany)
-        .toString(date, QStringLiteral("dddd, d. MMMM yyyy"));
+        return english.toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
+    return german.toString(date, QStringLiteral("dddd, d. MMMM yyyy"));
 }
 
 QString TBuchExport::Titel(const TBuchAuswahl &auswahl) const {
@@ -457,16 +496,21 @@ qint64 TBuchExport::Zaehle(const TBuchAuswahl &auswahl) {
 }
 
 // Holidays of the date, then the private special days, as the main window's note has them.
+// The holidays are worked out once a year.
 QStringList TBuchExport::Notiz(const QDate &date) const {
-    QStringList note;
     const int y = date.year();
-    if (y >= 1583 && y <= 9999) {
-        for (int h = 16; h <= 35; ++h)
-            if (TDatumClass::HolidayDate(y, h) == date) note << TDatumClass::MovableHolidayText(h);
-        for (int h = 0; h <= 15; ++h)
-            if (TDatumClass::HolidayDate(y, h) == date)
-                note << TDatumClass::FixedHolidayText(h).mid(7);
+    if (y != m_feiertagJahr) {
+        m_feiertagJahr = y;
+        m_feiertage.clear();
+        if (y >= 1583 && y <= 9999) {
+            for (int h = 16; h <= 35; ++h)
+                m_feiertage[TDatumClass::HolidayDate(y, h)] << TDatumClass::MovableHolidayText(h);
+            for (int h = 0; h <= 15; ++h)
+                m_feiertage[TDatumClass::HolidayDate(y, h)]
+                    << TDatumClass::FixedHolidayText(h).mid(7);
+        }
     }
+    QStringList note = m_feiertage.value(date);
     if (m_options.FTageLoaded()) note << m_options.FTageOfDay(date.month(), date.day());
     return note;
 }
@@ -516,11 +560,13 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
         }
     };
 
-    QString shownKey;
+    QByteArray shownKey;
     bool anyDay = false;
+    QByteArray text; // the typed text of one entry, reused
     while (q.next()) {
-        const QString key = q.text(0);
-        if (!anyDay || key != shownKey) {
+        const QByteArrayView raw = q.bytes(0);
+        if (!anyDay || raw != shownKey) {
+            const QString key = QString::fromUtf8(raw);
             const QDate date = storedDate(key);
             Tag tag;
             tag.Datum = date;
@@ -533,10 +579,12 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
                 tag.Ueberschrift = key; // a malformed stored date is shown as it is
             }
             ausgabe.NeuerTag(tag);
-            shownKey = key;
+            shownKey = raw.toByteArray();
             anyDay = true;
         }
-        ausgabe.Eintrag(kategorie(q), TOptionClass::UnescapeStored(q.text(2)));
+        text.clear();
+        TOptionClass::UnescapeStoredUtf8(q.bytes(2), text);
+        ausgabe.Eintrag(kategorie(q), text);
         ++m_eintraege;
         if (m_progress && m_eintraege % kStepRows == 0 && !m_progress(m_eintraege, total))
             throw TDumpCancelled();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -75,7 +77,8 @@ public:
         virtual ~Ausgabe() = default;
         virtual void Anfang(const QString &titel) = 0;
         virtual void NeuerTag(const Tag &tag) = 0;
-        virtual void Eintrag(const QString &kategorie, const QString &text) = 0;
+        // text: the UTF-8 of the text as typed
+        virtual void Eintrag(const QString &kategorie, QByteArrayView text) = 0;
         virtual void Ende() = 0;
     };
 
@@ -92,5 +95,8 @@ private:
     Progress m_progress;
     QString m_name;
     qint64 m_eintraege = 0;
+    mutable int m_feiertagJahr = 0;
+    mutable QHash<QDate, QStringList> m_feiertage; // the holidays of that year
+
     int m_seiten = 0;
 };
