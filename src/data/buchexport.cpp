@@ -92,11 +92,12 @@ public:
     }
     void flush() {
         if (m_buf.isEmpty()) return;
-        if (m_out.write(m_buf) != m_buf.size())
+        // as bytes, so no device keeps a share of the buffer, which is then used again
+        if (m_out.write(m_buf.constData(), m_buf.size()) != m_buf.size())
             throw TavolinError(TBuchExport::tr("Die Datei kann nicht geschrieben werden:",
                                                "err_buch_schreiben") +
                                QLatin1Char('\n') + m_out.errorString());
-        m_buf.clear();
+        m_buf.resize(0);
     }
 
 private:
@@ -145,6 +146,23 @@ private:
     Namen m_namen;
 };
 
+// Bytes that a writer has to escape, looked up instead of compared one by one.
+struct Besondere {
+    bool is[256] = {};
+    constexpr explicit Besondere(const char *chars) {
+        for (; *chars; ++chars)
+            is[static_cast<unsigned char>(*chars)] = true;
+    }
+    qsizetype next(QByteArrayView text, qsizetype from) const {
+        const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+        while (from < text.size() && !is[p[from]])
+            ++from;
+        return from;
+    }
+};
+constexpr Besondere kMarkdown("\\`*_[]<>#|~&!");
+constexpr Besondere kHtml("&<>\"");
+
 // CommonMark: every character that could start markup is escaped with a backslash, line
 // breaks become hard breaks, leading blanks stay blanks instead of starting a code block.
 void appendMarkdownLine(QByteArray &b, QByteArrayView line) {
@@ -157,32 +175,23 @@ void appendMarkdownLine(QByteArray &b, QByteArrayView line) {
         else
             break;
     }
-    const qsizetype start = i;
     // a list, heading underline or numbered list is only markup at the line's start
     if (i < line.size() && (line.at(i) == '-' || line.at(i) == '+' || line.at(i) == '='))
         b += '\\';
+    qsizetype digitsEnd = i;
+    while (digitsEnd < line.size() && line.at(digitsEnd) >= '0' && line.at(digitsEnd) <= '9')
+        ++digitsEnd;
+    if (digitsEnd > i && digitsEnd < line.size() &&
+        (line.at(digitsEnd) == '.' || line.at(digitsEnd) == ')')) {
+        b.append(line.data() + i, digitsEnd - i);
+        b += '\\';
+        i = digitsEnd;
+    }
     qsizetype run = i; // bytes not yet copied
-    bool digits = true;
-    for (; i < line.size(); ++i) {
-        const char c = line.at(i);
-        bool escape = false;
-        switch (c) {
-        case '\\': case '`': case '*': case '_': case '[': case ']': case '<': case '>':
-        case '#': case '|': case '~': case '&': case '!':
-            escape = true;
-            break;
-        case '.': case ')':
-            escape = digits && i > start;
-            break;
-        default:
-            break;
-        }
-        if (escape) {
-            b.append(line.data() + run, i - run);
-            b += '\\';
-            run = i;
-        }
-        if (c < '0' || c > '9') digits = false;
+    for (i = kMarkdown.next(line, i); i < line.size(); i = kMarkdown.next(line, i + 1)) {
+        b.append(line.data() + run, i - run);
+        b += '\\';
+        run = i;
     }
     b.append(line.data() + run, line.size() - run);
 }
@@ -241,17 +250,14 @@ private:
 
 void appendHtml(QByteArray &b, QByteArrayView text) {
     qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char *entity = nullptr;
-        switch (text.at(i)) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
-        }
+    for (qsizetype i = kHtml.next(text, 0); i < text.size(); i = kHtml.next(text, i + 1)) {
         b.append(text.data() + run, i - run);
-        b += entity;
+        switch (text.at(i)) {
+        case '&': b += "&amp;"; break;
+        case '<': b += "&lt;"; break;
+        case '>': b += "&gt;"; break;
+        default: b += "&quot;"; break;
+        }
         run = i + 1;
     }
     b.append(text.data() + run, text.size() - run);
@@ -582,7 +588,7 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
             shownKey = raw.toByteArray();
             anyDay = true;
         }
-        text.clear();
+        text.resize(0); // keeps its memory for the next entry
         TOptionClass::UnescapeStoredUtf8(q.bytes(2), text);
         ausgabe.Eintrag(kategorie(q), text);
         ++m_eintraege;
