@@ -105,12 +105,14 @@ void TRechtschreibMarker::PruefeSichtbare() {
 }
 
 void TRechtschreibMarker::highlightBlock(const QString &text) {
-    const int no = currentBlock().blockNumber();
-    if (m_exemptBlock == no) m_exemptBlock = -1;
     if (!m_aktiv || m_gross || !m_pruefer.istGeladen()) {
-        setCurrentBlockUserData(nullptr);
+        // the cheapest way through: a large change passes every one of its blocks here
+        if (currentBlockUserData()) setCurrentBlockUserData(nullptr);
+        m_exemptBlock = -1;
         return;
     }
+    const int no = currentBlock().blockNumber();
+    if (m_exemptBlock == no) m_exemptBlock = -1;
     const QTextCursor cursor = m_edit->textCursor();
     const bool cursorBlock = cursor.blockNumber() == no;
     if (!cursorBlock && (no < m_first || no > m_last)) {
