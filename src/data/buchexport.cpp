@@ -139,6 +139,15 @@ public:
         if (!text.isEmpty()) b += '\n';
         m_s.maybeFlush();
     }
+    // the text goes out as typed: the stored form is resolved straight into the output
+    void EintragGespeichert(const QString &kategorie, QByteArrayView stored) override {
+        QByteArray &b = m_s.buf();
+        b += m_namen.get(kategorie, [](const QString &k) { return "\n[" + k.toUtf8() + "]\n"; });
+        const qsizetype before = b.size();
+        TOptionClass::UnescapeStoredUtf8(stored, b);
+        if (b.size() > before) b += '\n';
+        m_s.maybeFlush();
+    }
     void Ende() override { m_s.flush(); }
 
 private:
@@ -568,7 +577,6 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
 
     QByteArray shownKey;
     bool anyDay = false;
-    QByteArray text; // the typed text of one entry, reused
     while (q.next()) {
         const QByteArrayView raw = q.bytes(0);
         if (!anyDay || raw != shownKey) {
@@ -588,9 +596,7 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
             shownKey = raw.toByteArray();
             anyDay = true;
         }
-        text.resize(0); // keeps its memory for the next entry
-        TOptionClass::UnescapeStoredUtf8(q.bytes(2), text);
-        ausgabe.Eintrag(kategorie(q), text);
+        ausgabe.EintragGespeichert(kategorie(q), q.bytes(2));
         ++m_eintraege;
         if (m_progress && m_eintraege % kStepRows == 0 && !m_progress(m_eintraege, total))
             throw TDumpCancelled();

@@ -11,10 +11,11 @@
 #include <QStringList>
 #include <functional>
 
+#include "optionclass.h"
+
 class QIODevice;
 class QPagedPaintDevice;
 class TDatumClass;
-class TOptionClass;
 struct sqlite3;
 
 // Where the readable diary goes.
@@ -79,6 +80,18 @@ public:
         virtual void NeuerTag(const Tag &tag) = 0;
         // text: the UTF-8 of the text as typed
         virtual void Eintrag(const QString &kategorie, QByteArrayView text) = 0;
+        // The same from the stored form (UTF-8); a writer that copies the text as it is takes
+        // it straight into its output.
+        virtual void EintragGespeichert(const QString &kategorie, QByteArrayView stored) {
+            m_text.resize(0); // keeps its memory for the next entry
+            TOptionClass::UnescapeStoredUtf8(stored, m_text);
+            Eintrag(kategorie, m_text);
+        }
+
+    private:
+        QByteArray m_text;
+
+    public:
         virtual void Ende() = 0;
     };
 
