@@ -47,6 +47,10 @@ void RegisterInteractiveBenchmarks(int variant);
 // Registers export and import of the diary as an SQL dump, each beside the sqlite3 shell.
 void RegisterDumpBenchmarks();
 
+// Registers the book export (text, Markdown, HTML beside SQLite reading the same rows; PDF
+// pages a second) and the spell-check marks in a memo of a megabyte.
+void RegisterWriterToolBenchmarks();
+
 // Ends the run after the figures were printed.
 struct TBenchDone {};
 

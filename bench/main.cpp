@@ -233,6 +233,7 @@ int main(int argc, char **argv) {
         RegisterInteractiveBenchmarks(kProgramSchema);
         if (withIndex) RegisterInteractiveBenchmarks(kWithDatumIndex);
         RegisterDumpBenchmarks();
+        RegisterWriterToolBenchmarks();
         benchmark::RunSpecifiedBenchmarks();
     } catch (const TBenchDone &) {
     } catch (const TavolinError &e) {

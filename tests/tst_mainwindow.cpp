@@ -360,6 +360,8 @@ void TestMainWindow::menuOrder() {
           {"mmd_Export", "acliExportDB"},
           {"mmd_Import", "acliImportDB"},
           {"mmd_Sicherungen", "acliSicherungen"},
+
+          {"mmd_Buch", "acliBuchExport"},
           {"mmd_Trenner2", "-"},
           {"mmd_Exit", "acliExit"}}},
         {"mm_Eintrag",
@@ -368,7 +370,9 @@ void TestMainWindow::menuOrder() {
           {"mms_Feiertage", "acliFeiertage"},
           {"mms_Kontakte", "acliKontakte"},
           {"mms_Trenner1", "-"},
-          {"mms_ExportKontakte", "mms_ExportKontakte"}}},
+          {"mms_ExportKontakte", "mms_ExportKontakte"},
+          {"mms_Trenner2", "-"},
+          {"mms_Rechtschreibung", "mms_Rechtschreibung"}}},
         {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
     };
     QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
@@ -403,7 +407,8 @@ void TestMainWindow::menuOrder() {
                          keys.isEmpty() ? a->text() : a->text() + QLatin1Char('\t') + keys);
                 QVERIFY(item->shortcut().isEmpty());
                 QCOMPARE(item->isEnabled(), a->isEnabled());
-                QVERIFY2(!item->icon().isNull(), qPrintable(itemName));
+                // a switch shows its check mark in place of an icon
+                QVERIFY2(!item->icon().isNull() || item->isCheckable(), qPrintable(itemName));
             }
         }
     }

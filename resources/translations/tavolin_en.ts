@@ -2,6 +2,54 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>TBuchExport</name>
+    <message>
+        <source>Die Datei kann nicht geschrieben werden:</source>
+        <comment>err_buch_schreiben</comment>
+        <translation>The file cannot be written:</translation>
+    </message>
+    <message>
+        <source>Der Druck kann nicht beginnen.</source>
+        <comment>err_buch_druck</comment>
+        <translation>Printing cannot begin.</translation>
+    </message>
+    <message>
+        <source>Seite %1</source>
+        <comment>buch_seite</comment>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Tagebuch „%1“, %2 bis %3</source>
+        <comment>buch_titel</comment>
+        <translation>Diary “%1”, %2 to %3</translation>
+    </message>
+    <message>
+        <source>Der erste Tag liegt nach dem letzten.</source>
+        <comment>err_buch_bereich</comment>
+        <translation>The first day is after the last one.</translation>
+    </message>
+    <message>
+        <source>ohne Kategorie</source>
+        <comment>buch_ohne_kategorie</comment>
+        <translation>no category</translation>
+    </message>
+    <message>
+        <source>Kategorie %1</source>
+        <comment>buch_kategorie</comment>
+        <translation>Category %1</translation>
+    </message>
+    <message>
+        <source>Dieses Format wird gedruckt, nicht geschrieben.</source>
+        <comment>err_buch_format</comment>
+        <translation>This format is printed, not written.</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; kann nicht angelegt werden:</source>
+        <comment>err_buch_anlegen</comment>
+        <translation>The file &quot;%1&quot; cannot be created:</translation>
+    </message>
+</context>
+<context>
     <name>TDTavolin</name>
     <message>
         <source>ein Jahr zurück</source>
@@ -258,6 +306,84 @@
     <message>
         <source>&quot;%1&quot; is an invalid integer</source>
         <translation>&quot;%1&quot; is an invalid integer</translation>
+    </message>
+</context>
+<context>
+    <name>TDlgBuchExport</name>
+    <message>
+        <source> — Tagebuch drucken / exportieren</source>
+        <comment>titel_ergaenzung_buch</comment>
+        <translation> — Print / export diary</translation>
+    </message>
+    <message>
+        <source>alle</source>
+        <comment>btn_buch_alle</comment>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <comment>btn_buch_keine</comment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Feiertage und besondere Tage aufnehmen</source>
+        <comment>cb_buch_feiertage</comment>
+        <translation>Include holidays and special days</translation>
+    </message>
+    <message>
+        <source>Drucker</source>
+        <comment>buch_drucker</comment>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>PDF-Datei</source>
+        <comment>buch_pdf</comment>
+        <translation>PDF file</translation>
+    </message>
+    <message>
+        <source>HTML-Datei</source>
+        <comment>buch_html</comment>
+        <translation>HTML file</translation>
+    </message>
+    <message>
+        <source>Markdown-Datei</source>
+        <comment>buch_markdown</comment>
+        <translation>Markdown file</translation>
+    </message>
+    <message>
+        <source>Textdatei (UTF-8)</source>
+        <comment>buch_text</comment>
+        <translation>Text file (UTF-8)</translation>
+    </message>
+    <message>
+        <source>bis</source>
+        <comment>lab_buch_bis</comment>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Zeitraum:</source>
+        <comment>lab_buch_zeitraum</comment>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>Kategorien:</source>
+        <comment>lab_buch_kategorien</comment>
+        <translation>Categories:</translation>
+    </message>
+    <message>
+        <source>Ausgabe:</source>
+        <comment>lab_buch_ausgabe</comment>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>Der erste Tag liegt nach dem letzten.</source>
+        <comment>err_buch_bereich</comment>
+        <translation>The first day is after the last one.</translation>
+    </message>
+    <message>
+        <source>Bitte mindestens eine Kategorie wählen.</source>
+        <comment>err_buch_kategorie</comment>
+        <translation>Please choose at least one category.</translation>
     </message>
 </context>
 <context>
@@ -986,6 +1112,14 @@ and extensive search functions.</translation>
         <source>&quot;%1&quot; ist kein gültiges Datum.</source>
         <comment>error_conv_date</comment>
         <translation>&quot;%1&quot; is not a valid date.</translation>
+    </message>
+</context>
+<context>
+    <name>TRechtschreibung</name>
+    <message>
+        <source>Das Wort steht nur bis zum Programmende im Wörterbuch. Die Datei &quot;%1&quot; kann nicht geschrieben werden:</source>
+        <comment>err_woerterbuch</comment>
+        <translation>The word stays in the dictionary only until the program ends. The file &quot;%1&quot; cannot be written:</translation>
     </message>
 </context>
 <context>
@@ -2026,6 +2160,71 @@ Open the file that is there now and save the text in it?</translation>
         <source>Geburtstag: %1 (%2, %3 Jahre)</source>
         <comment>rsgeburtstag</comment>
         <translation>Birthday: %1 (%2, %3 years)</translation>
+    </message>
+    <message>
+        <source>Tagebuch drucken / exportieren…</source>
+        <comment>rsbuchexport</comment>
+        <translation>Print / export diary…</translation>
+    </message>
+    <message>
+        <source> — Tagebuch exportieren</source>
+        <comment>do_save_buch</comment>
+        <translation> — Export diary</translation>
+    </message>
+    <message>
+        <source>Das Tagebuch wurde exportiert.</source>
+        <comment>erfolg_buch_export</comment>
+        <translation>The diary was exported.</translation>
+    </message>
+    <message>
+        <source>Das Tagebuch wird exportiert …</source>
+        <comment>rsbuchexportiere</comment>
+        <translation>Exporting the diary …</translation>
+    </message>
+    <message>
+        <source>Fehler beim Exportieren des Tagebuchs:</source>
+        <comment>err_buch_export</comment>
+        <translation>Error exporting the diary:</translation>
+    </message>
+    <message>
+        <source>Das Tagebuch wird gedruckt …</source>
+        <comment>rsbuchdrucke</comment>
+        <translation>Printing the diary …</translation>
+    </message>
+    <message>
+        <source>Fehler beim Drucken des Tagebuchs:</source>
+        <comment>err_buch_druck_main</comment>
+        <translation>Error printing the diary:</translation>
+    </message>
+    <message>
+        <source>Rechtschreibung prüfen</source>
+        <comment>rsrechtschreibung</comment>
+        <translation>Check spelling</translation>
+    </message>
+    <message>
+        <source>Dieses Tavolin wurde ohne Rechtschreibprüfung gebaut.</source>
+        <comment>rsohnerechtschreibung</comment>
+        <translation>This Tavolin was built without spell-checking.</translation>
+    </message>
+    <message>
+        <source>Das Wörterbuch „%1“ ist nicht installiert. Die Rechtschreibprüfung bleibt aus.</source>
+        <comment>err_woerterbuch_fehlt</comment>
+        <translation>The dictionary “%1” is not installed. Spell-checking stays off.</translation>
+    </message>
+    <message>
+        <source>(keine Vorschläge)</source>
+        <comment>pum_keinevorschlaege</comment>
+        <translation>(no suggestions)</translation>
+    </message>
+    <message>
+        <source>Zum Wörterbuch hinzufügen</source>
+        <comment>pum_hinzufuegen</comment>
+        <translation>Add to dictionary</translation>
+    </message>
+    <message>
+        <source>Ignorieren</source>
+        <comment>pum_ignorieren</comment>
+        <translation>Ignore</translation>
     </message>
 </context>
 </TS>

@@ -11,6 +11,8 @@
 #include "kaldatmod.h"
 #include "optionclass.h"
 #include "sqlite.h"
+
+#include "rechtschreibmarker.h"
 #include "tavolinapp.h"
 
 #include <QClipboard>
@@ -172,6 +174,13 @@ void TtvMainForm::FormCreate() {
     item(ui->mm_Datenbank, "mmd_Export", ui->acliExportDB);
     item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
     item(ui->mm_Datenbank, "mmd_Sicherungen", ui->acliSicherungen);
+
+    acliBuchExport = new QAction(CommandIcon(18),
+                                 tr("Tagebuch drucken / exportieren…", "rsbuchexport"), this);
+    acliBuchExport->setObjectName(QStringLiteral("acliBuchExport"));
+    connect(acliBuchExport, &QAction::triggered, this, &TtvMainForm::acliBuchExportExecute);
+    addAction(acliBuchExport);
+    item(ui->mm_Datenbank, "mmd_Buch", acliBuchExport);
     item(ui->mm_Datenbank, "mmd_Trenner2", nullptr);
     item(ui->mm_Datenbank, "mmd_Exit", ui->acliExit);
     item(ui->mm_Eintrag, "mms_Suchen", ui->acliFindDB);
@@ -226,7 +235,7 @@ void TtvMainForm::FormCreate() {
     pu_PopUpMenu->setObjectName(QStringLiteral("pu_PopUpMenu"));
     pu_PopUpMenu->addActions({ui->pum_Kopieren, ui->pum_Ausschneiden, ui->pum_Einfuegen});
     connect(ui->mem_Tageseintrag, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pu_PopUpMenu->exec(ui->mem_Tageseintrag->mapToGlobal(p)); });
+            [this](const QPoint &p) { Guard([this, p] { ShowMemoMenu(p); }); });
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
@@ -272,6 +281,7 @@ void TtvMainForm::FormCreate() {
                                 QLatin1Char('\n') + e.message());
     }
     LoadOptions();
+    SetupRechtschreibung();
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());
@@ -452,7 +462,7 @@ void TtvMainForm::ShowStatus(bool open) {
         w->setEnabled(open);
     for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliSicherungen,
                        ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte,
-                       ui->mms_ExportKontakte})
+                       ui->mms_ExportKontakte, acliBuchExport})
         a->setEnabled(open);
     for (QAction *a : {ui->acliOpenDB, ui->acliNewDB, ui->acliExit, ui->acliHilfe, ui->acliInfo})
         a->setEnabled(true);
@@ -535,7 +545,7 @@ void TtvMainForm::MarkModified() {
 }
 
 void TtvMainForm::mem_TageseintragChange() {
-    if (m_MemoLoading) return;
+    if (m_MemoLoading || (m_marker && m_marker->markiert())) return;
     MarkModified();
 }
 

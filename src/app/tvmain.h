@@ -19,6 +19,10 @@
 class QIODevice;
 class QLocalServer;
 class QMenu;
+
+class TDumpFile;
+enum class TDumpKind;
+struct TBuchAuswahl;
 class QTimer;
 class TKalenderPruefung;
 namespace TKalenderCheck {
@@ -27,6 +31,8 @@ struct Result;
 class TDTavolin;
 struct TDayMark;
 class TDatumClass;
+class TRechtschreibMarker;
+class TRechtschreibung;
 class TOptionClass;
 
 namespace Ui {
@@ -57,6 +63,10 @@ public:
     TDTavolin *dtval = nullptr;
     QLocalServer *SoloServer = nullptr;
     TXMLPropStorage xmlMainForm{QStringLiteral("Kalender")};
+
+    // The memo's spell-check (tests and the bench).
+    TRechtschreibung *Rechtschreibung() const { return m_rechtschreibung; }
+    TRechtschreibMarker *RechtschreibMarker() const { return m_marker; }
 
     // Read access for the entry state (tests and dialogs).
     int DayEntryNo() const { return m_DayEntryNo; }
@@ -91,6 +101,11 @@ public:
     bool WriteDumpTagebuch(QIODevice &stream);
     bool WriteDumpBesondereTage(QIODevice &stream);
     bool ImportDump(const QString &fileName);
+
+    // The diary as a readable book: a date range to a file of the chosen format, or to the
+    // printer. False when cancelled or failed (the user was told of a failure).
+    bool ExportBuch(const TBuchAuswahl &auswahl, const QString &fileName);
+    bool DruckeBuch(const TBuchAuswahl &auswahl);
 
     // The days with entries between two dates, drawn bold in the month calendar.
     QSet<QDate> LoadMarkedDays(const QDate &first, const QDate &last);
@@ -185,6 +200,9 @@ public slots:
     void acliInfoExecute();
     void mms_ExportKontakteClick();
     void acliSicherungenExecute();
+
+    void acliBuchExportExecute();
+    void mms_RechtschreibungClick(bool on);
     void SoloServerMessage();
 
 signals:
@@ -252,6 +270,12 @@ private:
     void OpenChosenFile(const QString &path);
     bool ExportDump(const QString &fileName, TDumpKind kind);
     QString OddValuesNote(const TDumpFile::OddValues &odd) const;
+
+    void BuchCommand();
+    // Spell-check of the memo: the checker, its marks, its menu item and the memo's popup.
+    void SetupRechtschreibung();
+    void ShowMemoMenu(const QPoint &pos);
+    QString BuchKalenderName() const;
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
     void SicherungBeimSchliessen();
@@ -269,6 +293,12 @@ private:
     QStringList m_recent;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers
     QString m_exportNote;        // told after the success of the last export
+
+    QAction *acliBuchExport = nullptr;
+    QAction *mms_Rechtschreibung = nullptr;
+    TRechtschreibung *m_rechtschreibung = nullptr;
+    TRechtschreibMarker *m_marker = nullptr;
+    bool m_woerterbuchFehltGemeldet = false;
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
     std::size_t m_current = 0;     // current row while m_rows is not empty

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 TOptionClass::TOptionClass() : m_sqlitelib(QStringLiteral("/lib64/libsqlite3.so.0.8.6")) {}
 
@@ -303,6 +304,30 @@ QString TOptionClass::UnescapeStored(const QString &text) {
         out += c;
     }
     return out;
+}
+
+void TOptionClass::UnescapeStoredUtf8(QByteArrayView text, QByteArray &out) {
+    // the same rule as UnescapeStored; the runs between backslashes are copied whole
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+        const auto *slash = static_cast<const char *>(std::memchr(p, '\\', size_t(end - p)));
+        if (!slash) {
+            out.append(p, end - p);
+            break;
+        }
+        out.append(p, slash - p);
+        p = slash + 1;
+        if (p < end && *p == '\\') {
+            out.append('\\');
+            ++p;
+        } else if (p < end && *p == 'n') {
+            out.append('\n');
+            ++p;
+        } else {
+            out.append('\\');
+        }
+    }
 }
 
 QStringList TOptionClass::SplitEscapedLines(const QString &text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDate>
 #include <QHash>
@@ -162,6 +164,9 @@ public:
     static QStringList SplitEscapedLines(const QString &text);
     // The stored form of a text read back: backslash pairs resolved, line feeds restored.
     static QString UnescapeStored(const QString &text);
+    // The same on the UTF-8 bytes of a stored text, appended to out. The two marks are ASCII
+    // and never part of another character's bytes, so the result is the UTF-8 of the above.
+    static void UnescapeStoredUtf8(QByteArrayView text, QByteArray &out);
     static QString EscapeLineBreaks(const QString &text);
     // DD.MM.YYYY -> date; throws TavolinError on a malformed text or impossible date.
     static QDate TextToDatum(const QString &text);

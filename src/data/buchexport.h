@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "optionclass.h"
+
+class QIODevice;
+class QPagedPaintDevice;
+class TDatumClass;
+struct sqlite3;
+
+// Where the readable diary goes.
+enum class TBuchFormat { Drucker, Pdf, Html, Markdown, Text };
+
+// What the user chose in the print and export dialog.
+struct TBuchAuswahl {
+    QDate Von;
+    QDate Bis;
+    QList<int> Kategorien; // category numbers to include; empty: all
+    bool Feiertage = true; // holidays and private special days under the day headings
+    TBuchFormat Format = TBuchFormat::Pdf;
+};
+
+// Writes a date range of the open calendar as a readable book: one heading per day in the
+// language's long date form, the day's entries in index order with their category, the texts
+// exactly as typed. Plain text, Markdown and HTML are streamed; PDF and the printer get pages
+// with a title line and page numbers. Knows no windows: the main window, tests and the bench
+// use it the same way. Errors are TavolinError; a cancel through the progress callback throws
+// TDumpCancelled.
+class TBuchExport {
+    Q_DECLARE_TR_FUNCTIONS(TBuchExport)
+
+public:
+    // done and total in entries; returns false to stop.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+    TBuchExport(TOptionClass &options, const TDatumClass &datum, const QSqlDatabase &db,
+                QLocale::Language sprache = QLocale::German);
+
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // The calendar's name in the title line.
+    void setKalenderName(const QString &name) { m_name = name; }
+
+    // "Montag, 14. Dezember 2026" / "Monday, December 14, 2026".
+    static QString LangesDatum(const QDate &date, QLocale::Language sprache);
+    QString Titel(const TBuchAuswahl &auswahl) const;
+
+    // Entries the choice covers.
+    qint64 Zaehle(const TBuchAuswahl &auswahl);
+    // Text, Markdown or HTML (UTF-8) to out; returns the entries written.
+    qint64 Schreibe(QIODevice &out, const TBuchAuswahl &auswahl);
+    // Pages on a printer or PDF writer whose painting has not begun; returns the page count.
+    int Drucke(QPagedPaintDevice &device, const TBuchAuswahl &auswahl);
+    // A file of the chosen format (not the printer), written whole or not at all.
+    qint64 Exportiere(const QString &fileName, const TBuchAuswahl &auswahl);
+
+    // Pages of the last Drucke.
+    int seiten() const { return m_seiten; }
+
+    // One day as the writers get it.
+    struct Tag {
+        QDate Datum;
+        QString Ueberschrift;
+        QStringList Notiz; // holidays and special days
+    };
+    // Receives the book in order: title, days, each day's entries.
+    class Ausgabe {
+    public:
+        virtual ~Ausgabe() = default;
+        virtual void Anfang(const QString &titel) = 0;
+        virtual void NeuerTag(const Tag &tag) = 0;
+        // text: the UTF-8 of the text as typed
+        virtual void Eintrag(const QString &kategorie, QByteArrayView text) = 0;
+        // The same from the stored form (UTF-8); a writer that copies the text as it is takes
+        // it straight into its output.
+        virtual void EintragGespeichert(const QString &kategorie, QByteArrayView stored) {
+            m_text.resize(0); // keeps its memory for the next entry
+            TOptionClass::UnescapeStoredUtf8(stored, m_text);
+            Eintrag(kategorie, m_text);
+        }
+
+    private:
+        QByteArray m_text;
+
+    public:
+        virtual void Ende() = 0;
+    };
+
+private:
+    sqlite3 *Handle() const;
+    QString Bedingung(const TBuchAuswahl &auswahl) const;
+    QStringList Notiz(const QDate &date) const;
+    void Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe);
+
+    TOptionClass &m_options;
+    const TDatumClass &m_datum;
+    QSqlDatabase m_db;
+    QLocale::Language m_sprache;
+    Progress m_progress;
+    QString m_name;
+    qint64 m_eintraege = 0;
+    mutable int m_feiertagJahr = 0;
+    mutable QHash<QDate, QStringList> m_feiertage; // the holidays of that year
+
+    int m_seiten = 0;
+};

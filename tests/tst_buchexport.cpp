@@ -1,0 +1,661 @@
+// The diary as a readable book: TBuchExport on a calendar file, without a window.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "buchexport.h"
+#include "datumclass.h"
+#include "dlgbuchexport.h"
+#include "mainenv.h"
+#include "dumpfile.h"
+#include "optionclass.h"
+#include "printanswer.h"
+
+namespace {
+
+// A calendar made with the program's own schema statements, on a connection of its own.
+class Calendar {
+public:
+    Calendar(const QString &file, TOptionClass &o)
+        : m_name(QStringLiteral("tst_buch_%1").arg(++g_connection)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        if (!db.open()) qWarning() << "open failed:" << file << db.lastError().text();
+        QStringList sql = {o.SQLTagCreate(), o.SQLKatCreate(), o.SQLTagIndex(), o.SQLKatIndex()};
+        sql += o.SQLKatInsert();
+        sql += o.SQLTagLookupIndexes();
+        exec(sql);
+    }
+    ~Calendar() {
+        db().close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    bool exec(const QStringList &statements) const {
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("BEGIN;"));
+        for (const QString &sql : statements) {
+            if (!q.exec(sql)) {
+                qWarning() << "statement failed:" << sql << q.lastError().text();
+                q.exec(QStringLiteral("ROLLBACK;"));
+                return false;
+            }
+        }
+        return q.exec(QStringLiteral("COMMIT;"));
+    }
+    // An entry as the memo would store the typed text.
+    bool add(int index, const QDate &date, int category, const QString &typed) const {
+        return exec({insertRow(index, date, category, TOptionClass::EscapeLineBreaks(typed))});
+    }
+
+private:
+    QString m_name;
+};
+
+QString pdfText(const QString &file) {
+    QProcess p;
+    // in drawing order: the layout mode joins a line of dashes with its neighbour
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutBlanks(QString s) {
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+
+// What a reader sees of a rendered document: Qt's own Markdown and HTML readers render it,
+// line separators and non-breaking blanks count as what they stand for.
+QString rendered(const QString &text, TBuchFormat format) {
+    QTextDocument doc;
+    if (format == TBuchFormat::Markdown)
+        doc.setMarkdown(text);
+    else
+        doc.setHtml(text);
+    QString plain = doc.toPlainText();
+    plain.replace(QChar(0x2028), QLatin1Char('\n'));
+    plain.replace(QChar(0x00A0), QLatin1Char(' '));
+    return plain;
+}
+
+const QDate kDay(2026, 12, 14);
+
+// What the print and export dialog showed when it opened.
+struct DialogSeen {
+    QDate von, bis;
+    int ticked = -1;
+    int categories = -1;
+    bool feiertage = false;
+    QString format;
+};
+
+// Answers the print and export dialog: notes its defaults, then sets what `change` sets and
+// clicks OK.
+std::function<void(QWidget *)> answerBuch(DialogSeen *seen,
+                                          std::function<void(TDlgBuchExport *)> change) {
+    return [seen, change](QWidget *w) {
+        auto *dlg = qobject_cast<TDlgBuchExport *>(w);
+        if (!dlg) return;
+        auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lst_Kategorien"));
+        if (seen) {
+            seen->von = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Von"))->date();
+            seen->bis = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->date();
+            seen->categories = list->count();
+            seen->ticked = 0;
+            for (int i = 0; i < list->count(); ++i)
+                seen->ticked += list->item(i)->checkState() == Qt::Checked;
+            seen->feiertage = dlg->findChild<QCheckBox *>(QStringLiteral("cb_Feiertage"))->isChecked();
+            seen->format = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"))->currentText();
+        }
+        if (change) change(dlg);
+        dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    };
+}
+
+void chooseFormat(TDlgBuchExport *dlg, TBuchFormat f) {
+    auto *combo = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"));
+    combo->setCurrentIndex(combo->findData(int(f)));
+}
+
+const QStringList kBuchRows = {
+    insertRow(1, QDate(2026, 11, 30), 1, QStringLiteral("November")),
+    insertRow(2, QDate(2026, 12, 1), 2, QStringLiteral("Dezember erster")),
+    insertRow(3, QDate(2026, 12, 24), 3, QStringLiteral("Heiligabend <Feier> & *Gans*")),
+    insertRow(4, QDate(2026, 12, 31), 4, QStringLiteral("Dezember letzter")),
+    insertRow(5, QDate(2027, 1, 1), 5, QStringLiteral("Januar")),
+};
+
+QString readBack(const QString &file, TBuchFormat f) {
+    if (f == TBuchFormat::Pdf) return pdfText(file);
+    const QString raw = QString::fromUtf8(fileBytes(file));
+    return f == TBuchFormat::Text ? raw : rendered(raw, f);
+}
+
+} // namespace
+
+class TstBuchExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_file = m_tmp->filePath(QStringLiteral("buch.db"));
+        m_cal = std::make_unique<Calendar>(m_file, m_o);
+    }
+    void cleanup() {
+        m_cal.reset();
+        m_tmp.reset();
+        m_o.setFTageSorted({});
+        m_o.setFTageLoaded(false);
+    }
+
+    void longDate_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("de") << kDay << int(QLocale::German) << "Montag, 14. Dezember 2026";
+        QTest::newRow("en") << kDay << int(QLocale::English) << "Monday, December 14, 2026";
+        QTest::newRow("de März") << QDate(2024, 3, 1) << int(QLocale::German)
+                                 << "Freitag, 1. März 2024";
+        QTest::newRow("en leap") << QDate(2024, 2, 29) << int(QLocale::English)
+                                 << "Thursday, February 29, 2024";
+    }
+    void longDate() {
+        QFETCH(QDate, date);
+        QFETCH(int, language);
+        QFETCH(QString, expected);
+        QCOMPARE(TBuchExport::LangesDatum(date, QLocale::Language(language)), expected);
+    }
+
+    // The byte form of the stored-text rule gives what the text form gives.
+    void unescapeBytes_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "ohne Zeichen";
+        QTest::newRow("line breaks") << "eins\\nzwei\\n\\ndrei";
+        QTest::newRow("doubled") << "C:\\\\neu und \\\\\\\\";
+        QTest::newRow("lone backslash") << "a\\b \\x \\";
+        QTest::newRow("at the end") << "Ende\\";
+        QTest::newRow("umlauts emoji") << "Grüße\\n🎂 \\\\n Straße";
+        QTest::newRow("empty") << "";
+    }
+    void unescapeBytes() {
+        QFETCH(QString, stored);
+        QByteArray out("vorher");
+        TOptionClass::UnescapeStoredUtf8(stored.toUtf8(), out);
+        QCOMPARE(QString::fromUtf8(out), QStringLiteral("vorher") + TOptionClass::UnescapeStored(stored));
+    }
+
+    // Each awkward text through each format reads back exactly as typed.
+    void awkwardText_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("typed");
+        const QList<QPair<const char *, QString>> texts = {
+            {"backslashes", QStringLiteral("C:\\neu\\temp und \\\\server\\n am Ende \\")},
+            {"html", QStringLiteral("<b>fett</b> & &amp; \"zitat\" 'x' <script>alert(1)</script>")},
+            {"markdown",
+             QStringLiteral("*stern* _unter_ **fett** `code` ~~durch~~ [link](http://x.de)\n"
+                            "# keine Überschrift\n- kein Punkt\n+ auch keiner\n1. keine Liste\n"
+                            "> kein Zitat\n| a | b |\n---\n===\n![bild](x.png) <http://y.de>")},
+            {"emoji", QStringLiteral("Geburtstag 🎂🎉 – Grüße, Straße, Ærø 😀 ☀ ♥ ☺")},
+            {"long line", QStringLiteral("Wort ").repeated(1500).trimmed() + QStringLiteral(" ") +
+                              QStringLiteral("x").repeated(5000)},
+            {"indented", QStringLiteral("erste Zeile\n    eingerückt\n\tmit Tab\nletzte")},
+        };
+        const QList<QPair<const char *, TBuchFormat>> formats = {
+            {"text", TBuchFormat::Text},
+            {"markdown", TBuchFormat::Markdown},
+            {"html", TBuchFormat::Html},
+            {"pdf", TBuchFormat::Pdf}};
+        for (const auto &f : formats)
+            for (const auto &t : texts)
+                QTest::addRow("%s %s", f.first, t.first) << int(f.second) << t.second;
+    }
+    void awkwardText() {
+        QFETCH(int, format);
+        QFETCH(QString, typed);
+        const auto fmt = TBuchFormat(format);
+        QVERIFY(m_cal->add(1, kDay, 3, typed));
+        QVERIFY(m_cal->add(2, kDay, 1, QStringLiteral("zweiter Eintrag")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        TBuchAuswahl a{kDay, kDay, {}, false, fmt};
+        const QString out = m_tmp->filePath(QStringLiteral("buch.out"));
+        QCOMPARE(buch.Exportiere(out, a), qint64(2));
+        const QString raw = QString::fromUtf8(fileBytes(out));
+        switch (fmt) {
+        case TBuchFormat::Text:
+            QVERIFY(raw.contains(QStringLiteral("\n[Auto]\n") + typed + QStringLiteral("\n")));
+            QVERIFY(raw.contains(QStringLiteral("Montag, 14. Dezember 2026\n")));
+            // index order: the entry saved first comes first, whatever its category
+            QVERIFY(raw.indexOf(QStringLiteral("[Auto]")) < raw.indexOf(QStringLiteral("[Arbeit]")));
+            break;
+        case TBuchFormat::Markdown: {
+            const QString shown = rendered(raw, fmt);
+            // a tab that indents a line shows as four blanks
+            QString expected = typed;
+            expected.replace(QStringLiteral("\n\t"), QStringLiteral("\n    "));
+            QVERIFY2(shown.contains(QStringLiteral("Auto\n") + expected + QStringLiteral("\n")),
+                     qPrintable(shown.left(2000)));
+            // one heading per day and one per entry, nothing the text made
+            QCOMPARE(raw.count(QRegularExpression(QStringLiteral("(?m)^## "))), 1);
+            QCOMPARE(raw.count(QRegularExpression(QStringLiteral("(?m)^### "))), 2);
+            break;
+        }
+        case TBuchFormat::Html: {
+            const QString shown = rendered(raw, fmt);
+            QVERIFY2(shown.contains(QStringLiteral("Auto\n") + typed + QStringLiteral("\n")),
+                     qPrintable(shown.left(2000)));
+            QVERIFY(!raw.contains(QStringLiteral("<script>")));
+            QVERIFY(!raw.contains(QStringLiteral("<b>fett")));
+            QVERIFY(raw.startsWith(QStringLiteral("<!DOCTYPE html>")));
+            break;
+        }
+        case TBuchFormat::Pdf: {
+            if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+                QSKIP("pdftotext is not installed");
+            QString text = pdfText(out);
+            // a text longer than a page goes on under the next page's title line
+            text.remove(QRegularExpression(QStringLiteral("Seite \\d+\\s*\\f?Tagebuch „“, 14\\. "
+                                                          "Dezember 2026 bis 14\\. Dezember 2026")));
+            // Qt's PDF writer maps no characters beyond the 16-bit range back to text, so
+            // pdftotext cannot read those emoji; every other character must come back
+            QString readable = typed;
+            readable.remove(QRegularExpression(QStringLiteral("[\\x{10000}-\\x{10FFFF}]")));
+            // lines are wrapped at the page width: compare without blanks
+            QVERIFY2(withoutBlanks(text).contains(withoutBlanks(readable)),
+                     qPrintable(text.left(2000)));
+            QVERIFY(text.contains(QStringLiteral("Montag, 14. Dezember 2026")));
+            break;
+        }
+        case TBuchFormat::Drucker:
+            QFAIL("not a file format");
+        }
+    }
+
+    // Nothing in the range: a title and no day; with holidays wanted, only holiday days.
+    void emptyRange_data() {
+        QTest::addColumn<QDate>("von");
+        QTest::addColumn<QDate>("bis");
+        QTest::addColumn<bool>("feiertage");
+        QTest::addColumn<QStringList>("days");
+        QTest::newRow("no entries") << QDate(2026, 3, 2) << QDate(2026, 3, 20) << false
+                                    << QStringList();
+        QTest::newRow("no entries, no holidays")
+            << QDate(2026, 3, 2) << QDate(2026, 3, 3) << true << QStringList();
+        QTest::newRow("holiday only")
+            << QDate(2026, 10, 2) << QDate(2026, 10, 3) << true
+            << QStringList{QStringLiteral("Freitag, 2. Oktober 2026"),
+                           QStringLiteral("Samstag, 3. Oktober 2026")};
+    }
+    void emptyRange() {
+        QFETCH(QDate, von);
+        QFETCH(QDate, bis);
+        QFETCH(bool, feiertage);
+        QFETCH(QStringList, days);
+        QVERIFY(m_cal->add(1, QDate(2026, 3, 1), 1, QStringLiteral("davor")));
+        QVERIFY(m_cal->add(2, QDate(2026, 10, 5), 1, QStringLiteral("danach")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        buch.setKalenderName(QStringLiteral("Leer"));
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        const TBuchAuswahl a{von, bis, {}, feiertage, TBuchFormat::Text};
+        QCOMPARE(buch.Schreibe(buf, a), qint64(0));
+        const QStringList lines = QString::fromUtf8(buf.data()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), buch.Titel(a));
+        QStringList headings;
+        for (int i = 1; i + 1 < lines.size(); ++i)
+            if (!lines.at(i + 1).isEmpty() && lines.at(i + 1).count(QLatin1Char('-')) ==
+                                                  lines.at(i + 1).size())
+                headings << lines.at(i);
+        QCOMPARE(headings, days);
+        QVERIFY(!buf.data().contains("davor"));
+        QVERIFY(!buf.data().contains("danach"));
+
+        // the PDF of an empty range is one page with its title
+        const QString pdf = m_tmp->filePath(QStringLiteral("leer.pdf"));
+        TBuchAuswahl p = a;
+        p.Format = TBuchFormat::Pdf;
+        buch.Exportiere(pdf, p);
+        QCOMPARE(buch.seiten(), 1);
+        QCOMPARE(pdfPages(pdf), 1);
+    }
+
+    // A range across a year: the days of both years, in date order, holidays beneath.
+    void acrossYear() {
+        m_o.setFTageSorted({QStringLiteral("2026-01-01: Jubiläum (2000).")});
+        m_o.setFTageLoaded(true);
+        QVERIFY(m_cal->add(1, QDate(2025, 12, 30), 1, QStringLiteral("zu früh")));
+        QVERIFY(m_cal->add(2, QDate(2026, 1, 1), 4, QStringLiteral("Neujahr zweiter")));
+        QVERIFY(m_cal->add(3, QDate(2025, 12, 31), 2, QStringLiteral("Silvester Text")));
+        QVERIFY(m_cal->add(4, QDate(2026, 1, 1), 5, QStringLiteral("Neujahr dritter")));
+        QVERIFY(m_cal->add(5, QDate(2026, 1, 2), 1, QStringLiteral("zu spät")));
+        QVERIFY(m_cal->exec({QStringLiteral("UPDATE TAGEBUCH SET TAGINDEX = 0 WHERE TAGINDEX = 4")}));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        const TBuchAuswahl a{QDate(2025, 12, 31), QDate(2026, 1, 1), {}, true, TBuchFormat::Text};
+        QCOMPARE(buch.Zaehle(a), qint64(3));
+        QCOMPARE(buch.Schreibe(buf, a), qint64(3));
+        const QString text = QString::fromUtf8(buf.data());
+        const QString expected = buch.Titel(a) + QLatin1Char('\n') +
+                                 QString(buch.Titel(a).size(), QLatin1Char('=')) +
+                                 QStringLiteral("\n\n"
+                                                "Mittwoch, 31. Dezember 2025\n"
+                                                "---------------------------\n"
+                                                "Silvester\n"
+                                                "\n[Arzt]\nSilvester Text\n"
+                                                "\n"
+                                                "Donnerstag, 1. Januar 2026\n"
+                                                "--------------------------\n"
+                                                "Feiertag: Neujahr\n"
+                                                "Jubiläum (2000).\n"
+                                                "\n[Bank]\nNeujahr dritter\n"
+                                                "\n[Ämter]\nNeujahr zweiter\n");
+        QCOMPARE(text, expected);
+    }
+
+    // Only the chosen categories; an unknown category number is named by its number.
+    void categoryFilter_data() {
+        QTest::addColumn<QList<int>>("categories");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << QList<int>{}
+                             << QStringList{"eins", "zwei", "drei", "vier", "fremd"};
+        QTest::newRow("two") << QList<int>{2, 5} << QStringList{"zwei", "vier"};
+        QTest::newRow("one") << QList<int>{22} << QStringList{"drei"};
+        QTest::newRow("unknown number") << QList<int>{99} << QStringList{"fremd"};
+        QTest::newRow("none of them") << QList<int>{7} << QStringList{};
+    }
+    void categoryFilter() {
+        QFETCH(QList<int>, categories);
+        QFETCH(QStringList, shown);
+        QVERIFY(m_cal->add(1, kDay, 1, QStringLiteral("eins")));
+        QVERIFY(m_cal->add(2, kDay, 2, QStringLiteral("zwei")));
+        QVERIFY(m_cal->add(3, kDay.addDays(1), 22, QStringLiteral("drei")));
+        QVERIFY(m_cal->add(4, kDay.addDays(2), 5, QStringLiteral("vier")));
+        QVERIFY(m_cal->add(5, kDay.addDays(2), 99, QStringLiteral("fremd")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        const TBuchAuswahl a{kDay, kDay.addDays(2), categories, false, TBuchFormat::Markdown};
+        QCOMPARE(buch.Schreibe(buf, a), qint64(shown.size()));
+        const QString md = QString::fromUtf8(buf.data());
+        QStringList found;
+        for (const char *t : {"eins", "zwei", "drei", "vier", "fremd"})
+            if (md.contains(QLatin1Char('\n') + QLatin1String(t) + QLatin1Char('\n')))
+                found << QLatin1String(t);
+        QCOMPARE(found, shown);
+        if (shown.contains(QStringLiteral("fremd"))) QVERIFY(md.contains("### Kategorie 99\n"));
+        if (shown.contains(QStringLiteral("drei"))) QVERIFY(md.contains("### Besondere Tage\n"));
+        // days without a chosen entry get no heading
+        const QHash<QString, int> dayOf = {
+            {"eins", 0}, {"zwei", 0}, {"drei", 1}, {"vier", 2}, {"fremd", 2}};
+        QSet<int> days;
+        for (const QString &t : shown)
+            days << dayOf.value(t);
+        QCOMPARE(md.count(QStringLiteral("\n## ")), days.size());
+    }
+
+    // Many pages: each has the title line and its number; the day heading is in the text.
+    void pdfPagesAndTitle() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        QStringList rows;
+        for (int i = 1; i <= 120; ++i)
+            rows << insertRow(i, kDay.addDays(i / 4), 1 + i % 22,
+                              QStringLiteral("Eintrag %1\\nzweite Zeile").arg(i));
+        QVERIFY(m_cal->exec(rows));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        buch.setKalenderName(QStringLiteral("Mein Buch"));
+        const QString pdf = m_tmp->filePath(QStringLiteral("viele.pdf"));
+        const TBuchAuswahl a{kDay, kDay.addDays(40), {}, true, TBuchFormat::Pdf};
+        QCOMPARE(buch.Exportiere(pdf, a), qint64(120));
+        const int pages = buch.seiten();
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QCOMPARE(pdfPages(pdf), pages);
+        const QStringList pageTexts = pdfText(pdf).split(QLatin1Char('\f'));
+        for (int p = 0; p < pages; ++p) {
+            const QString &t = pageTexts.at(p);
+            QVERIFY2(t.contains(QStringLiteral("Tagebuch „Mein Buch“, 14. Dezember 2026 bis "
+                                               "23. Januar 2027")),
+                     qPrintable(t.left(300)));
+            QVERIFY2(t.contains(QStringLiteral("Seite %1").arg(p + 1)), qPrintable(t.right(300)));
+        }
+        const QString all = pageTexts.join(QLatin1Char('\n'));
+        for (int i = 1; i <= 120; ++i)
+            QVERIFY2(all.contains(QStringLiteral("Eintrag %1\n").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY(all.contains(QStringLiteral("Freitag, 25. Dezember 2026")));
+        QVERIFY(all.contains(QStringLiteral("Feiertag: Erster Weihnachtstag")));
+    }
+
+    // A cancel or a failure leaves no file, and an existing file as it was.
+    void cancelLeavesNoFile_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("existing");
+        for (const auto &[name, f] : QList<QPair<const char *, TBuchFormat>>{
+                 {"text", TBuchFormat::Text},
+                 {"markdown", TBuchFormat::Markdown},
+                 {"html", TBuchFormat::Html},
+                 {"pdf", TBuchFormat::Pdf}}) {
+            QTest::addRow("%s new", name) << int(f) << false;
+            QTest::addRow("%s existing", name) << int(f) << true;
+        }
+    }
+    void cancelLeavesNoFile() {
+        QFETCH(int, format);
+        QFETCH(bool, existing);
+        QStringList rows;
+        for (int i = 1; i <= 2000; ++i)
+            rows << insertRow(i, kDay.addDays(i / 10), 1, QStringLiteral("Text %1").arg(i));
+        QVERIFY(m_cal->exec(rows));
+        const QString out = m_tmp->filePath(QStringLiteral("abbruch.out"));
+        if (existing) {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("alt");
+        }
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        qint64 seen = 0;
+        buch.setProgress([&seen](qint64 done, qint64 total) {
+            seen = done;
+            return total == 2000 && done < 1000;
+        });
+        const TBuchAuswahl a{kDay, kDay.addDays(300), {}, false, TBuchFormat(format)};
+        QVERIFY_THROWS_EXCEPTION(TDumpCancelled, buch.Exportiere(out, a));
+        QVERIFY(seen >= 1000 && seen < 2000);
+        QCOMPARE(QFile::exists(out), existing);
+        if (existing) QCOMPARE(fileBytes(out), QByteArray("alt"));
+        const QStringList left =
+            existing ? QStringList{"abbruch.out", "buch.db"} : QStringList{"buch.db"};
+        QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), left);
+    }
+
+    void badRange() {
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY_THROWS_EXCEPTION(
+            TavolinError,
+            buch.Schreibe(buf, {kDay, kDay.addDays(-1), {}, false, TBuchFormat::Text}));
+    }
+
+    // --- the command in the main window ---
+
+    // In the first menu after the dump import, usable only with an open calendar.
+    void menuItem() {
+        Env env;
+        QVERIFY(env.ready());
+        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mm_Datenbank"));
+        QVERIFY(menu);
+        const QList<QAction *> items = menu->actions();
+        QAction *item = env.action("mmd_Buch");
+        QVERIFY(item);
+        QCOMPARE(items.indexOf(item), items.indexOf(env.action("mmd_Import")) + 1);
+        QCOMPARE(item->text(), QStringLiteral("Tagebuch drucken / exportieren…"));
+        QVERIFY(!item->isEnabled());
+        QVERIFY(!env.action("acliBuchExport")->isEnabled());
+        QVERIFY(env.newCalendar(env.path(QStringLiteral("m.db"))));
+        QVERIFY(item->isEnabled());
+        env.closeCalendar();
+        QVERIFY(!item->isEnabled());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // The dialog opens on the shown month with every category; the file holds that month.
+    void exportCommand_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("markdown") << int(TBuchFormat::Markdown) << "buch.md";
+        QTest::newRow("html") << int(TBuchFormat::Html) << "buch.html";
+        QTest::newRow("text") << int(TBuchFormat::Text) << "buch.txt";
+        QTest::newRow("pdf") << int(TBuchFormat::Pdf) << "buch.pdf";
+    }
+    void exportCommand() {
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        env.selectDay(QDate(2026, 12, 14));
+        DialogSeen seen;
+        const QString target = env.path(QStringLiteral("out/") + name);
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("out"))));
+        env.answers->answerWith(answerBuch(&seen, [format](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat(format));
+        }));
+        env.answers->answerFile(target);
+        env.answers->answerBox(QMessageBox::Ok);
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(seen.von, QDate(2026, 12, 1));
+        QCOMPARE(seen.bis, QDate(2026, 12, 31));
+        QCOMPARE(seen.categories, 22);
+        QCOMPARE(seen.ticked, 22);
+        QVERIFY(seen.feiertage);
+        QCOMPARE(seen.format, QStringLiteral("PDF-Datei"));
+        QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Das Tagebuch wurde exportiert.")});
+        QCOMPARE(QDir(env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{name});
+        const QString text = readBack(target, TBuchFormat(format));
+        for (const char *in : {"Dezember erster", "Heiligabend <Feier> & *Gans*",
+                               "Dezember letzter", "Donnerstag, 24. Dezember 2026",
+                               "Heiligabend", "Tagebuch „k“, 1. Dezember 2026 bis 31. Dezember 2026"})
+            QVERIFY2(text.contains(QString::fromUtf8(in)), in);
+        QVERIFY(!text.contains(QStringLiteral("November")));
+        QVERIFY(!text.contains(QStringLiteral("Januar")));
+        QCOMPARE(env.opt().ExportVerz(), env.path(QStringLiteral("out/")));
+        QVERIFY(env.opt().isDBOpen());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // An existing file is left as it is, as the dump export does, and the user is told.
+    void exportOntoExistingFile() {
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        const QString target = env.path(QStringLiteral("da.txt"));
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("schon da");
+        }
+        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat::Text);
+        }));
+        env.answers->answerFile(target);
+        env.answers->answerBox(QMessageBox::Ok);
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(env.boxTexts(),
+                 QStringList{QStringLiteral("Die Datei \"%1\" gibt es schon. Es wurde nichts "
+                                            "exportiert.")
+                                 .arg(target)});
+        QCOMPARE(fileBytes(target), QByteArray("schon da"));
+        QVERIFY(env.opt().isDBOpen());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // Printing: the printer dialog, then pages with the title line and page numbers.
+    void printCommand() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        env.selectDay(QDate(2026, 12, 14));
+        const QString pdf = env.path(QStringLiteral("druck.pdf"));
+        QString printerName;
+        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat::Drucker);
+        }));
+        env.answers->answerWith(printToPdf(pdf, &printerName));
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QVERIFY(QTest::qWaitFor([&] { return pdfPages(pdf) == 1; }, 5000));
+        QCOMPARE(printerName, QStringLiteral("dlg_Printer"));
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Seite 1")));
+        QVERIFY(text.contains(QStringLiteral("Heiligabend <Feier> & *Gans*")));
+        QVERIFY(text.contains(QStringLiteral("Tagebuch „k“, 1. Dezember 2026 bis")));
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // A choice that cannot be run is refused with a box, and the dialog stays open.
+    void dialogRefuses_data() {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("last before first") << 0 << "Der erste Tag liegt nach dem letzten.";
+        QTest::newRow("no category") << 1 << "Bitte mindestens eine Kategorie wählen.";
+    }
+    void dialogRefuses() {
+        QFETCH(int, what);
+        QFETCH(QString, box);
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        env.answers->answerWith(answerBuch(nullptr, [what](TDlgBuchExport *d) {
+            if (what == 0)
+                d->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->setDate(QDate(2000, 1, 1));
+            else
+                d->findChild<QPushButton *>(QStringLiteral("btnKeine"))->click();
+        }));
+        env.answers->answerBox(QMessageBox::Ok);
+        bool stillOpen = false;
+        env.answers->answerWith([&stillOpen](QWidget *w) {
+            stillOpen = qobject_cast<TDlgBuchExport *>(w) != nullptr;
+            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+        });
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(env.boxTexts(), QStringList{box});
+        QVERIFY(stillOpen);
+        QVERIFY(QDir(env.tmp.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+private:
+    TOptionClass m_o;
+    TDatumClass m_datum;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_file;
+    std::unique_ptr<Calendar> m_cal;
+};
+
+QTEST_MAIN(TstBuchExport)
+#include "tst_buchexport.moc"
