@@ -1534,7 +1534,7 @@ and extensive search functions.</translation>
     <message>
         <source>Beim Schließen eines geänderten Kalenders und vor einem Import legt Tavolin eine Kopie an: im Ordner ›.local/share/orvex/Tavolin/Sicherungen‹, benannt nach Kalender, Datum und Uhrzeit; die zehn neuesten je Kalender bleiben. Jede Kopie ist ein vollständiger Kalender: Mit „Öffnen“ lässt sie sich ansehen. Zum Wiederherstellen den Kalender schließen und die Kopie an seine Stelle kopieren. „Export“ schreibt zusätzlich einen SQL-Dump, den „Import“ wieder einliest.</source>
         <comment>bedienung 9</comment>
-        <translation>When a changed calendar is closed and before an import, Tavolin makes a copy: in the folder ›.local/share/orvex/Tavolin/Sicherungen‹, named after the calendar, date and time; the ten newest of each calendar are kept. Every copy is a complete calendar: “Open” shows it. To restore, close the calendar and copy the backup in its place. “Export” also writes an SQL dump that “Import” reads back.</translation>
+        <translation type="vanished">When a changed calendar is closed and before an import, Tavolin makes a copy: in the folder ›.local/share/orvex/Tavolin/Sicherungen‹, named after the calendar, date and time; the ten newest of each calendar are kept. Every copy is a complete calendar: “Open” shows it. To restore, close the calendar and copy the backup in its place. “Export” also writes an SQL dump that “Import” reads back.</translation>
     </message>
     <message>
         <source>Tastenkürzel</source>
@@ -1560,6 +1560,11 @@ and extensive search functions.</translation>
         <source>Im Text: Strg+C kopieren, Strg+X ausschneiden, Strg+V einfügen</source>
         <comment>bedienung 14</comment>
         <translation>In the text: Ctrl+C copy, Ctrl+X cut, Ctrl+V paste</translation>
+    </message>
+    <message>
+        <source>Beim Schließen eines geänderten Kalenders, vor einem Import und bevor die Suche viele Treffer löscht oder ihre Kategorie ändert, legt Tavolin eine Kopie an: im Ordner ›.local/share/orvex/Tavolin/Sicherungen‹, je Kalenderdatei in einem eigenen Unterordner, benannt nach Datum und Uhrzeit; die zehn neuesten je Kalender bleiben. „Datenbank › Sicherungen…“ listet sie: „Öffnen“ zeigt eine Kopie als Kalender, „Wiederherstellen“ sichert erst den jetzigen Stand und setzt dann die Kopie ein. „Export“ schreibt zusätzlich einen SQL-Dump, den „Import“ wieder einliest.</source>
+        <comment>bedienung 9</comment>
+        <translation>When a changed calendar is closed, before an import, and before the search deletes many hits or changes their category, Tavolin makes a copy: in the folder ›.local/share/orvex/Tavolin/Sicherungen‹, in a subfolder of its own for each calendar file, named after date and time; the ten newest of each calendar are kept. “Database › Backups…” lists them: “Open” shows a copy as a calendar, “Restore” first backs up the current state and then puts the copy in its place. “Export” also writes an SQL dump that “Import” reads back.</translation>
     </message>
 </context>
 <context>

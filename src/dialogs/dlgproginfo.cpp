@@ -99,12 +99,13 @@ void TdlgProgramInfo::FormCreate() {
            "bedienung 7"),
         QString(),
         tr("Sicherungen", "bedienung 8"),
-        tr("Beim Schließen eines geänderten Kalenders und vor einem Import legt Tavolin eine "
-           "Kopie an: im Ordner ›.local/share/orvex/Tavolin/Sicherungen‹, benannt nach Kalender, "
-           "Datum und Uhrzeit; die zehn neuesten je Kalender bleiben. Jede Kopie ist ein "
-           "vollständiger Kalender: Mit „Öffnen“ lässt sie sich ansehen. Zum Wiederherstellen "
-           "den Kalender schließen und die Kopie an seine Stelle kopieren. „Export“ schreibt "
-           "zusätzlich einen SQL-Dump, den „Import“ wieder einliest.",
+        tr("Beim Schließen eines geänderten Kalenders, vor einem Import und bevor die Suche viele Treffer "
+           "löscht oder ihre Kategorie ändert, legt Tavolin eine Kopie an: im Ordner "
+           "›.local/share/orvex/Tavolin/Sicherungen‹, je Kalenderdatei in einem eigenen Unterordner, "
+           "benannt nach Datum und Uhrzeit; die zehn neuesten je Kalender bleiben. "
+           "„Datenbank › Sicherungen…“ listet sie: „Öffnen“ zeigt eine Kopie als Kalender, "
+           "„Wiederherstellen“ sichert erst den jetzigen Stand und setzt dann die Kopie ein. "
+           "„Export“ schreibt zusätzlich einen SQL-Dump, den „Import“ wieder einliest.",
            "bedienung 9"),
         QString(),
         tr("Tastenkürzel", "bedienung 10"),
