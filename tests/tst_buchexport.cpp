@@ -498,7 +498,7 @@ private slots:
 
     // --- the command in the main window ---
 
-    // In the first menu after the dump import, usable only with an open calendar.
+    // In the first menu after the dump import and the backups, usable only with an open calendar.
     void menuItem() {
         Env env;
         QVERIFY(env.ready());
@@ -507,7 +507,7 @@ private slots:
         const QList<QAction *> items = menu->actions();
         QAction *item = env.action("mmd_Buch");
         QVERIFY(item);
-        QCOMPARE(items.indexOf(item), items.indexOf(env.action("mmd_Import")) + 1);
+        QCOMPARE(items.indexOf(item), items.indexOf(env.action("mmd_Sicherungen")) + 1);
         QCOMPARE(item->text(), QStringLiteral("Tagebuch drucken / exportieren…"));
         QVERIFY(!item->isEnabled());
         QVERIFY(!env.action("acliBuchExport")->isEnabled());
