@@ -317,6 +317,7 @@ private slots:
     void oddValuesRoundTrip_data();
     void oddValuesRoundTrip();
     void earlierLineFeedForm();
+    void importIntoLockedCalendar();
     void cancel();
 
     void exportCommand_data();
@@ -879,6 +880,42 @@ void TestDump::earlierLineFeedForm() {
 }
 
 // Cancelled in the middle: the export stops, the import is rolled back.
+// Another program holding the calendar: the user reads why in German, SQLite's text after it,
+// and the calendar is left as it was.
+void TestDump::importIntoLockedCalendar() {
+    QTemporaryDir tmp;
+    TOptionClass o;
+    const QString path = tmp.filePath(QStringLiteral("k.db"));
+    Calendar cal(path);
+    QVERIFY(cal.create(o));
+    QVERIFY(cal.exec(kMixedRows));
+    const QString file = tmp.filePath(QStringLiteral("k.sql"));
+    QVERIFY(writeFile(file, dumpOf(o, cal, TDumpKind::Kalender)));
+    const QStringList before = cal.snapshot();
+    {
+        QSqlDatabase dbo = cal.db();
+        QSqlQuery(dbo).exec(QStringLiteral("PRAGMA busy_timeout = 0;"));
+    }
+
+    Calendar other(path);
+    QVERIFY(other.exec({})); // opens the file
+    QSqlQuery lock(other.db());
+    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE;")));
+
+    TDumpFile dump(o, cal.db());
+    QString error;
+    try {
+        dump.Import(file);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("Der Kalender wird von einem anderen Programm benutzt.")),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
+    QVERIFY(lock.exec(QStringLiteral("ROLLBACK;")));
+    QCOMPARE(cal.snapshot(), before);
+}
+
 void TestDump::cancel() {
     QTemporaryDir tmp;
     TOptionClass o;

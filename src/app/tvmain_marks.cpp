@@ -50,7 +50,7 @@ bool TtvMainForm::LoadBirthdays() {
         q.setForwardOnly(true);
         if (!q.exec(m_options.SQLKonGeburtstage())) {
             const QSqlError e = q.lastError();
-            throw TavolinError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            throw TavolinError(TSqlite::ErrorText(e));
         }
         while (q.next()) {
             const QDate born = QDate::fromString(q.value(2).toString(), Qt::ISODate);

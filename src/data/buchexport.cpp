@@ -3,6 +3,7 @@
 #include "datumclass.h"
 #include "dumpfile.h"
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinerror.h"
 
 #include <QFont>
@@ -27,7 +28,7 @@ constexpr qint64 kStepRows = 256;
 constexpr qsizetype kChunk = 1 << 20;
 
 QString sqliteMessage(sqlite3 *h) {
-    return QString::fromUtf8(sqlite3_errmsg(h));
+    return TSqlite::ErrorText(h);
 }
 
 class Query {
@@ -94,9 +95,9 @@ public:
         if (m_buf.isEmpty()) return;
         // as bytes, so no device keeps a share of the buffer, which is then used again
         if (m_out.write(m_buf.constData(), m_buf.size()) != m_buf.size())
-            throw TavolinError(TBuchExport::tr("Die Datei kann nicht geschrieben werden:",
-                                               "err_buch_schreiben") +
-                               QLatin1Char('\n') + m_out.errorString());
+            throw TavolinError(
+                TBuchExport::tr("Die Datei kann nicht geschrieben werden:", "err_buch_schreiben") +
+                QLatin1Char('\n') + m_out.errorString());
         m_buf.resize(0);
     }
 
@@ -126,8 +127,8 @@ public:
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
         QByteArray &b = m_s.buf();
-        b += '\n' + tag.Ueberschrift.toUtf8() + '\n' +
-             QByteArray(tag.Ueberschrift.size(), '-') + '\n';
+        b += '\n' + tag.Ueberschrift.toUtf8() + '\n' + QByteArray(tag.Ueberschrift.size(), '-') +
+             '\n';
         for (const QString &line : tag.Notiz)
             b += line.toUtf8() + '\n';
         m_s.maybeFlush();
@@ -185,8 +186,7 @@ void appendMarkdownLine(QByteArray &b, QByteArrayView line) {
             break;
     }
     // a list, heading underline or numbered list is only markup at the line's start
-    if (i < line.size() && (line.at(i) == '-' || line.at(i) == '+' || line.at(i) == '='))
-        b += '\\';
+    if (i < line.size() && (line.at(i) == '-' || line.at(i) == '+' || line.at(i) == '=')) b += '\\';
     qsizetype digitsEnd = i;
     while (digitsEnd < line.size() && line.at(digitsEnd) >= '0' && line.at(digitsEnd) <= '9')
         ++digitsEnd;
@@ -262,10 +262,18 @@ void appendHtml(QByteArray &b, QByteArrayView text) {
     for (qsizetype i = kHtml.next(text, 0); i < text.size(); i = kHtml.next(text, i + 1)) {
         b.append(text.data() + run, i - run);
         switch (text.at(i)) {
-        case '&': b += "&amp;"; break;
-        case '<': b += "&lt;"; break;
-        case '>': b += "&gt;"; break;
-        default: b += "&quot;"; break;
+        case '&':
+            b += "&amp;";
+            break;
+        case '<':
+            b += "&lt;";
+            break;
+        case '>':
+            b += "&gt;";
+            break;
+        default:
+            b += "&quot;";
+            break;
         }
         run = i + 1;
     }
@@ -333,8 +341,7 @@ public:
     explicit SeitenAusgabe(QPagedPaintDevice &device) : m_device(device) {}
     ~SeitenAusgabe() override {
         // not ended: a cancel or an error; a printer job is dropped, not printed half
-        if (auto *printer = dynamic_cast<QPrinter *>(&m_device);
-            printer && m_painter.isActive())
+        if (auto *printer = dynamic_cast<QPrinter *>(&m_device); printer && m_painter.isActive())
             printer->abort();
         if (m_painter.isActive()) m_painter.end();
     }
@@ -343,8 +350,7 @@ public:
     void Anfang(const QString &titel) override {
         m_titel = titel;
         if (!m_painter.begin(&m_device))
-            throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.",
-                                               "err_buch_druck"));
+            throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.", "err_buch_druck"));
         m_area = QRectF(m_painter.viewport());
         m_text.setFamily(QStringLiteral("DejaVu Sans"));
         m_text.setPointSizeF(10);
@@ -413,8 +419,7 @@ private:
     void NeueSeite() {
         Fuss();
         if (!m_device.newPage())
-            throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.",
-                                               "err_buch_druck"));
+            throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.", "err_buch_druck"));
         Kopf();
     }
     qreal Unten() const { return m_area.bottom() - m_footerH; }
@@ -490,8 +495,8 @@ sqlite3 *TBuchExport::Handle() const {
 
 // The WHERE part; the two dates are parameters 1 and 2.
 QString TBuchExport::Bedingung(const TBuchAuswahl &auswahl) const {
-    QString sql = QStringLiteral(" WHERE ") + m_options.TagColDatum() +
-                  QStringLiteral(" BETWEEN ?1 AND ?2");
+    QString sql =
+        QStringLiteral(" WHERE ") + m_options.TagColDatum() + QStringLiteral(" BETWEEN ?1 AND ?2");
     if (!auswahl.Kategorien.isEmpty()) {
         QStringList numbers;
         for (const int k : auswahl.Kategorien)
@@ -503,8 +508,8 @@ QString TBuchExport::Bedingung(const TBuchAuswahl &auswahl) const {
 }
 
 qint64 TBuchExport::Zaehle(const TBuchAuswahl &auswahl) {
-    Query q(Handle(), QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName() +
-                          Bedingung(auswahl));
+    Query q(Handle(),
+            QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName() + Bedingung(auswahl));
     q.bind(1, auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")));
     q.bind(2, auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")));
     return q.next() ? q.int64(0) : 0;
@@ -549,15 +554,14 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
         if (q.isNull(1)) return tr("ohne Kategorie", "buch_ohne_kategorie");
         const qint64 no = q.int64(1);
         const auto it = kategorien.constFind(no);
-        return it != kategorien.constEnd() ? *it
-                                           : tr("Kategorie %1", "buch_kategorie").arg(no);
+        return it != kategorien.constEnd() ? *it : tr("Kategorie %1", "buch_kategorie").arg(no);
     };
 
     Query q(h, QStringLiteral("SELECT ") + m_options.TagColDatum() + QStringLiteral(", ") +
-                   m_options.TagColKategorie() + QStringLiteral(", ") +
-                   m_options.TagColEreignis() + QStringLiteral(" FROM ") +
-                   m_options.TagTabName() + Bedingung(auswahl) + QStringLiteral(" ORDER BY ") +
-                   m_options.TagColDatum() + QStringLiteral(", ") + m_options.TagColIndex());
+                   m_options.TagColKategorie() + QStringLiteral(", ") + m_options.TagColEreignis() +
+                   QStringLiteral(" FROM ") + m_options.TagTabName() + Bedingung(auswahl) +
+                   QStringLiteral(" ORDER BY ") + m_options.TagColDatum() + QStringLiteral(", ") +
+                   m_options.TagColIndex());
     q.bind(1, auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")));
     q.bind(2, auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")));
 
@@ -625,8 +629,8 @@ qint64 TBuchExport::Schreibe(QIODevice &out, const TBuchAuswahl &auswahl) {
     }
     case TBuchFormat::Pdf:
     case TBuchFormat::Drucker:
-        throw TavolinError(tr("Dieses Format wird gedruckt, nicht geschrieben.",
-                              "err_buch_format"));
+        throw TavolinError(
+            tr("Dieses Format wird gedruckt, nicht geschrieben.", "err_buch_format"));
     }
     return m_eintraege;
 }
@@ -640,13 +644,13 @@ int TBuchExport::Drucke(QPagedPaintDevice &device, const TBuchAuswahl &auswahl) 
 
 qint64 TBuchExport::Exportiere(const QString &fileName, const TBuchAuswahl &auswahl) {
     if (auswahl.Format == TBuchFormat::Drucker)
-        throw TavolinError(tr("Dieses Format wird gedruckt, nicht geschrieben.",
-                              "err_buch_format"));
+        throw TavolinError(
+            tr("Dieses Format wird gedruckt, nicht geschrieben.", "err_buch_format"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw TavolinError(tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen")
-                               .arg(fileName) +
-                           QLatin1Char('\n') + file.errorString());
+        throw TavolinError(
+            tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen").arg(fileName) +
+            QLatin1Char('\n') + file.errorString());
     try {
         if (auswahl.Format == TBuchFormat::Pdf) {
             QPdfWriter writer(&file);
@@ -664,8 +668,8 @@ qint64 TBuchExport::Exportiere(const QString &fileName, const TBuchAuswahl &ausw
         throw;
     }
     if (!file.commit())
-        throw TavolinError(tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen")
-                               .arg(fileName) +
-                           QLatin1Char('\n') + file.errorString());
+        throw TavolinError(
+            tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen").arg(fileName) +
+            QLatin1Char('\n') + file.errorString());
     return m_eintraege;
 }

@@ -2,6 +2,7 @@
 
 #include "kalcheck.h"
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinerror.h"
 
 #include <QByteArrayView>
@@ -18,8 +19,8 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
-#include <vector>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -38,13 +39,16 @@ constexpr qint64 kSpecialCategory = 22;
 const char kEmptyBirthday[] = "'1899-12-30'";
 
 QString sqliteMessage(sqlite3 *h) {
-    return QString::fromUtf8(sqlite3_errmsg(h));
+    return TSqlite::ErrorText(h);
 }
 
 void execSql(sqlite3 *h, const QString &sql) {
     char *error = nullptr;
-    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = error ? QString::fromUtf8(error) : sqliteMessage(h);
+    if (const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        rc != SQLITE_OK) {
+        const QString message =
+            error ? TSqlite::ErrorText(sqlite3_extended_errcode(h), QString::fromUtf8(error))
+                  : sqliteMessage(h);
         sqlite3_free(error);
         throw TavolinError(message);
     }
@@ -184,8 +188,8 @@ void appendQuoted(QByteArrayView t, QByteArray &b) {
     }
     const char *p = t.data();
     const char *const end = p + t.size();
-    const char *lf = p == end ? nullptr
-                              : static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    const char *lf =
+        p == end ? nullptr : static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
     if (!lf) {
         appendPiece(p, end, b);
         return;
@@ -195,8 +199,7 @@ void appendQuoted(QByteArrayView t, QByteArray &b) {
         if (lf != p) items.push_back({p, lf});
         items.push_back({nullptr, nullptr});
         p = lf + 1;
-        lf = p == end ? nullptr
-                      : static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        lf = p == end ? nullptr : static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
     }
     if (p != end) items.push_back({p, end});
     appendTree(items, 0, items.size(), b);
@@ -648,7 +651,8 @@ private:
         const size_t n = std::strlen(word);
         if (size_t(m_end - m_p) < n || qstrnicmp(m_p, word, n) != 0) return false;
         const char *after = m_p + n;
-        return after >= m_end || !(std::isalnum(static_cast<unsigned char>(*after)) || *after == '_');
+        return after >= m_end ||
+               !(std::isalnum(static_cast<unsigned char>(*after)) || *after == '_');
     }
 
     Fault chain(QByteArray &out, int depth) {
@@ -723,9 +727,9 @@ struct DumpCounts {
 
 // The numbers of the closing line, false when the line is no closing line.
 bool parseEndLine(QByteArrayView line, DumpCounts &c) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^-- Ende des Tavolin-Dumps: (\\d{1,15}) Kategorien, (\\d{1,15}) Kontakte, "
-        "(\\d{1,15}) Einträge, davon (\\d{1,15}) besondere Tage\\.$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^-- Ende des Tavolin-Dumps: (\\d{1,15}) Kategorien, (\\d{1,15}) Kontakte, "
+                       "(\\d{1,15}) Einträge, davon (\\d{1,15}) besondere Tage\\.$"));
     const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(line));
     if (!m.hasMatch()) return false;
     c.categories = m.captured(1).toLongLong();
@@ -749,8 +753,7 @@ QString missingText(const DumpCounts &want, const DumpCounts &got) {
     compare(want.entries, got.entries, TDumpFile::tr("%1 Eintrag"), TDumpFile::tr("%1 Einträge"));
     compare(want.special, got.special, TDumpFile::tr("%1 besonderer Tag"),
             TDumpFile::tr("%1 besondere Tage"));
-    compare(want.contacts, got.contacts, TDumpFile::tr("%1 Kontakt"),
-            TDumpFile::tr("%1 Kontakte"));
+    compare(want.contacts, got.contacts, TDumpFile::tr("%1 Kontakt"), TDumpFile::tr("%1 Kontakte"));
     compare(want.categories, got.categories, TDumpFile::tr("%1 Kategorie"),
             TDumpFile::tr("%1 Kategorien"));
     return parts.join(QStringLiteral(", "));
@@ -844,9 +847,9 @@ void TDumpFile::Import(const QString &fileName) {
                 return TavolinError(
                     TDumpFile::tr("Zeile %1 ist unvollständig.", "err_dump_incomplete").arg(no));
             case ValueReader::Fault::NotText:
-                return lineError(no, TDumpFile::tr("In der Spalte %1 steht kein Text.",
-                                                   "err_dump_not_text")
-                                         .arg(column));
+                return lineError(
+                    no, TDumpFile::tr("In der Spalte %1 steht kein Text.", "err_dump_not_text")
+                            .arg(column));
             case ValueReader::Fault::NotInteger:
                 return lineError(no, TDumpFile::tr("In der Spalte %1 steht keine ganze Zahl.",
                                                    "err_dump_not_integer")
@@ -856,8 +859,8 @@ void TDumpFile::Import(const QString &fileName) {
             }
         };
         for (size_t i = 0; i < n; ++i) {
-            const ValueReader::Fault f = table.integer[i] ? r.integer(numbers[i])
-                                                          : r.text(values[i], scratch[i]);
+            const ValueReader::Fault f =
+                table.integer[i] ? r.integer(numbers[i]) : r.text(values[i], scratch[i]);
             if (f != ValueReader::Fault::None) throw fault(f, i);
             const char sep = i + 1 < n ? ',' : ')';
             if (r.take(sep)) continue;
@@ -870,8 +873,8 @@ void TDumpFile::Import(const QString &fileName) {
                                         .arg(n));
             throw notAllowed(no);
         }
-        if (!r.take(';')) throw r.atEnd() ? fault(ValueReader::Fault::Incomplete, n - 1)
-                                          : notAllowed(no);
+        if (!r.take(';'))
+            throw r.atEnd() ? fault(ValueReader::Fault::Incomplete, n - 1) : notAllowed(no);
         if (!r.atEnd())
             throw TavolinError(TDumpFile::tr("Zeile %1 enthält mehr als eine Anweisung.",
                                              "err_dump_two_statements")
@@ -1040,9 +1043,8 @@ void TDumpFile::Import(const QString &fileName) {
         };
         if (pragma("PRAGMA user_version;") != m_options.NutzerID() ||
             pragma("PRAGMA application_id;") != m_options.ProgrammID())
-            throw TavolinError(
-                TDumpFile::tr("Die Kennung des Kalenders ließ sich nicht setzen.",
-                              "err_dump_header"));
+            throw TavolinError(TDumpFile::tr("Die Kennung des Kalenders ließ sich nicht setzen.",
+                                             "err_dump_header"));
         execSql(h, QStringLiteral("COMMIT;"));
     } catch (...) {
         for (Statement &s : inserts)

@@ -1,12 +1,13 @@
 #include "sicherung.h"
 
 #include "kalcheck.h"
+#include "sqlite.h"
 #include "tavolinerror.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,8 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -30,8 +31,8 @@ struct SqliteClose {
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteClose>;
 
 QString sqliteText(sqlite3 *db, int rc) {
-    const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+    if (db) return TSqlite::ErrorText(db);
+    return TSqlite::ErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 // "<name> yyyy-MM-dd hh-mm-ss-zzz.db": the names sort in the order the copies were made.
@@ -182,8 +183,7 @@ QString TSicherung::Kopiere(sqlite3 *quelle, const QString &kalenderDatei) {
     QDateTime zeit = QDateTime::currentDateTime();
     for (int n = 0; n < 1000; ++n, zeit = zeit.addMSecs(1)) {
         const QString kandidat = ordner + QLatin1Char('/') + name + QLatin1Char(' ') +
-                                 zeit.toString(QLatin1String(kZeitFormat)) +
-                                 QStringLiteral(".db");
+                                 zeit.toString(QLatin1String(kZeitFormat)) + QStringLiteral(".db");
         const QFileInfo info(kandidat);
         if (info.exists() || info.isSymLink()) continue;
         if (tmp.rename(kandidat)) {
@@ -232,7 +232,8 @@ QStringList TSicherung::Kopien(const QString &kalenderDatei) const {
     const QDir dir(KalenderOrdner(kalenderDatei));
     QStringList result;
     // the names sort like the times they carry
-    const QStringList namen = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed);
+    const QStringList namen =
+        dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed);
     for (const QString &n : namen) {
         const QString pfad = dir.filePath(n);
         if (muster.match(n).hasMatch() && !QFileInfo(pfad).isSymLink()) result << pfad;
@@ -267,8 +268,8 @@ QStringList TSicherung::AlteKopien(const QString &kalenderDatei) const {
 
 QString TSicherung::Pruefen(const QString &kopie) {
     sqlite3 *roh = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(kopie).constData(), &roh,
-                                   SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(kopie).constData(), &roh, SQLITE_OPEN_READONLY, nullptr);
     SqliteHandle db(roh);
     if (rc != SQLITE_OK) return sqliteText(roh, rc);
     return pruefe(roh);
@@ -285,8 +286,8 @@ QList<TSicherung::Kopie> TSicherung::Verzeichnis(const QString &kalenderDatei) c
         k.groesse = info.size();
         const QRegularExpressionMatch m =
             (alt ? alteKopieMuster(name) : kopieMuster(name)).match(info.fileName());
-        k.zeit = QDateTime::fromString(m.captured(1), QLatin1String(alt ? kAlteZeitFormat
-                                                                        : kZeitFormat));
+        k.zeit = QDateTime::fromString(m.captured(1),
+                                       QLatin1String(alt ? kAlteZeitFormat : kZeitFormat));
         if (!k.zeit.isValid()) k.zeit = info.lastModified();
         k.schaden = Pruefen(pfad);
         if (k.schaden.isEmpty()) {
@@ -326,7 +327,7 @@ QString TSicherung::Tauglich(const QString &kopie, qint64 nutzerId, qint64 progr
         db.setDatabaseName(kopie);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            grund = db.lastError().text();
+            grund = TSqlite::ErrorText(db.lastError());
         } else {
             QSqlQuery q(db);
             const auto wert = [&q](const QString &sql) {
@@ -354,13 +355,13 @@ void TSicherung::Wiederherstellen(const QString &kopie, const QString &kalenderD
     const QString grund = Tauglich(kopie, nutzerId, programmId);
     if (!grund.isEmpty()) throw TavolinError(grund);
     sqlite3 *roh = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(kopie).constData(), &roh, SQLITE_OPEN_READONLY,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(kopie).constData(), &roh, SQLITE_OPEN_READONLY, nullptr);
     SqliteHandle quelle(roh);
     if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
     roh = nullptr;
-    rc = sqlite3_open_v2(QFile::encodeName(kalenderDatei).constData(), &roh,
-                         SQLITE_OPEN_READWRITE, nullptr);
+    rc = sqlite3_open_v2(QFile::encodeName(kalenderDatei).constData(), &roh, SQLITE_OPEN_READWRITE,
+                         nullptr);
     SqliteHandle ziel(roh);
     if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
     sqlite3_busy_timeout(roh, 2000);

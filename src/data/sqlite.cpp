@@ -84,6 +84,11 @@ QString ErrorText(int code, const QString &sqliteText, const QString &driverText
     return sentence + QStringLiteral("\n(SQLite: ") + own + QLatin1Char(')');
 }
 
+QString ErrorText(sqlite3 *db) {
+    if (!db) return ErrorText(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+    return ErrorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 QString ErrorText(const QSqlError &error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);

@@ -28,5 +28,7 @@ QString Sentence(int code);
 // Never the bare "not an error" SQLite reports when it has nothing to say.
 QString ErrorText(const QSqlError &error);
 QString ErrorText(int code, const QString &sqliteText, const QString &driverText = QString());
+// The same for the last error on a native connection.
+QString ErrorText(sqlite3 *db);
 
 } // namespace TSqlite

@@ -1,6 +1,7 @@
 #include "suchabfrage.h"
 
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinerror.h"
 
 #include <QChar>
@@ -240,7 +241,7 @@ std::size_t anchorOf(const std::vector<char32_t> &needle, const TFaltung &f) {
         }
         const std::string stop = stopBytesOf(c, f);
         if (c >= 0x80 || stop.find('\xC3') != std::string::npos) rank -= 40; // umlauts, ß
-        if (stop.find('\xE2') != std::string::npos) rank -= 10; // dashes and quotes
+        if (stop.find('\xE2') != std::string::npos) rank -= 10;              // dashes and quotes
         if (rank > bestRank) {
             bestRank = rank;
             best = i;
@@ -458,11 +459,10 @@ void unicodeLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 
-
 // --- the work on a connection of its own ---
 
 QString sqliteMessage(sqlite3 *db) {
-    return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    return TSqlite::ErrorText(db);
 }
 
 // One connection to the calendar file, closed with the object.
@@ -659,7 +659,7 @@ void TSuchAbfrage::RegisterUnicodeLike(sqlite3 *handle) {
         const int rc =
             sqlite3_create_function_v2(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                        nullptr, &unicodeLike, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) throw TavolinError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        if (rc != SQLITE_OK) throw TavolinError(TSqlite::ErrorText(handle));
     }
 }
 
@@ -691,8 +691,8 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
         TAnweisung max(c, QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
         if (max.Step()) stand.hoechster = sqlite3_column_double(max.st(), 0);
     }
-    if (sqlite3_create_function_v2(c.db(), "tavolin_stand", 1, SQLITE_UTF8, &stand,
-                                   &standFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(c.db(), "tavolin_stand", 1, SQLITE_UTF8, &stand, &standFunction,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
         c.Fehler();
     // with a condition ordered by DATUM, KATEGORIE; without one, the table's own order
     // (TAGINDEX is its row id; a bare key query would use any index). The + keeps SQLite from

@@ -1,6 +1,7 @@
 #include "suchliste.h"
 
 #include "optionclass.h"
+#include "sqlite.h"
 #include "tavolinerror.h"
 
 #include <QSqlError>
@@ -10,7 +11,7 @@
 
 namespace {
 QString dbMessage(const QSqlError &e) {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return TSqlite::ErrorText(e);
 }
 
 // Enough characters for any column width; eliding a whole long entry on every paint is slow.
@@ -111,8 +112,8 @@ std::vector<TSuchListe::Row> TSuchListe::readRows(std::size_t first, std::size_t
 
 void TSuchListe::appendRows(int wanted) {
     const std::size_t first = m_rows.size();
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted),
-                                                m_keys.size() - first);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(wanted), m_keys.size() - first);
     if (n == 0) return;
     std::vector<Row> rows = readRows(first, n);
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + n) - 1);
