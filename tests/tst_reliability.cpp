@@ -1,6 +1,7 @@
 // What the user typed must reach the file or stay in front of him: failing saves, odd and
 // damaged calendar files, texts SQLite or the memo could garble.
 
+#include <QProgressDialog>
 #include <QTextBlock>
 #include <QtTest>
 #include <limits>
@@ -996,6 +997,8 @@ void TestReliability::writesDuringCheck() {
     QVERIFY(largeCalendar(env, file));
     // a small limit stands in for the 64 MB of a real diary
     env.win()->setWholeCheckLimit(1024 * 1024);
+    // the check's progress window is no question; on a slow run it shows before the report
+    env.answers->skip = [](QWidget *w) { return qobject_cast<QProgressDialog *>(w) != nullptr; };
     QVERIFY(env.openCalendar(file));
     env.selectDay(kDay);
     QVERIFY(env.win()->CheckRunning());
@@ -1054,6 +1057,7 @@ void TestReliability::importDuringCheck() {
     const QString file = env.path(QStringLiteral("gross.db"));
     QVERIFY(largeCalendar(env, file));
     env.win()->setWholeCheckLimit(1024 * 1024);
+    env.answers->skip = [](QWidget *w) { return qobject_cast<QProgressDialog *>(w) != nullptr; };
     QVERIFY(env.openCalendar(file));
     QVERIFY(env.win()->CheckRunning());
 
