@@ -5,6 +5,7 @@
 #include "dlgfeiertag.h"
 #include "dlgproginfo.h"
 #include "dlgsearchdb.h"
+#include "dtavolin.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 #include "tvmain.h"
@@ -52,8 +53,13 @@ TTavolinApp::TTavolinApp()
     m_dlgSuchen->setDataModule(m_kdmod.get());
     m_dlgKontakte->setDataModule(m_kdmod.get());
 
-    connect(m_mainForm.get(), &TtvMainForm::findRequested, m_dlgSuchen.get(),
-            [this] { m_dlgSuchen->Execute(*m_mainForm); });
+    connect(m_mainForm.get(), &TtvMainForm::findRequested, m_dlgSuchen.get(), [this] {
+        m_mainForm->CloseCalendar();
+        const std::optional<TSuchTreffer> hit = m_dlgSuchen->Execute(m_mainForm.get());
+        if (hit) m_mainForm->dtval->setKalDatum(hit->Datum);
+        m_options->setisDBOpen(m_mainForm->OpenCalendar());
+        m_mainForm->OpenSequence(hit ? hit->Index : 0, true);
+    });
 
     // The contacts dialog works on the calendar file through its own connection: the main
     // window lets go of the file while it is shown and reads everything again afterwards.

@@ -10,20 +10,19 @@
 #include "optionclass.h"
 #include "sicherung.h"
 #include "suchliste.h"
-#include "tvmain.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QProgressDialog>
-#include <QThread>
-#include <QEventLoop>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -128,8 +127,7 @@ void TDlgSuchen::FormCreate() {
     connect(ui->btnBack, &QPushButton::clicked, this, &TDlgSuchen::btnBackClick);
     ui->tfEreignis->installEventFilter(this);
     ui->dbgSuchen->installEventFilter(this);
-    connect(ui->dbgSuchen, &QAbstractItemView::doubleClicked, this,
-            &TDlgSuchen::dbgSuchenDblClick);
+    connect(ui->dbgSuchen, &QAbstractItemView::doubleClicked, this, &TDlgSuchen::dbgSuchenDblClick);
 
     m_druck = new TListenDruck(this);
     m_druck->setPrinter(&m_printer);
@@ -163,20 +161,15 @@ void TDlgSuchen::Guard(const std::function<void()> &body) {
 
 // --- showing and closing ---
 
-void TDlgSuchen::Execute(TtvMainForm &main) {
+std::optional<TSuchTreffer> TDlgSuchen::Execute(QWidget *over) {
     m_options.setSuchIndex(0);
-    main.CloseCalendar();
     // above the main window, without handing it the ownership of this dialog
     create();
-    if (QWindow *w = windowHandle()) w->setTransientParent(main.window()->windowHandle());
+    if (QWindow *w = windowHandle(); w && over)
+        w->setTransientParent(over->window()->windowHandle());
     exec();
-    qint64 index = 0;
-    if (m_options.SuchIndex() > 0) {
-        main.dtval->setKalDatum(TOptionClass::SerialToDate(m_options.SuchDatum()));
-        index = m_options.SuchIndex();
-    }
-    m_options.setisDBOpen(main.OpenCalendar());
-    main.OpenSequence(index, true);
+    if (m_options.SuchIndex() <= 0) return std::nullopt;
+    return TSuchTreffer{TOptionClass::SerialToDate(m_options.SuchDatum()), m_options.SuchIndex()};
 }
 
 void TDlgSuchen::showEvent(QShowEvent *event) {
@@ -545,9 +538,9 @@ void TDlgSuchen::btnChgKatClick() {
         if (TOptionClass::ShowQuestion(
                 tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") +
                 QStringLiteral("\n\n") +
-                TOptionClass::Format(tr("Gefundene Einträge: %d\nNeue Kategorie: „%s“",
-                                        "do_kategorie_ziel"),
-                                     {HitCount(), name})) != 6)
+                TOptionClass::Format(
+                    tr("Gefundene Einträge: %d\nNeue Kategorie: „%s“", "do_kategorie_ziel"),
+                    {HitCount(), name})) != 6)
             return;
         if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
         const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
@@ -607,9 +600,9 @@ void TDlgSuchen::Drucken() {
     }
     m_druck->setDruckFont(&m_druckFont);
     m_druck->setHeader(tr("Suchergebnisse", "rsprtsuchergebnisse"));
-    m_druck->setUnterzeile(QFontMetrics(m_druckFont, &m_printer)
-                               .elidedText(KriterienText(m_kriterien), Qt::ElideRight,
-                                           qMax(0, width)));
+    m_druck->setUnterzeile(
+        QFontMetrics(m_druckFont, &m_printer)
+            .elidedText(KriterienText(m_kriterien), Qt::ElideRight, qMax(0, width)));
     m_druck->setDrawHeader(true);
     m_druck->setTopMargin(topBottom);
     m_druck->setLeftMargin(side);
@@ -659,8 +652,7 @@ QString TDlgSuchen::KriterienText(const TSuchKriterien &k) const {
                               ? names.at(k.KategoriePos)
                               : QString::number(k.KategoriePos + 1));
     }
-    if (k.Ereignis && !k.Text.isEmpty())
-        parts << tr("Text enthält „%1“", "rskrittext").arg(k.Text);
+    if (k.Ereignis && !k.Text.isEmpty()) parts << tr("Text enthält „%1“", "rskrittext").arg(k.Text);
     if (parts.isEmpty()) return tr("Gesucht: alle Einträge", "rskritalle");
     return tr("Gesucht: %1", "rskriterien").arg(parts.join(QStringLiteral("; ")));
 }

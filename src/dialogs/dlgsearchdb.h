@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
@@ -7,12 +8,17 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "suchabfrage.h"
 #include "xmlpropstorage.h"
 
 class TOptionClass;
-class TtvMainForm;
+// The hit handed back to the main window.
+struct TSuchTreffer {
+    QDate Datum;
+    qint64 Index = 0;
+};
 class Tkdmod;
 class TListenDruck;
 
@@ -35,7 +41,8 @@ public:
 
     // The main window's search command: its calendar is closed while the dialog is shown and
     // opened again afterwards on the day and entry of the hit that was current at closing.
-    void Execute(TtvMainForm &main);
+    // Shows the dialog (the calendar must be closed meanwhile); the hit the user chose, if any.
+    std::optional<TSuchTreffer> Execute(QWidget *over);
 
     TXMLPropStorage xmlSuchen{QStringLiteral("Suchen")};
 
