@@ -1229,6 +1229,14 @@ and extensive search functions.</translation>
     </message>
 </context>
 <context>
+    <name>TWorkProgress</name>
+    <message>
+        <source>Abbrechen</source>
+        <comment>rsabbrechen</comment>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TXMLPropStorage</name>
     <message>
         <source>Die Datei ist keine Einstellungsdatei von Tavolin.</source>
@@ -1926,7 +1934,7 @@ Quit anyway?</translation>
     <message>
         <source>Abbrechen</source>
         <comment>rsabbrechen</comment>
-        <translation>Cancel</translation>
+        <translation type="vanished">Cancel</translation>
     </message>
     <message>
         <source> als SQL-Dump exportieren</source>

@@ -7,6 +7,7 @@
 #include "dumpfile.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "workprogress.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,35 +19,6 @@
 
 namespace {
 
-// Appears when the work takes a while and keeps the window painted; Abbrechen stops it.
-class BuchProgress {
-public:
-    BuchProgress(QWidget *parent, const QString &title, const QString &label)
-        : m_dlg(label, TtvMainForm::tr("Abbrechen", "rsabbrechen"), 0, kSteps, parent) {
-        m_dlg.setObjectName(QStringLiteral("buchProgress"));
-        m_dlg.setWindowTitle(title);
-        m_dlg.setWindowModality(Qt::WindowModal);
-        m_dlg.setMinimumDuration(500);
-        m_dlg.setMinimumWidth(380);
-        m_dlg.setAutoReset(false);
-        m_dlg.setAutoClose(false);
-        m_dlg.setValue(0);
-    }
-    ~BuchProgress() { m_dlg.close(); }
-    TBuchExport::Progress callback() {
-        return [this](qint64 done, qint64 total) {
-            const int value =
-                total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
-            if (value != m_dlg.value()) m_dlg.setValue(value);
-            return !m_dlg.wasCanceled();
-        };
-    }
-
-private:
-    static constexpr int kSteps = 1000;
-    QProgressDialog m_dlg;
-};
-
 struct FormatInfo {
     const char *suffix;
     const char *filter;
@@ -54,11 +26,15 @@ struct FormatInfo {
 
 FormatInfo formatInfo(TBuchFormat f) {
     switch (f) {
-    case TBuchFormat::Html: return {"html", "HTML|*.html *.htm|alle Dateien|*.*"};
-    case TBuchFormat::Markdown: return {"md", "Markdown|*.md|alle Dateien|*.*"};
-    case TBuchFormat::Text: return {"txt", "Text|*.txt|alle Dateien|*.*"};
+    case TBuchFormat::Html:
+        return {"html", "HTML|*.html *.htm|alle Dateien|*.*"};
+    case TBuchFormat::Markdown:
+        return {"md", "Markdown|*.md|alle Dateien|*.*"};
+    case TBuchFormat::Text:
+        return {"txt", "Text|*.txt|alle Dateien|*.*"};
     case TBuchFormat::Pdf:
-    case TBuchFormat::Drucker: break;
+    case TBuchFormat::Drucker:
+        break;
     }
     return {"pdf", "PDF|*.pdf|alle Dateien|*.*"};
 }
@@ -90,16 +66,14 @@ void TtvMainForm::BuchCommand() {
     const QString defaultName =
         QStringLiteral("%1 %2 %3.%4")
             .arg(BuchKalenderName(), auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")),
-                 auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")),
-                 QLatin1String(info.suffix));
+                 auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(info.suffix));
     QFileDialog fd(this);
     fd.setObjectName(QStringLiteral("buchSaveDialog"));
     fd.setOption(QFileDialog::DontUseNativeDialog);
     // an existing file is never overwritten, so there is nothing to confirm
     fd.setOption(QFileDialog::DontConfirmOverwrite);
     fd.setAcceptMode(QFileDialog::AcceptSave);
-    fd.setWindowTitle(m_options.ProgShrtName() +
-                      tr(" — Tagebuch exportieren", "do_save_buch"));
+    fd.setWindowTitle(m_options.ProgShrtName() + tr(" — Tagebuch exportieren", "do_save_buch"));
     fd.setNameFilters(TOptionClass::FileDialogFilters(QLatin1String(info.filter)));
     fd.setDefaultSuffix(QLatin1String(info.suffix));
     if (!m_options.ExportVerz().isEmpty()) fd.setDirectory(m_options.ExportVerz());
@@ -120,8 +94,8 @@ bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileNam
     buch.setKalenderName(BuchKalenderName());
     QString error;
     {
-        BuchProgress progress(this, m_options.ProgShrtName(),
-                              tr("Das Tagebuch wird exportiert …", "rsbuchexportiere"));
+        TWorkProgress progress(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
+                               tr("Das Tagebuch wird exportiert …", "rsbuchexportiere"));
         buch.setProgress(progress.callback());
         try {
             buch.Exportiere(fileName, auswahl);
@@ -147,8 +121,8 @@ bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
     if (pd.exec() != QDialog::Accepted) return false;
     QString error;
     {
-        BuchProgress progress(this, m_options.ProgShrtName(),
-                              tr("Das Tagebuch wird gedruckt …", "rsbuchdrucke"));
+        TWorkProgress progress(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
+                               tr("Das Tagebuch wird gedruckt …", "rsbuchdrucke"));
         buch.setProgress(progress.callback());
         try {
             buch.Drucke(printer, auswahl);

@@ -4,6 +4,7 @@
 #include "dumpfile.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
+#include "workprogress.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -12,41 +13,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <algorithm>
-
-namespace {
-
-// The progress of a long export or import. It appears only when the work takes a while, and
-// keeps the window painted; Abbrechen stops the work at its next step.
-class DumpProgress {
-public:
-    DumpProgress(QWidget *parent, const QString &title, const QString &label)
-        : m_dlg(label, TtvMainForm::tr("Abbrechen", "rsabbrechen"), 0, kSteps, parent) {
-        m_dlg.setObjectName(QStringLiteral("dumpProgress"));
-        m_dlg.setWindowTitle(title);
-        m_dlg.setWindowModality(Qt::WindowModal);
-        m_dlg.setMinimumDuration(500);
-        m_dlg.setMinimumWidth(380);
-        // it closes with the work, not when the bar is full (the import still builds indexes)
-        m_dlg.setAutoReset(false);
-        m_dlg.setAutoClose(false);
-        m_dlg.setValue(0);
-    }
-    TDumpFile::Progress callback() {
-        return [this](qint64 done, qint64 total) {
-            const int value =
-                total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
-            if (value != m_dlg.value()) m_dlg.setValue(value);
-            return !m_dlg.wasCanceled();
-        };
-    }
-    void close() { m_dlg.close(); }
-
-private:
-    static constexpr int kSteps = 1000;
-    QProgressDialog m_dlg;
-};
-
-} // namespace
 
 // --- commands ---
 
@@ -123,8 +89,8 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
     bool failed = false;
     {
         TDumpFile dump(m_options, m_kdmod->kalConn());
-        DumpProgress progress(this, m_options.ProgShrtName(),
-                              tr("Der Kalender wird exportiert …", "rsexportiere"));
+        TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
+                               tr("Der Kalender wird exportiert …", "rsexportiere"));
         dump.setProgress(progress.callback());
         m_dump = &dump;
         const auto done = qScopeGuard([this] { m_dump = nullptr; });
@@ -205,8 +171,8 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
     QString error;
     {
         TDumpFile dump(m_options, m_kdmod->kalConn());
-        DumpProgress progress(this, m_options.ProgShrtName(),
-                              tr("Der Kalender wird importiert …", "rsimportiere"));
+        TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
+                               tr("Der Kalender wird importiert …", "rsimportiere"));
         dump.setProgress(progress.callback());
         // a dump from before the closing line existed: the user decides
         dump.setConfirmUnchecked([](qint64 entries, qint64 contacts) {
