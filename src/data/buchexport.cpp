@@ -27,48 +27,7 @@ constexpr qint64 kStepRows = 256;
 // Text output is handed to the device in pieces of about this size.
 constexpr qsizetype kChunk = 1 << 20;
 
-QString sqliteMessage(sqlite3 *h) {
-    return TSqlite::ErrorText(h);
-}
-
-class Query {
-public:
-    Query(sqlite3 *h, const QString &sql) : m_h(h) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
-            throw TavolinError(sqliteMessage(h));
-    }
-    ~Query() { sqlite3_finalize(m_st); }
-    Query(const Query &) = delete;
-    Query &operator=(const Query &) = delete;
-
-    void bind(int no, const QString &text) {
-        const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_bind_text(m_st, no, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
-            throw TavolinError(sqliteMessage(m_h));
-    }
-    bool next() {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw TavolinError(sqliteMessage(m_h));
-    }
-    qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
-    bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
-    QByteArrayView bytes(int col) const {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
-        return QByteArrayView(p, p ? sqlite3_column_bytes(m_st, col) : 0);
-    }
-    QString text(int col) const {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, col)) : QString();
-    }
-
-private:
-    sqlite3 *m_h;
-    sqlite3_stmt *m_st = nullptr;
-};
+using Query = TSqlite::Statement;
 
 // yyyy-MM-dd as stored; an invalid date for anything else.
 QDate storedDate(const QString &s) {

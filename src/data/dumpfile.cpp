@@ -54,40 +54,17 @@ void execSql(sqlite3 *h, const QString &sql) {
     }
 }
 
-// One prepared query, read row by row.
-class Query {
+// One prepared query, read row by row; a missing column is a dump error.
+class Query : public TSqlite::Statement {
 public:
-    Query(sqlite3 *h, const QString &sql) : m_h(h) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
-            throw TavolinError(sqliteMessage(h));
-    }
-    ~Query() { sqlite3_finalize(m_st); }
-    Query(const Query &) = delete;
-    Query &operator=(const Query &) = delete;
-
-    bool next() {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw TavolinError(sqliteMessage(m_h));
-    }
+    using Statement::Statement;
     int column(const QString &name) const {
-        const QByteArray wanted = name.toUtf8();
-        for (int i = 0; i < sqlite3_column_count(m_st); ++i)
-            if (qstricmp(sqlite3_column_name(m_st, i), wanted.constData()) == 0) return i;
-        throw TavolinError(TDumpFile::tr("Die Spalte %1 fehlt.", "err_dump_column").arg(name));
+        const int i = columnIndex(name);
+        if (i < 0)
+            throw TavolinError(TDumpFile::tr("Die Spalte %1 fehlt.", "err_dump_column").arg(name));
+        return i;
     }
-    bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
-    qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
-    QByteArrayView text(int col) const {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
-        return QByteArrayView(p, p ? sqlite3_column_bytes(m_st, col) : 0);
-    }
-
-private:
-    sqlite3 *m_h;
-    sqlite3_stmt *m_st = nullptr;
+    QByteArrayView text(int col) const { return bytes(col); }
 };
 
 // A statement text with %s and %d slots, cut at the slots once, so a row only appends.

@@ -1,5 +1,7 @@
 #include "sqlite.h"
 
+#include "tavolinerror.h"
+
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QVariant>
@@ -93,6 +95,55 @@ QString ErrorText(const QSqlError &error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ErrorText(ok ? code : 0, error.databaseText(), error.driverText());
+}
+
+Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db) {
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
+        throw TavolinError(ErrorText(db));
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_st);
+}
+
+void Statement::bind(int no, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_bind_text(m_st, no, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        throw TavolinError(ErrorText(m_db));
+}
+
+bool Statement::next() {
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw TavolinError(ErrorText(m_db));
+}
+
+int Statement::columnIndex(const QString &name) const {
+    const QByteArray wanted = name.toUtf8();
+    for (int i = 0; i < sqlite3_column_count(m_st); ++i)
+        if (qstricmp(sqlite3_column_name(m_st, i), wanted.constData()) == 0) return i;
+    return -1;
+}
+
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(m_st, col) == SQLITE_NULL;
+}
+
+qint64 Statement::int64(int col) const {
+    return sqlite3_column_int64(m_st, col);
+}
+
+QByteArrayView Statement::bytes(int col) const {
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
+    return QByteArrayView(p, p ? sqlite3_column_bytes(m_st, col) : 0);
+}
+
+QString Statement::text(int col) const {
+    const QByteArrayView b = bytes(col);
+    return b.data() ? QString::fromUtf8(b) : QString();
 }
 
 } // namespace TSqlite

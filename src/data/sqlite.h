@@ -4,7 +4,10 @@
 #include <QSqlError>
 #include <QString>
 
+#include <QByteArrayView>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 // SQLite plumbing shared by the stores: the native handle of a connection, texts made safe
 // for an SQL literal, and SQLite's errors in words a user understands.
@@ -30,5 +33,30 @@ QString ErrorText(const QSqlError &error);
 QString ErrorText(int code, const QString &sqliteText, const QString &driverText = QString());
 // The same for the last error on a native connection.
 QString ErrorText(sqlite3 *db);
+
+// One prepared statement on a native connection, stepped row by row; every failure throws
+// TavolinError with ErrorText.
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int no, const QString &text);
+    // True while there is a row.
+    bool next();
+    // The column of that name (case ignored), -1 when there is none.
+    int columnIndex(const QString &name) const;
+    bool isNull(int col) const;
+    qint64 int64(int col) const;
+    // The column's UTF-8 text, valid until the next step.
+    QByteArrayView bytes(int col) const;
+    QString text(int col) const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st = nullptr;
+};
 
 } // namespace TSqlite
