@@ -96,10 +96,10 @@ public:
 
     // A short anniversary text as a user would write it for a special day.
     QString special(int minLength) {
-        QString text = m_occasions.at(uniform(0, m_occasions.size() - 1)) + QLatin1Char(' ') +
-                       m_names.at(uniform(0, m_names.size() - 1));
+        QString text = m_occasions.at(uniform(0, int(m_occasions.size()) - 1)) + QLatin1Char(' ') +
+                       m_names.at(uniform(0, int(m_names.size()) - 1));
         while (text.size() < minLength)
-            text += QStringLiteral(" und ") + m_names.at(uniform(0, m_names.size() - 1));
+            text += QStringLiteral(" und ") + m_names.at(uniform(0, int(m_names.size()) - 1));
         return text;
     }
 
@@ -219,7 +219,7 @@ TDiaryInfo GenerateDiary(TtvMainForm &form, TOptionClass &options, const QString
     }
     QSqlDatabase::removeDatabase(connName);
     info.fileBytes = QFileInfo(info.file).size();
-    info.seconds = clock.elapsed() / 1000.0;
+    info.seconds = double(clock.elapsed()) / 1000.0;
     return info;
 }
 

@@ -43,14 +43,14 @@ struct Timing {
 double processCpu() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 double childrenCpu() {
     rusage ru{};
     getrusage(RUSAGE_CHILDREN, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
-           ru.ru_stime.tv_usec / 1e6;
+    return double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) / 1e6 +
+           double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) / 1e6;
 }
 
 // Times a call of the program's own routine.
@@ -59,7 +59,7 @@ template <typename F> Timing timed(F &&f, bool &ok) {
     const double cpu = processCpu();
     clock.start();
     ok = f();
-    return {clock.nsecsElapsed() / 1e9, processCpu() - cpu};
+    return {double(clock.nsecsElapsed()) / 1e9, processCpu() - cpu};
 }
 
 // Runs the shell and, when it writes a file, flushes that file to the disk as the program's
@@ -80,7 +80,7 @@ Timing runShell(const QStringList &args, const QString &input, const QString &ou
         QFile f(output);
         if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0) return {-1, 0};
     }
-    return {clock.nsecsElapsed() / 1e9, childrenCpu() - cpu};
+    return {double(clock.nsecsElapsed()) / 1e9, childrenCpu() - cpu};
 }
 
 void report(benchmark::State &state, const Timing &ours, const Timing &shell, qint64 bytes) {
@@ -89,7 +89,7 @@ void report(benchmark::State &state, const Timing &ours, const Timing &shell, qi
     state.counters["sqlite3_s"] = shell.wall / n;
     state.counters["ratio"] = shell.wall > 0 ? ours.wall / shell.wall : 0;
     state.counters["cpu_ratio"] = shell.cpu > 0 ? ours.cpu / shell.cpu : 0;
-    state.counters["dump_MB"] = bytes / 1e6;
+    state.counters["dump_MB"] = double(bytes) / 1e6;
 }
 
 // "Export" after its dialog: ExportKalender on the open diary.

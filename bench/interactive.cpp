@@ -133,7 +133,7 @@ void BM_SaveEntryClick(benchmark::State &state, int variant) {
         state.SkipWithError("sample day without entries");
         return;
     }
-    const int shown = Options().TagAktIndex();
+    const qint64 shown = Options().TagAktIndex();
     const int boxes = UnexpectedBoxes();
     for (auto _ : state)
         Form().bbt_SaveEntryClick();
@@ -143,7 +143,7 @@ void BM_SaveEntryClick(benchmark::State &state, int variant) {
 }
 
 // Removes the entry the window shows if it is the one just added; the delete button's body.
-bool deleteShown(int expectedIndex) {
+bool deleteShown(qint64 expectedIndex) {
     if (Form().DayEntryCount() == 0 || Options().TagAktIndex() != expectedIndex)
         return false; // never delete one of the generated entries
     if (!Form().DeleteEntry()) return false;
@@ -179,7 +179,7 @@ void BM_DeleteEntryPath(benchmark::State &state, int variant) {
     for (auto _ : state) {
         state.PauseTiming();
         Form().bbt_AddEntryClick();
-        const int added = Options().TagMaxIndex();
+        const qint64 added = Options().TagMaxIndex();
         state.ResumeTiming();
         if (!deleteShown(added)) {
             state.SkipWithError("the added entry was not the shown one");

@@ -99,7 +99,7 @@ QString buildIndexedCopy(const QString &file, double &seconds) {
         db.close();
     }
     QSqlDatabase::removeDatabase(connName);
-    seconds = clock.elapsed() / 1000.0;
+    seconds = double(clock.elapsed()) / 1000.0;
     return target;
 }
 
@@ -109,7 +109,7 @@ void describe(const TDiaryInfo &d, bool generated) {
         "tavolin_bench: %s %s\n  %d entries on %d days, %s .. %s, %d special days, %.1f MB%s\n",
         generated ? "generated" : "reusing", qPrintable(d.file), d.entries, d.days,
         qPrintable(d.firstDay.toString(Qt::ISODate)), qPrintable(d.lastDay.toString(Qt::ISODate)),
-        d.specialDays, d.fileBytes / 1e6,
+        d.specialDays, double(d.fileBytes) / 1e6,
         generated ? qPrintable(QStringLiteral(", in %1 s").arg(d.seconds, 0, 'f', 1)) : "");
     benchmark::AddCustomContext("diary_entries", std::to_string(d.entries));
     benchmark::AddCustomContext("diary_days", std::to_string(d.days));

@@ -29,7 +29,7 @@ double sqliteSeconds(sqlite3 *db, const QByteArray &sql, int *rows) {
     while (sqlite3_step(stmt) == SQLITE_ROW)
         ++*rows;
     sqlite3_finalize(stmt);
-    return t.nsecsElapsed() / 1e9;
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
 // Per iteration: the calendar turns to another month (untimed), then the program reads that
@@ -72,7 +72,7 @@ void BM_MonthMarks(benchmark::State &state) {
         QElapsedTimer t;
         t.start();
         cal->RefreshMarks();
-        const double s = t.nsecsElapsed() / 1e9;
+        const double s = double(t.nsecsElapsed()) / 1e9;
         if (!sqliteFirst) sqlite += sqliteSeconds(raw, sql, &rows);
         ours += s;
         state.SetIterationTime(s);
@@ -127,7 +127,7 @@ void BM_DayMarks(benchmark::State &state) {
         QElapsedTimer t;
         t.start();
         const QHash<QDate, TDayMark> marks = Form().LoadDayMarks(first, last);
-        const double s = t.nsecsElapsed() / 1e9;
+        const double s = double(t.nsecsElapsed()) / 1e9;
         ours += s;
         state.SetIterationTime(s);
         marked += marks.size();

@@ -64,7 +64,7 @@ void BM_PasteLongLine(benchmark::State &state) {
         form.pum_EinfuegenClick();
         memo->repaint();
         QApplication::processEvents();
-        const double s = t.nsecsElapsed() / 1e9;
+        const double s = double(t.nsecsElapsed()) / 1e9;
         ours += s;
         state.SetIterationTime(s);
         if (form.MemoText().size() < size) state.SkipWithError("the text did not arrive");
@@ -75,7 +75,7 @@ void BM_PasteLongLine(benchmark::State &state) {
         bare.insertPlainText(inLines);
         bare.repaint();
         QApplication::processEvents();
-        qt += t.nsecsElapsed() / 1e9;
+        qt += double(t.nsecsElapsed()) / 1e9;
     }
     form.LoadDayEntries(Options().TagAktIndex());
     const double n = static_cast<double>(state.iterations());

@@ -128,7 +128,7 @@ void TstTranslation::initTestCase() {
     QVERIFY2(
         QFileInfo::exists(m_builtQm),
         qPrintable(QStringLiteral("%1 is missing: build the tavolin target first").arg(m_builtQm)));
-    m_tsDir = QDir::cleanPath(QStringLiteral(TAVOLIN_FIXTURES "/../../resources/translations"));
+    m_tsDir = QStringLiteral(TAVOLIN_TS_DIR);
     m_hadLang = qEnvironmentVariableIsSet("LANG");
     m_savedLang = qgetenv("LANG");
     RemoveTranslators();

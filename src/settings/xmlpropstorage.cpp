@@ -5,10 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <QScreen>
-#include <QWidget>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -125,32 +122,6 @@ void TXMLPropStorage::WriteInteger(const QString &name, int value) {
     m_values.insert(name, QString::number(value));
 }
 
-void TXMLPropStorage::RestoreGeometry(QWidget *w) const {
-    bool stored = false;
-    const auto read = [this, &stored](const QString &name, int current) {
-        bool ok = false;
-        const int v = m_values.value(name).toInt(&ok);
-        stored = stored || ok;
-        return ok ? v : current;
-    };
-    const int left = read(QStringLiteral("Left"), w->x());
-    const int top = read(QStringLiteral("Top"), w->y());
-    int width = read(QStringLiteral("Width"), w->width());
-    int height = read(QStringLiteral("Height"), w->height());
-    if (!stored) return; // nothing stored: the widget's own bounds stand
-    if (width <= 0 || height <= 0) {
-        width = w->width();
-        height = w->height();
-    }
-    QList<QRect> screens;
-    for (const QScreen *s : QGuiApplication::screens())
-        screens.append(s->availableGeometry());
-    const QRect fitted = FitToScreens(left, top, width, height, screens);
-    if (fitted.isEmpty()) return; // on no screen: the window keeps its defaults
-    w->move(fitted.topLeft());
-    w->resize(fitted.size());
-}
-
 QRect TXMLPropStorage::FitToScreens(int left, int top, int width, int height,
                                     const QList<QRect> &screens) {
     // 64 bits: stored values are anything a hand-edited file holds
@@ -172,11 +143,4 @@ QRect TXMLPropStorage::FitToScreens(int left, int top, int width, int height,
     const int fx = int(qBound<qint64>(best.x(), l, qint64(best.x()) + best.width() - fw));
     const int fy = int(qBound<qint64>(best.y(), t, qint64(best.y()) + best.height() - fh));
     return QRect(fx, fy, fw, fh);
-}
-
-void TXMLPropStorage::StoreGeometry(const QWidget *w) {
-    WriteInteger(QStringLiteral("Height"), w->height());
-    WriteInteger(QStringLiteral("Width"), w->width());
-    WriteInteger(QStringLiteral("Left"), w->x());
-    WriteInteger(QStringLiteral("Top"), w->y());
 }

@@ -33,6 +33,7 @@ public:
 
     // Window geometry under the names Left, Top, Width, Height. Restored bounds are fitted
     // to the available screen area they overlap most; on no screen the widget keeps its own.
+    // Both are defined in the widget layer (src/widgets/propgeometry.cpp).
     void RestoreGeometry(QWidget *w) const;
     // The stored bounds fitted to the one of these screen areas they overlap most: no larger
     // than it and moved inside it. Empty when they overlap none.
