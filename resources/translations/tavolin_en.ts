@@ -1036,7 +1036,7 @@ The Enter key in the text field starts the search like “Search”. A long sear
     <message>
         <source>Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.</source>
         <comment>err_kontakt_doppelt</comment>
-        <translation>The index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
+        <translation type="vanished">The index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
     </message>
 </context>
 <context>
@@ -1220,12 +1220,49 @@ and extensive search functions.</translation>
         <comment>rssqlite_ohnegrund</comment>
         <translation>The database refused the command without giving a reason.</translation>
     </message>
+    <message>
+        <source>Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.</source>
+        <comment>rssqlite_doppelt</comment>
+        <translation>Index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
+    </message>
 </context>
 <context>
     <name>TSuchAbfrage</name>
     <message>
         <source>Die Suche braucht eine geöffnete SQLite-Datenbank.</source>
         <translation>The search needs an open SQLite database.</translation>
+    </message>
+</context>
+<context>
+    <name>TTagebuchStore</name>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <translation>No calendar open.</translation>
+    </message>
+    <message>
+        <source>Das Datenmodul fehlt.</source>
+        <translation>The data module is missing.</translation>
+    </message>
+    <message>
+        <source>Der Kalender stammt nicht von Tavolin.</source>
+        <comment>err_wrong_dbversion</comment>
+        <translation>The calendar was not made by Tavolin.</translation>
+    </message>
+    <message>
+        <source>Dem Kalender fehlt „%1“. Er wurde nicht geöffnet, die Datei wurde nicht verändert.</source>
+        <translation>The calendar lacks “%1”. It was not opened; the file was not changed.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist schreibgeschützt.</source>
+        <translation>The file is write-protected.</translation>
+    </message>
+    <message>
+        <source>Der Kalender hat keinen freien Index mehr.</source>
+        <translation>The calendar has no free index left.</translation>
+    </message>
+    <message>
+        <source>Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.</source>
+        <translation>The entry with index %1 is no longer in the calendar.</translation>
     </message>
 </context>
 <context>
@@ -1622,11 +1659,11 @@ and extensive search functions.</translation>
     <message>
         <source>Der Kalender stammt nicht von Tavolin.</source>
         <comment>err_wrong_dbversion</comment>
-        <translation>The calendar was not made by Tavolin.</translation>
+        <translation type="vanished">The calendar was not made by Tavolin.</translation>
     </message>
     <message>
         <source>Die Datei ist schreibgeschützt.</source>
-        <translation>The file is write-protected.</translation>
+        <translation type="vanished">The file is write-protected.</translation>
     </message>
     <message>
         <source>Der Kalender wird von einem anderen Programm benutzt.</source>
@@ -1674,7 +1711,7 @@ and extensive search functions.</translation>
     </message>
     <message>
         <source>Kein Kalender geöffnet.</source>
-        <translation>No calendar open.</translation>
+        <translation type="vanished">No calendar open.</translation>
     </message>
     <message>
         <source>Fehler beim Einfügen eines neuen Eintrages:</source>
@@ -1988,7 +2025,7 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>Dem Kalender fehlt „%1“. Er wurde nicht geöffnet, die Datei wurde nicht verändert.</source>
-        <translation>The calendar lacks “%1”. It was not opened; the file was not changed.</translation>
+        <translation type="vanished">The calendar lacks “%1”. It was not opened; the file was not changed.</translation>
     </message>
     <message>
         <source>Der Kalender ist beschädigt. Er wurde nicht zum Schreiben geöffnet, die Datei wurde nicht verändert.
@@ -2008,15 +2045,15 @@ Quit anyway?</translation>
     </message>
     <message>
         <source>Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.</source>
-        <translation>The entry with index %1 is no longer in the calendar.</translation>
+        <translation type="vanished">The entry with index %1 is no longer in the calendar.</translation>
     </message>
     <message>
         <source>Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.</source>
-        <translation>Index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
+        <translation type="vanished">Index %1 occurs %2 times in the calendar; the calendar is damaged.</translation>
     </message>
     <message>
         <source>Der Kalender hat keinen freien Index mehr.</source>
-        <translation>The calendar has no free index left.</translation>
+        <translation type="vanished">The calendar has no free index left.</translation>
     </message>
     <message>
         <source>Trotzdem importieren?</source>

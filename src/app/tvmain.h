@@ -9,6 +9,7 @@
 
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "tagebuchstore.h"
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -39,15 +40,6 @@ namespace Ui {
 class TtvMainForm;
 }
 
-// One diary row of the selected day, as read from TAGEBUCH.
-struct TDayEntry {
-    qint64 TagIndex = 0;
-    QString Datum; // as stored: yyyy-mm-dd
-    int Kategorie = 0;
-    bool KategorieKnown = false; // a category the combo box offers (not NULL, not out of range)
-    QString Ereignis;
-};
-
 // The main window: calendar navigation on the left, the day's entries on the right,
 // status panel and file commands at the bottom.
 class TtvMainForm : public QMainWindow {
@@ -58,7 +50,10 @@ public:
     ~TtvMainForm() override;
 
     // The data module is created after the windows; it is handed in once it exists.
-    void setDataModule(Tkdmod *kdmod) { m_kdmod = kdmod; }
+    void setDataModule(Tkdmod *kdmod) {
+        m_kdmod = kdmod;
+        m_store.setDataModule(kdmod);
+    }
 
     TDTavolin *dtval = nullptr;
     QLocalServer *SoloServer = nullptr;
@@ -237,14 +232,13 @@ private:
     QString DateKey() const;
     // The note of a day from the holidays (ordinals) that fall on it.
     QString NoteOf(const QDate &date, const QList<int> &holidays) const;
-    // MAX(TAGINDEX), 0 for an empty diary; throws TavolinError.
-    qint64 ReadMaxIndex();
     // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.
     qint64 WriteEntry();
-    // An update or delete by index must reach exactly one row.
-    void CheckOneRow(int changed, qint64 index);
+    // A loader's failure: a damaged file closes the calendar, anything else is told in a box;
+    // while the calendar is being opened only the first failure is told.
+    void ReportLoadError(const QString &prefix, const QString &message);
     // Open checks beyond the header: schema, a real write, a whole damaged file.
-    void CheckCalendar(QSqlDatabase db);
+    void CheckCalendar();
     void CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result);
     void ReportBadDates(qint64 count, qint64 firstIndex);
     QString DamagedText(const QString &detail) const;
@@ -288,6 +282,7 @@ private:
     TOptionClass &m_options;
     TDatumClass &m_datum;
     QPointer<Tkdmod> m_kdmod;
+    TTagebuchStore m_store{m_options};
     QMenu *pu_PopUpMenu = nullptr;
     QMenu *mmd_Zuletzt = nullptr;
     QStringList m_recent;
@@ -328,6 +323,12 @@ private:
     int m_holdCheck = 0;        // work that owns the connection (an import): no check meanwhile
     bool m_wechselt = false;    // ErsetzteDateiOeffnen() is under way
     bool m_marksFailed = false; // reading the marked days failed and the user was told
+    // While the calendar is being opened: the first loader failure, told once at the end.
+    struct TOpenErrors {
+        QString first;
+        bool told = false; // a damaged file was closed with its own box
+    };
+    TOpenErrors *m_openErrors = nullptr;
     struct TBirthday {
         QString Name;
         int Year = 0;

@@ -4,35 +4,20 @@
 
 #include "datumclass.h"
 #include "dtavolin.h"
-#include "kaldatmod.h"
 #include "optionclass.h"
-#include "sqlite.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
     QSet<QDate> days;
-    if (!m_options.isDBOpen() || !m_kdmod || !m_kdmod->kalConn().isOpen()) return days;
+    if (!m_options.isDBOpen() || !m_store.IsOpen()) return days;
     // runs inside the calendar's month change, so nothing may escape from here
     try {
-        QSqlQuery q(m_kdmod->kalConn());
-        q.setForwardOnly(true);
-        const QString sql =
-            TOptionClass::Format(m_options.SQLTagMarkedDays(),
-                                 {TOptionClass::SqlDate(first), TOptionClass::SqlDate(last)});
-        if (!q.exec(sql)) throw TavolinError(TSqlite::ErrorText(q.lastError()));
-        while (q.next()) {
-            const QDate d = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-            if (d.isValid()) days.insert(d);
-        }
+        days = m_store.MarkedDays(first, last);
         m_marksFailed = false;
     } catch (const TavolinError &e) {
         // told once, not on every month the user turns to
-        if (!m_marksFailed)
-            TOptionClass::ShowError(
-                tr("Fehler beim Lesen der Tage mit Einträgen:", "err_load_marks") +
-                QLatin1Char('\n') + e.message());
+        const QString prefix = tr("Fehler beim Lesen der Tage mit Einträgen:", "err_load_marks");
+        if (m_openErrors) ReportLoadError(prefix, e.message());
+        else if (!m_marksFailed) TOptionClass::ShowError(prefix + QLatin1Char('\n') + e.message());
         m_marksFailed = true;
     }
     return days;
@@ -44,31 +29,20 @@ void TtvMainForm::RefreshMarkedDays() {
 
 bool TtvMainForm::LoadBirthdays() {
     m_birthdays.clear();
-    if (!m_options.isDBOpen() || !m_kdmod || !m_kdmod->kalConn().isOpen()) return false;
+    if (!m_options.isDBOpen() || !m_store.IsOpen()) return false;
     try {
-        QSqlQuery q(m_kdmod->kalConn());
-        q.setForwardOnly(true);
-        if (!q.exec(m_options.SQLKonGeburtstage())) {
-            const QSqlError e = q.lastError();
-            throw TavolinError(TSqlite::ErrorText(e));
-        }
-        while (q.next()) {
-            const QDate born = QDate::fromString(q.value(2).toString(), Qt::ISODate);
-            if (!born.isValid()) continue;
-            const QString name = q.value(0).toString().trimmed();
-            const QString first = q.value(1).toString().trimmed();
+        for (const TGeburtstag &g : m_store.Birthdays()) {
             TBirthday b;
-            b.Name = first.isEmpty()  ? name
-                     : name.isEmpty() ? first
-                                      : first + QLatin1Char(' ') + name;
-            b.Year = born.year();
-            m_birthdays[born.month() * 100 + born.day()].append(b);
+            b.Name = g.Name;
+            b.Year = g.Geboren.year();
+            m_birthdays[g.Geboren.month() * 100 + g.Geboren.day()].append(b);
         }
         return !m_birthdays.isEmpty();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage") +
-                                QLatin1Char('\n') + e.message());
         m_birthdays.clear();
+        const QString prefix = tr("Fehler beim Laden der Geburtstage:", "err_geburtstage");
+        if (m_openErrors) ReportLoadError(prefix, e.message());
+        else TOptionClass::ShowError(prefix + QLatin1Char('\n') + e.message());
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "kalcheck.h"
 
+#include "sqlite.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
@@ -92,22 +94,11 @@ Result Interruptible::Run(const QString &fileName, const std::function<void()> &
         }
         m_db = db;
     }
-    bool ok = true;
+    const TSqlite::QuickCheckResult befund = TSqlite::QuickCheck(db);
+    bool ok = befund.finished;
+    // the first finding says enough; the others follow from it
+    if (!befund.findings.isEmpty()) result.damage = befund.findings.first();
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK) {
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-            const QString first = QString::fromUtf8(text ? text : "");
-            if (first != QLatin1String("ok")) result.damage = first;
-            rc = SQLITE_DONE;
-        }
-        if (rc != SQLITE_DONE) ok = false;
-    } else {
-        // a file SQLite cannot even parse is damaged
-        result.damage = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(st);
     if (sqlite3_errcode(db) == SQLITE_INTERRUPT) ok = false;
     if (ok && result.damage.isEmpty()) {
         st = nullptr;

@@ -4,17 +4,12 @@
 #include "optionclass.h"
 #include "sqlite.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
 // Day 0 of the date-time count: how an empty birthday is stored.
 const QDate kEmptyBirthday(1899, 12, 30);
-
-QString dbMessage(const QSqlQuery &q) {
-    return TSqlite::ErrorText(q.lastError());
-}
 
 QDate birthdayFrom(const QVariant &v) {
     if (v.isNull()) return QDate();
@@ -57,36 +52,27 @@ int TKontaktStore::Execute(const QString &sql) {
     if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
     QSqlQuery q(m_kdmod->konConn());
     // autocommit: the change is committed by the statement itself
-    if (!q.exec(sql)) throw TavolinError(dbMessage(q));
+    TSqlite::Exec(q, sql);
     return q.numRowsAffected();
 }
 
 void TKontaktStore::CheckOneRow(int changed, qint64 konIndex) const {
-    if (changed == 1) return;
-    if (changed == 0)
-        throw TavolinError(
-            tr("Der Kontakt mit dem Index %1 steht nicht mehr im Kalender.", "err_kontakt_fehlt")
-                .arg(konIndex));
-    throw TavolinError(tr("Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.",
-                          "err_kontakt_doppelt")
-                           .arg(konIndex)
-                           .arg(changed));
+    TSqlite::ExpectOneRow(
+        changed, konIndex,
+        tr("Der Kontakt mit dem Index %1 steht nicht mehr im Kalender.", "err_kontakt_fehlt")
+            .arg(konIndex));
 }
 
 qint64 TKontaktStore::MaxIndex() const {
     if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
-    QSqlQuery q(m_kdmod->konConn());
-    q.setForwardOnly(true);
-    if (!q.exec(m_options.SQLKonMaxIdx())) throw TavolinError(dbMessage(q));
+    QSqlQuery q = TSqlite::Run(m_kdmod->konConn(), m_options.SQLKonMaxIdx());
     const QString text = q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
     return text.isEmpty() ? 0 : text.toLongLong();
 }
 
 int TKontaktStore::Count() const {
     if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
-    QSqlQuery q(m_kdmod->konConn());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM KONTAKTE"))) throw TavolinError(dbMessage(q));
+    QSqlQuery q = TSqlite::Run(m_kdmod->konConn(), QStringLiteral("SELECT COUNT(*) FROM KONTAKTE"));
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -94,9 +80,7 @@ void TKontaktStore::Load() {
     m_rows.clear();
     m_current = -1;
     if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
-    QSqlQuery q(m_kdmod->konConn());
-    q.setForwardOnly(true);
-    if (!q.exec(m_options.SQLKonEntries())) throw TavolinError(dbMessage(q));
+    QSqlQuery q = TSqlite::Run(m_kdmod->konConn(), m_options.SQLKonEntries());
     const auto text = [&q](const char *column) {
         return q.value(QLatin1String(column)).toString();
     };

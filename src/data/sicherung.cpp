@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -70,19 +69,9 @@ bool verlassen(const QString &pfad) {
 
 // Runs PRAGMA quick_check on the copy; empty when it is sound, else what it found.
 QString pruefe(sqlite3 *db) {
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return sqliteText(db, rc);
-    QStringList zeilen;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
-        zeilen << QString::fromUtf8(text ? text : "");
-    }
-    const QString fehler = rc == SQLITE_DONE ? QString() : sqliteText(db, rc);
-    sqlite3_finalize(stmt);
-    if (!fehler.isEmpty()) return fehler;
-    if (zeilen == QStringList{QStringLiteral("ok")}) return QString();
-    return zeilen.isEmpty() ? QStringLiteral("?") : zeilen.join(QLatin1Char('\n'));
+    const TSqlite::QuickCheckResult befund = TSqlite::QuickCheck(db);
+    if (!befund.finished) return befund.stopped;
+    return befund.findings.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -107,10 +96,7 @@ TSicherung::TSicherung(const QString &ordner, int behalten)
     : m_ordner(ordner), m_behalten(behalten) {}
 
 QString TSicherung::Sichern(QSqlDatabase db, const QString &kalenderDatei) {
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw TavolinError(tr("Der Kalender ist nicht geöffnet.", "err_sicherung_offen"));
-    sqlite3 *quelle = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *quelle = TSqlite::Handle(db);
     if (!quelle) throw TavolinError(tr("Der Kalender ist nicht geöffnet.", "err_sicherung_offen"));
     return Kopiere(quelle, kalenderDatei);
 }

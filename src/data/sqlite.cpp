@@ -97,6 +97,61 @@ QString ErrorText(const QSqlError &error) {
     return ErrorText(ok ? code : 0, error.databaseText(), error.driverText());
 }
 
+void Exec(QSqlQuery &q, const QString &sql) {
+    if (!q.exec(sql)) throw TavolinError(ErrorText(q.lastError()));
+}
+
+QSqlQuery Run(const QSqlDatabase &db, const QString &sql) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    Exec(q, sql);
+    return q;
+}
+
+void Prepare(QSqlQuery &q, const QString &sql) {
+    if (!q.prepare(sql)) throw TavolinError(ErrorText(q.lastError()));
+}
+
+void ExecPrepared(QSqlQuery &q) {
+    if (!q.exec()) throw TavolinError(ErrorText(q.lastError()));
+}
+
+void ExpectOneRow(int changed, qint64 key, const QString &missing) {
+    if (changed == 1) return;
+    if (changed == 0) throw TavolinError(missing);
+    throw TavolinError(tr("Der Index %1 steht %2-mal im Kalender; der Kalender ist beschädigt.",
+                          "rssqlite_doppelt")
+                           .arg(key)
+                           .arg(changed));
+}
+
+QuickCheckResult QuickCheck(sqlite3 *db) {
+    QuickCheckResult result;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) {
+        // a file SQLite cannot even parse is damaged
+        result.finished = true;
+        result.findings << ErrorText(db);
+        sqlite3_finalize(st);
+        return result;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        result.findings << QString::fromUtf8(text ? text : "");
+    }
+    if (rc == SQLITE_DONE) {
+        result.finished = true;
+        if (result.findings == QStringList{QStringLiteral("ok")}) result.findings.clear();
+        else if (result.findings.isEmpty()) result.findings << QStringLiteral("?");
+    } else {
+        result.stopped = ErrorText(db);
+        result.findings.clear();
+    }
+    sqlite3_finalize(st);
+    return result;
+}
+
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <QByteArrayView>
+#include <QSqlQuery>
+#include <QStringList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +35,29 @@ QString ErrorText(const QSqlError &error);
 QString ErrorText(int code, const QString &sqliteText, const QString &driverText = QString());
 // The same for the last error on a native connection.
 QString ErrorText(sqlite3 *db);
+
+// Runs sql on q; a failure throws TavolinError with ErrorText.
+void Exec(QSqlQuery &q, const QString &sql);
+// A forward-only query on db that has run sql; throws like Exec.
+QSqlQuery Run(const QSqlDatabase &db, const QString &sql);
+// Prepares sql on q for bound values, and runs what was prepared; both throw like Exec.
+void Prepare(QSqlQuery &q, const QString &sql);
+void ExecPrepared(QSqlQuery &q);
+
+// A change by key must reach exactly one row. None: throws `missing` (the caller's words for
+// the vanished row); more than one: the key is in the file twice, which only a damaged file
+// allows.
+void ExpectOneRow(int changed, qint64 key, const QString &missing);
+
+// What PRAGMA quick_check said about a file.
+struct QuickCheckResult {
+    bool finished = false; // it ran to its end, or the file could not be read at all
+    QStringList findings;  // empty when the file is sound
+    QString stopped;       // why it stopped early (interrupted, locked), when not finished
+};
+// Runs PRAGMA quick_check on a native connection. A file SQLite cannot even read yields its
+// error text as the one finding.
+QuickCheckResult QuickCheck(sqlite3 *db);
 
 // One prepared statement on a native connection, stepped row by row; every failure throws
 // TavolinError with ErrorText.

@@ -1,0 +1,273 @@
+#include "tagebuchstore.h"
+
+#include "kalcheck.h"
+#include "optionclass.h"
+#include "sqlite.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QVariant>
+#include <limits>
+
+TTagebuchStore::TTagebuchStore(TOptionClass &options) : m_options(options) {
+    m_options.BindZustand(&m_zustand);
+}
+
+TTagebuchStore::~TTagebuchStore() {
+    if (m_options.ZustandBoundTo(&m_zustand)) m_options.BindZustand(nullptr);
+}
+
+QSqlDatabase TTagebuchStore::Connection() const {
+    return m_kdmod ? m_kdmod->kalConn() : QSqlDatabase();
+}
+
+bool TTagebuchStore::IsOpen() const {
+    return m_kdmod && m_kdmod->kalConn().isOpen();
+}
+
+QString TTagebuchStore::FileName() const {
+    return IsOpen() ? Connection().databaseName() : QString();
+}
+
+void TTagebuchStore::RequireOpen() const {
+    if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
+}
+
+void TTagebuchStore::Open(const QString &fileName) {
+    if (!m_kdmod) throw TavolinError(tr("Das Datenmodul fehlt."));
+    QSqlDatabase db = m_kdmod->kalConn();
+    try {
+        Tkdmod::Connect(db, fileName, false);
+        const auto value = [&db](const char *pragma) {
+            QSqlQuery q = TSqlite::Run(db, QLatin1String(pragma));
+            return q.next() ? q.value(0).toLongLong() : qint64(-1);
+        };
+        const qint64 userVersion = value("PRAGMA user_version;");
+        const qint64 appId = value("PRAGMA application_id;");
+        if (appId != m_options.ProgrammID() || userVersion != m_options.NutzerID())
+            throw TavolinError(tr("Der Kalender stammt nicht von Tavolin.", "err_wrong_dbversion"));
+    } catch (...) {
+        Tkdmod::Disconnect(db);
+        throw;
+    }
+}
+
+void TTagebuchStore::Create(const QString &fileName) {
+    if (!m_kdmod) throw TavolinError(tr("Das Datenmodul fehlt."));
+    QSqlDatabase db = m_kdmod->kalConn();
+    try {
+        Tkdmod::Connect(db, fileName, true);
+        QStringList statements = {
+            m_options.NutzerPragma(), m_options.ProgramPragma(), m_options.SQLTagDrop(),
+            m_options.SQLKatDrop(),   m_options.SQLKonDrop(),    m_options.SQLTagCreate(),
+            m_options.SQLKatCreate(), m_options.SQLKonCreate(),  m_options.SQLTagIndex(),
+            m_options.SQLKatIndex(),  m_options.SQLKonIndex()};
+        statements += m_options.SQLKatInsert();
+        statements += m_options.SQLTagLookupIndexes();
+        QSqlQuery q(db);
+        for (const QString &sql : statements)
+            TSqlite::Exec(q, sql); // autocommit: each statement is committed at once
+    } catch (...) {
+        // never leave a half-made calendar connected
+        Tkdmod::Disconnect(db);
+        throw;
+    }
+}
+
+void TTagebuchStore::Close() {
+    if (m_kdmod) Tkdmod::Disconnect(m_kdmod->kalConn());
+}
+
+void TTagebuchStore::CheckSchema() const {
+    RequireOpen();
+    const QString missing = TKalenderCheck::MissingSchema(Connection());
+    if (!missing.isEmpty())
+        throw TavolinError(
+            tr("Dem Kalender fehlt „%1“. Er wurde nicht geöffnet, die Datei wurde nicht verändert.")
+                .arg(missing));
+}
+
+bool TTagebuchStore::LookupIndexesMissing() const {
+    RequireOpen();
+    QSqlQuery q = TSqlite::Run(
+        Connection(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                     "AND name IN ('TAGDATUM', 'TAGKATEGORIE');"));
+    return !q.next() || q.value(0).toInt() < m_options.SQLTagLookupIndexes().size();
+}
+
+void TTagebuchStore::CheckWritable() const {
+    RequireOpen();
+    // Every change is written at once; a calendar we cannot write to would lose work.
+    const QString readOnly = tr("Die Datei ist schreibgeschützt.");
+    if (!QFileInfo(FileName()).isWritable()) throw TavolinError(readOnly);
+    QSqlQuery q(Connection());
+    try {
+        TSqlite::Exec(q, QStringLiteral("BEGIN IMMEDIATE;"));
+        const bool written = q.exec(m_options.NutzerPragma());
+        const QString why = TSqlite::ErrorText(q.lastError());
+        q.exec(QStringLiteral("ROLLBACK;"));
+        if (!written) throw TavolinError(why);
+    } catch (const TavolinError &e) {
+        if (e.message().contains(QLatin1String("locked"))) throw;
+        throw TavolinError(readOnly);
+    }
+}
+
+void TTagebuchStore::CreateLookupIndexes() {
+    RequireOpen();
+    QSqlQuery q(Connection());
+    for (const QString &sql : m_options.SQLTagLookupIndexes())
+        TSqlite::Exec(q, sql);
+}
+
+QStringList TTagebuchStore::Categories() const {
+    RequireOpen();
+    QSqlQuery q = TSqlite::Run(Connection(), m_options.SelectStar() + m_options.KatTabName());
+    QStringList names;
+    while (q.next())
+        names << q.value(m_options.KatColKategorie()).toString();
+    return names;
+}
+
+qint64 TTagebuchStore::MaxIndex() const {
+    RequireOpen();
+    QSqlQuery q = TSqlite::Run(Connection(), m_options.SQLTagMaxIdx());
+    const QString maxText = q.next() ? q.value(QStringLiteral("maxIndex")).toString() : QString();
+    return maxText.isEmpty() ? 0 : maxText.toLongLong();
+}
+
+qint64 TTagebuchStore::Count() const {
+    RequireOpen();
+    // counted in SQL: a large diary must not be fetched row by row
+    QSqlQuery q =
+        TSqlite::Run(Connection(), QStringLiteral("SELECT COUNT(*) FROM ") + m_options.TagTabName());
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+std::vector<TDayEntry> TTagebuchStore::LoadDay(const QDate &date) const {
+    RequireOpen();
+    std::vector<TDayEntry> rows;
+    QSqlQuery q = TSqlite::Run(
+        Connection(), TOptionClass::Format(m_options.SQLTagEntries(), {TOptionClass::SqlDate(date)}));
+    const qsizetype categories = m_options.Kategorie().size();
+    while (q.next()) {
+        TDayEntry e;
+        e.TagIndex = q.value(m_options.TagColIndex()).toLongLong();
+        e.Datum = q.value(m_options.TagColDatum()).toString();
+        const QVariant category = q.value(m_options.TagColKategorie());
+        bool isNumber = false;
+        e.Kategorie = category.isNull() ? 0 : category.toInt(&isNumber);
+        e.KategorieKnown = isNumber && e.Kategorie >= 1 && e.Kategorie <= categories;
+        e.Ereignis = q.value(m_options.TagColEreignis()).toString();
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+int TTagebuchStore::Change(const QString &sql) {
+    QSqlQuery q(Connection());
+    TSqlite::Exec(q, sql); // autocommit: the change is committed by the statement itself
+    const int changed = q.numRowsAffected();
+    if (changed > 0) m_options.setKalGeaendert(true);
+    return changed;
+}
+
+qint64 TTagebuchStore::Insert(const QDate &date) {
+    RequireOpen();
+    if (m_options.TagMaxIndex() == std::numeric_limits<qint64>::max())
+        throw TavolinError(tr("Der Kalender hat keinen freien Index mehr."));
+    const qint64 index = m_options.TagMaxIndex() + 1;
+    Change(TOptionClass::Format(m_options.SQLTagInsert(),
+                                {QString::number(index), TOptionClass::SqlDate(date),
+                                 QStringLiteral("1"),
+                                 TOptionClass::QuotedStr(QStringLiteral("Kalendereintrag"))}));
+    m_options.setTagMaxIndex(index);
+    return index;
+}
+
+void TTagebuchStore::Update(qint64 index, const QString &text, int category) {
+    RequireOpen();
+    // a NUL or half a surrogate pair carries nothing a user wrote, and SQLite would garble it
+    const QString stored =
+        TOptionClass::QuotedStr(TOptionClass::EscapeLineBreaks(TSqlite::CleanText(text)));
+    const QString indexLit = TOptionClass::QuotedStr(QString::number(index));
+    int changed;
+    if (category > 0) {
+        const QString categoryLit = TOptionClass::QuotedStr(QString::number(category));
+        changed = Change(
+            TOptionClass::Format(m_options.SQLTagUpdate(), {categoryLit, stored, indexLit}));
+    } else {
+        // a category the list does not know stays as stored until the user picks one
+        changed = Change(TOptionClass::Format(
+            QStringLiteral("UPDATE \"TAGEBUCH\" SET EREIGNIS = %s WHERE TAGINDEX = %s;"),
+            {stored, indexLit}));
+    }
+    TSqlite::ExpectOneRow(
+        changed, index,
+        tr("Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.").arg(index));
+}
+
+void TTagebuchStore::Delete(qint64 index) {
+    RequireOpen();
+    const int changed = Change(TOptionClass::Format(
+        m_options.SQLTagDelete(), {TOptionClass::QuotedStr(QString::number(index))}));
+    TSqlite::ExpectOneRow(
+        changed, index,
+        tr("Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.").arg(index));
+}
+
+QStringList TTagebuchStore::SpecialDays() const {
+    RequireOpen();
+    QStringList lines;
+    QSqlQuery q = TSqlite::Run(
+        Connection(), TOptionClass::Format(m_options.SQLTagFeiertage(), {m_options.KatMaxIndex()}));
+    while (q.next()) {
+        // stored as yyyy-mm-dd
+        const QString datum = q.value(m_options.TagColDatum()).toString();
+        const QString year = datum.mid(0, 4);
+        const QString month = datum.mid(5, 2);
+        const QString day = datum.mid(8, 2);
+        // as typed. Older calendars kept a line end after the text; today's texts end
+        // with a word, which must stay whole. A line break inside stays one line.
+        QString text = TOptionClass::UnescapeStored(q.value(m_options.TagColEreignis()).toString());
+        while (!text.isEmpty() && text.back().unicode() < 33)
+            text.chop(1);
+        for (QChar &c : text)
+            if (c == QLatin1Char('\n')) c = QLatin1Char(' ');
+        lines << TOptionClass::Format(m_options.PrivateTage(),
+                                      {m_options.AktJahr(), month, day, text, year});
+    }
+    return lines;
+}
+
+QSet<QDate> TTagebuchStore::MarkedDays(const QDate &first, const QDate &last) const {
+    RequireOpen();
+    QSet<QDate> days;
+    QSqlQuery q = TSqlite::Run(
+        Connection(), TOptionClass::Format(m_options.SQLTagMarkedDays(),
+                                           {TOptionClass::SqlDate(first), TOptionClass::SqlDate(last)}));
+    while (q.next()) {
+        const QDate d = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        if (d.isValid()) days.insert(d);
+    }
+    return days;
+}
+
+std::vector<TGeburtstag> TTagebuchStore::Birthdays() const {
+    RequireOpen();
+    std::vector<TGeburtstag> result;
+    QSqlQuery q = TSqlite::Run(Connection(), m_options.SQLKonGeburtstage());
+    while (q.next()) {
+        const QDate born = QDate::fromString(q.value(2).toString(), Qt::ISODate);
+        if (!born.isValid()) continue;
+        const QString name = q.value(0).toString().trimmed();
+        const QString first = q.value(1).toString().trimmed();
+        TGeburtstag b;
+        b.Name = first.isEmpty()  ? name
+                 : name.isEmpty() ? first
+                                  : first + QLatin1Char(' ') + name;
+        b.Geboren = born;
+        result.push_back(std::move(b));
+    }
+    return result;
+}
