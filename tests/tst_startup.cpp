@@ -1,6 +1,12 @@
+#include "dlgcontacts.h"
+#include "dlgfeiertag.h"
+#include "dlgproginfo.h"
+#include "dlgsearchdb.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
+#include "xmlpropstorage.h"
 
+#include <QCheckBox>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -258,6 +264,53 @@ private slots:
         TTavolinApp app;
         app.mainForm()->show();
         QVERIFY(app.mainForm()->SoloServer->isListening());
+    }
+
+    // A start creates no dialog; one never opened keeps its section of the settings file as it
+    // was, and the first use restores its stored bounds.
+    void dialogsOnFirstUse_data() {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("holidays") << QStringLiteral("Feiertage");
+        QTest::newRow("search") << QStringLiteral("Suchen");
+        QTest::newRow("contacts") << QStringLiteral("Kontakte");
+    }
+    void dialogsOnFirstUse() {
+        QFETCH(QString, section);
+        const QString file = m_tmp.path() + QStringLiteral("/config/orvex/Tavolin/Tavolin.xml");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        const QRect stored(40, 30, 740, 520);
+        TXMLPropStorage own(section, file);
+        own.WriteInteger(QStringLiteral("Left"), stored.left());
+        own.WriteInteger(QStringLiteral("Top"), stored.top());
+        own.WriteInteger(QStringLiteral("Width"), stored.width());
+        own.WriteInteger(QStringLiteral("Height"), stored.height());
+        own.WriteString(QStringLiteral("cbFesteFTage.Checked"), QStringLiteral("1"));
+        own.WriteString(QStringLiteral("chbSuDatum.Checked"), QStringLiteral("1"));
+        own.Save();
+        const TXMLPropStorage::Node before = TXMLPropStorage::ReadDocument(file).value(section);
+        {
+            TTavolinApp app;
+            app.mainForm()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(app.mainForm()));
+            QVERIFY(!app.dialogsErzeugt());
+            app.mainForm()->close();
+        }
+        QCOMPARE(TXMLPropStorage::ReadDocument(file).value(section), before);
+
+        TTavolinApp app;
+        const auto dialog = [&app, &section]() -> QDialog * {
+            if (section == QLatin1String("Feiertage")) return app.dlgFTage();
+            if (section == QLatin1String("Suchen")) return app.dlgSuchen();
+            return app.dlgKontakte();
+        };
+        QDialog *dlg = dialog();
+        QVERIFY(app.dialogsErzeugt());
+        QCOMPARE(dlg->geometry(), stored);
+        if (auto *holidays = qobject_cast<TDlgFTage *>(dlg))
+            QVERIFY(holidays->findChild<QCheckBox *>(QStringLiteral("cbFesteFTage"))->isChecked());
+        if (auto *search = qobject_cast<TDlgSuchen *>(dlg))
+            QVERIFY(search->findChild<QCheckBox *>(QStringLiteral("chbSuDatum"))->isChecked());
+        QCOMPARE(dialog(), dlg); // created once
     }
 };
 
