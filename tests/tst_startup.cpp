@@ -1,13 +1,17 @@
 #include "dlgcontacts.h"
 #include "dlgfeiertag.h"
 #include "dlgproginfo.h"
+#include "commandicons.h"
 #include "dlgsearchdb.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
 #include "xmlpropstorage.h"
 
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLocalServer>
+#include <QPainter>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -264,6 +268,54 @@ private slots:
         TTavolinApp app;
         app.mainForm()->show();
         QVERIFY(app.mainForm()->SoloServer->isListening());
+    }
+
+    // Icons are read from their files when first drawn: each still draws its picture, in every
+    // mode and size, also from a copy; an index outside the list gives an empty icon.
+    void iconsDrawnWhenShown_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("side");
+        for (int i = 0; i < CommandIconCount; ++i)
+            QTest::addRow("command %d", i) << i << (i % 2 ? 16 : 32);
+        QTest::newRow("program") << -2 << 48;
+    }
+    void iconsDrawnWhenShown() {
+        QFETCH(int, index);
+        QFETCH(int, side);
+        const QIcon icon = index == -2 ? ProgramIcon() : CommandIcon(index);
+        QVERIFY(!icon.isNull());
+        const auto opaque = [](const QImage &img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += qAlpha(img.pixel(x, y)) > 0 ? 1 : 0;
+            return n;
+        };
+        const QImage normal = icon.pixmap(side, side).toImage();
+        QCOMPARE(normal.size(), QSize(side, side));
+        QVERIFY(opaque(normal) > side); // a picture, not an empty square
+        // the disabled look is greyed, so it differs from the normal one
+        const QImage disabled = icon.pixmap(QSize(side, side), QIcon::Disabled).toImage();
+        QVERIFY(opaque(disabled) > side);
+        QVERIFY(disabled != normal);
+        // drawn straight onto a surface, as buttons do
+        QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            QIcon copy = icon;
+            copy.paint(&p, canvas.rect());
+        }
+        QVERIFY(opaque(canvas) > side);
+    }
+    void iconOutsideTheList_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("below") << -1;
+        QTest::newRow("one past the end") << CommandIconCount;
+    }
+    void iconOutsideTheList() {
+        QFETCH(int, index);
+        QVERIFY(CommandIcon(index).isNull());
     }
 
     // A start creates no dialog; one never opened keeps its section of the settings file as it
