@@ -15,7 +15,7 @@ namespace {
 // A block checked against the words known in this revision.
 class Geprueft : public QTextBlockUserData {
 public:
-    explicit Geprueft(quint64 revision) : revision(revision) {}
+    explicit Geprueft(quint64 stand) : revision(stand) {}
     quint64 revision;
 };
 
