@@ -227,6 +227,64 @@ private slots:
         { TRechtschreibung early; early.LadenImHintergrund(QStringLiteral("de_DE")); }
     }
 
+    // A large change passes over no block of it: loading a day, a paste, deleting it all. The
+    // first line on screen has the right marks afterwards, also where marks of the text before
+    // the change were left in the line.
+    void largeChangePassesNoBlock_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<Words>("firstLine");
+        QTest::newRow("load") << QStringLiteral("load") << Words{"Anfangg"};
+        QTest::newRow("paste before marked words") << QStringLiteral("paste") << Words{"Anfangg"};
+        QTest::newRow("delete all") << QStringLiteral("clear") << Words{};
+    }
+    void largeChangePassesNoBlock() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        QFETCH(QString, change);
+        QFETCH(Words, firstLine);
+        TRechtschreibung checker;
+        QVERIFY(checker.Laden(QStringLiteral("de_DE")));
+        QPlainTextEdit memo;
+        memo.resize(600, 300);
+        TRechtschreibMarker marker(&memo, checker, QStringLiteral("de_DE"));
+        marker.setAktiv(true);
+        memo.setPlainText(QStringLiteral("Ein schoner Tag\nnoch ein Fehlre"));
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QTRY_COMPARE(marked(&memo), (Words{"schoner", "Fehlre"}));
+
+        QString big = QStringLiteral("Anfangg mit Fehler.\n");
+        while (big.size() < 4 * TRechtschreibMarker::GrosseAenderung)
+            big += QStringLiteral("Eine Zeile ohne Fehler.\n");
+        const quint64 before = marker.Durchgaenge();
+        if (change == QLatin1String("load")) {
+            memo.setPlainText(big);
+        } else if (change == QLatin1String("paste")) {
+            QTextCursor c(memo.document());
+            c.insertText(big);
+        } else {
+            QTextCursor c(memo.document());
+            c.insertText(big); // a large text first, then all of it goes
+            memo.selectAll();
+            memo.textCursor().removeSelectedText();
+        }
+        QVERIFY(memo.document()->blockCount() > 600 || change == QLatin1String("clear"));
+        // the text is there before any block of it was passed (loading first empties the memo,
+        // a small change of its one block)
+        QVERIFY2(marker.Durchgaenge() - before <= 1,
+                 qPrintable(QString::number(marker.Durchgaenge() - before)));
+        const auto firstMarks = [&memo] {
+            Words out;
+            const QTextBlock b = memo.document()->firstBlock();
+            for (const QTextLayout::FormatRange &r : b.layout()->formats())
+                if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                    out << b.text().mid(r.start, r.length);
+            return out;
+        };
+        QTRY_COMPARE(firstMarks(), firstLine);
+        // checking what is on screen passes only over a screenful of blocks
+        QVERIFY(marker.Durchgaenge() - before < 100);
+    }
+
     // --- in the main window ---
 
     // A loaded day gets its marks without being changed by them.

@@ -1,7 +1,17 @@
+#include "dlgcontacts.h"
+#include "dlgfeiertag.h"
+#include "dlgproginfo.h"
+#include "commandicons.h"
+#include "dlgsearchdb.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
+#include "xmlpropstorage.h"
 
+#include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLocalServer>
+#include <QPainter>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -258,6 +268,101 @@ private slots:
         TTavolinApp app;
         app.mainForm()->show();
         QVERIFY(app.mainForm()->SoloServer->isListening());
+    }
+
+    // Icons are read from their files when first drawn: each still draws its picture, in every
+    // mode and size, also from a copy; an index outside the list gives an empty icon.
+    void iconsDrawnWhenShown_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("side");
+        for (int i = 0; i < CommandIconCount; ++i)
+            QTest::addRow("command %d", i) << i << (i % 2 ? 16 : 32);
+        QTest::newRow("program") << -2 << 48;
+    }
+    void iconsDrawnWhenShown() {
+        QFETCH(int, index);
+        QFETCH(int, side);
+        const QIcon icon = index == -2 ? ProgramIcon() : CommandIcon(index);
+        QVERIFY(!icon.isNull());
+        const auto opaque = [](const QImage &img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += qAlpha(img.pixel(x, y)) > 0 ? 1 : 0;
+            return n;
+        };
+        const QImage normal = icon.pixmap(side, side).toImage();
+        QCOMPARE(normal.size(), QSize(side, side));
+        QVERIFY(opaque(normal) > side); // a picture, not an empty square
+        // the disabled look is greyed, so it differs from the normal one
+        const QImage disabled = icon.pixmap(QSize(side, side), QIcon::Disabled).toImage();
+        QVERIFY(opaque(disabled) > side);
+        QVERIFY(disabled != normal);
+        // drawn straight onto a surface, as buttons do
+        QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            QIcon copy = icon;
+            copy.paint(&p, canvas.rect());
+        }
+        QVERIFY(opaque(canvas) > side);
+    }
+    void iconOutsideTheList_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("below") << -1;
+        QTest::newRow("one past the end") << CommandIconCount;
+    }
+    void iconOutsideTheList() {
+        QFETCH(int, index);
+        QVERIFY(CommandIcon(index).isNull());
+    }
+
+    // A start creates no dialog; one never opened keeps its section of the settings file as it
+    // was, and the first use restores its stored bounds.
+    void dialogsOnFirstUse_data() {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("holidays") << QStringLiteral("Feiertage");
+        QTest::newRow("search") << QStringLiteral("Suchen");
+        QTest::newRow("contacts") << QStringLiteral("Kontakte");
+    }
+    void dialogsOnFirstUse() {
+        QFETCH(QString, section);
+        const QString file = m_tmp.path() + QStringLiteral("/config/orvex/Tavolin/Tavolin.xml");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        const QRect stored(40, 30, 740, 520);
+        TXMLPropStorage own(section, file);
+        own.WriteInteger(QStringLiteral("Left"), stored.left());
+        own.WriteInteger(QStringLiteral("Top"), stored.top());
+        own.WriteInteger(QStringLiteral("Width"), stored.width());
+        own.WriteInteger(QStringLiteral("Height"), stored.height());
+        own.WriteString(QStringLiteral("cbFesteFTage.Checked"), QStringLiteral("1"));
+        own.WriteString(QStringLiteral("chbSuDatum.Checked"), QStringLiteral("1"));
+        own.Save();
+        const TXMLPropStorage::Node before = TXMLPropStorage::ReadDocument(file).value(section);
+        {
+            TTavolinApp app;
+            app.mainForm()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(app.mainForm()));
+            QVERIFY(!app.dialogsErzeugt());
+            app.mainForm()->close();
+        }
+        QCOMPARE(TXMLPropStorage::ReadDocument(file).value(section), before);
+
+        TTavolinApp app;
+        const auto dialog = [&app, &section]() -> QDialog * {
+            if (section == QLatin1String("Feiertage")) return app.dlgFTage();
+            if (section == QLatin1String("Suchen")) return app.dlgSuchen();
+            return app.dlgKontakte();
+        };
+        QDialog *dlg = dialog();
+        QVERIFY(app.dialogsErzeugt());
+        QCOMPARE(dlg->geometry(), stored);
+        if (auto *holidays = qobject_cast<TDlgFTage *>(dlg))
+            QVERIFY(holidays->findChild<QCheckBox *>(QStringLiteral("cbFesteFTage"))->isChecked());
+        if (auto *search = qobject_cast<TDlgSuchen *>(dlg))
+            QVERIFY(search->findChild<QCheckBox *>(QStringLiteral("chbSuDatum"))->isChecked());
+        QCOMPARE(dialog(), dlg); // created once
     }
 };
 

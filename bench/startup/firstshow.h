@@ -7,21 +7,26 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 // Reports the first painted window of the process: once the first expose of a window has
 // been handled (a widget window paints while handling it), prints "shown <peak RSS in kB>"
-// and ends the process at once, so nothing after the first show is measured.
+// and ends the process at once, so nothing after the first show is measured. A cleanup given
+// runs before the end: what a closing program would remove (its lock, its channel) is removed,
+// so the next start finds what it finds after a normal end, not a crashed copy's leftovers.
 class TFirstShow : public QObject {
 public:
     using QObject::QObject;
+    void setCleanup(std::function<void()> cleanup) { m_cleanup = std::move(cleanup); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (!m_seen && event->type() == QEvent::Expose && qobject_cast<QWindow *>(watched)) {
             m_seen = true;
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [this] {
                 std::printf("shown %lld\n", peakKb());
                 std::fflush(stdout);
+                if (m_cleanup) m_cleanup(); // the parent waits for the end before the next start
                 std::_Exit(0);
             });
         }
@@ -38,4 +43,5 @@ private:
         return 0;
     }
     bool m_seen = false;
+    std::function<void()> m_cleanup;
 };

@@ -5,14 +5,16 @@
 #include "tvmain.h"
 
 #include <QApplication>
+#include <QLocalServer>
 #include <QLocale>
+#include <memory>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     TFirstShow first;
     app.installEventFilter(&first);
-    TSoloGuard solo;
-    if (solo.IsAlreadyRunning(QStringLiteral("SoloServer"),
+    auto solo = std::make_unique<TSoloGuard>();
+    if (solo->IsAlreadyRunning(QStringLiteral("SoloServer"),
                               QStringLiteral("Nur einmal starten möglich!")))
         return 1;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
@@ -20,6 +22,10 @@ int main(int argc, char *argv[]) {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InstallTranslator(QApplication::arguments());
     TTavolinApp tavolin;
+    first.setCleanup([&solo, &tavolin] {
+        tavolin.mainForm()->SoloServer->close();
+        solo.reset();
+    });
     tavolin.mainForm()->show();
     return QApplication::exec();
 }

@@ -29,33 +29,28 @@
 TTavolinApp::TTavolinApp()
     : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
     m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
-    // the dialogs join here, in their order, as they arrive
-    m_dlgFTage = std::make_unique<TDlgFTage>(*m_options, *m_datum, m_mainForm.get());
+    m_kdmod = std::make_unique<Tkdmod>();
+    m_kdmod->setOptions(m_options.get());
+    m_mainForm->setDataModule(m_kdmod.get());
+
     connect(m_mainForm.get(), &TtvMainForm::feiertageRequested, this, [this] {
-        m_dlgFTage->exec();
+        dlgFTage()->exec();
         // the entry shown before is shown again
         m_mainForm->LoadDayEntries(m_options->TagAktIndex());
     });
-    m_dlgProgramInfo = std::make_unique<TdlgProgramInfo>(*m_options, m_mainForm.get());
     const auto showProgramInfo = [this](int page) {
-        m_dlgProgramInfo->pcProgInfo()->setCurrentIndex(page);
-        m_dlgProgramInfo->exec();
+        dlgProgramInfo()->pcProgInfo()->setCurrentIndex(page);
+        dlgProgramInfo()->exec();
     };
     connect(m_mainForm.get(), &TtvMainForm::hilfeRequested, this,
             [showProgramInfo] { showProgramInfo(1); });
     connect(m_mainForm.get(), &TtvMainForm::infoRequested, this,
             [showProgramInfo] { showProgramInfo(0); });
-    m_dlgSuchen = std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
-    m_dlgKontakte = std::make_unique<TdlgKontakte>(*m_options, m_mainForm->xmlMainForm.FileName());
-    m_kdmod = std::make_unique<Tkdmod>();
-    m_kdmod->setOptions(m_options.get());
-    m_mainForm->setDataModule(m_kdmod.get());
-    m_dlgSuchen->setDataModule(m_kdmod.get());
-    m_dlgKontakte->setDataModule(m_kdmod.get());
 
-    connect(m_mainForm.get(), &TtvMainForm::findRequested, m_dlgSuchen.get(), [this] {
+    connect(m_mainForm.get(), &TtvMainForm::findRequested, this, [this] {
+        TDlgSuchen *dlg = dlgSuchen();
         m_mainForm->CloseCalendar();
-        const std::optional<TSuchTreffer> hit = m_dlgSuchen->Execute(m_mainForm.get());
+        const std::optional<TSuchTreffer> hit = dlg->Execute(m_mainForm.get());
         if (hit) m_mainForm->dtval->setKalDatum(hit->Datum);
         m_options->setisDBOpen(m_mainForm->OpenCalendar());
         m_mainForm->OpenSequence(hit ? hit->Index : 0, true);
@@ -64,8 +59,9 @@ TTavolinApp::TTavolinApp()
     // The contacts dialog works on the calendar file through its own connection: the main
     // window lets go of the file while it is shown and reads everything again afterwards.
     connect(m_mainForm.get(), &TtvMainForm::kontakteRequested, this, [this] {
+        TdlgKontakte *dlg = dlgKontakte();
         m_mainForm->CloseCalendar();
-        m_dlgKontakte->exec();
+        dlg->exec();
         m_options->setisDBOpen(m_mainForm->OpenCalendar());
         m_mainForm->OpenSequence(m_options->TagAktIndex(), true);
     });
@@ -73,13 +69,44 @@ TTavolinApp::TTavolinApp()
 
 TTavolinApp::~TTavolinApp() {
     // windows first: they may still close the calendar through the data module;
-    // the dialogs before the main window, their parent
+    // the dialogs before the main window, the parent of some
     m_dlgKontakte.reset();
     m_dlgSuchen.reset();
     m_dlgProgramInfo.reset();
     m_dlgFTage.reset();
     m_mainForm.reset();
     m_kdmod.reset();
+}
+
+// The dialogs read the settings file name the main window settled at its creation.
+TDlgFTage *TTavolinApp::dlgFTage() const {
+    if (!m_dlgFTage)
+        m_dlgFTage = std::make_unique<TDlgFTage>(*m_options, *m_datum, m_mainForm.get());
+    return m_dlgFTage.get();
+}
+
+TdlgProgramInfo *TTavolinApp::dlgProgramInfo() const {
+    if (!m_dlgProgramInfo)
+        m_dlgProgramInfo = std::make_unique<TdlgProgramInfo>(*m_options, m_mainForm.get());
+    return m_dlgProgramInfo.get();
+}
+
+TDlgSuchen *TTavolinApp::dlgSuchen() const {
+    if (!m_dlgSuchen) {
+        m_dlgSuchen =
+            std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
+        m_dlgSuchen->setDataModule(m_kdmod.get());
+    }
+    return m_dlgSuchen.get();
+}
+
+TdlgKontakte *TTavolinApp::dlgKontakte() const {
+    if (!m_dlgKontakte) {
+        m_dlgKontakte =
+            std::make_unique<TdlgKontakte>(*m_options, m_mainForm->xmlMainForm.FileName());
+        m_dlgKontakte->setDataModule(m_kdmod.get());
+    }
+    return m_dlgKontakte.get();
 }
 
 namespace {

@@ -14,8 +14,9 @@ class TdlgProgramInfo;
 class TtvMainForm;
 class Tkdmod;
 
-// Owns the shared objects and every window, created in the program's fixed order:
-// settings and dates, the main window, the dialogs, last the data module.
+// Owns the shared objects and every window: settings and dates, the main window, the data
+// module at start; each dialog is created on first use, so a start pays only for what it shows.
+// A dialog never opened leaves its section of the settings file as it was.
 class TTavolinApp : public QObject {
     Q_OBJECT
 
@@ -24,10 +25,15 @@ public:
     ~TTavolinApp() override;
 
     TtvMainForm *mainForm() const { return m_mainForm.get(); }
-    TDlgFTage *dlgFTage() const { return m_dlgFTage.get(); }
-    TdlgProgramInfo *dlgProgramInfo() const { return m_dlgProgramInfo.get(); }
-    TdlgKontakte *dlgKontakte() const { return m_dlgKontakte.get(); }
-    TDlgSuchen *dlgSuchen() const { return m_dlgSuchen.get(); }
+    // Each creates its dialog on the first call (restoring its stored bounds then).
+    TDlgFTage *dlgFTage() const;
+    TdlgProgramInfo *dlgProgramInfo() const;
+    TdlgKontakte *dlgKontakte() const;
+    TDlgSuchen *dlgSuchen() const;
+    // Whether any dialog has been created yet (without creating one).
+    bool dialogsErzeugt() const {
+        return m_dlgFTage || m_dlgProgramInfo || m_dlgKontakte || m_dlgSuchen;
+    }
     Tkdmod *dataModule() const { return m_kdmod.get(); }
     TOptionClass &options() const { return *m_options; }
     TDatumClass &datum() const { return *m_datum; }
@@ -36,11 +42,12 @@ private:
     std::unique_ptr<TOptionClass> m_options;
     std::unique_ptr<TDatumClass> m_datum;
     std::unique_ptr<TtvMainForm> m_mainForm;
-    std::unique_ptr<TDlgFTage> m_dlgFTage;
-    std::unique_ptr<TdlgProgramInfo> m_dlgProgramInfo;
-    std::unique_ptr<TdlgKontakte> m_dlgKontakte;
-    std::unique_ptr<TDlgSuchen> m_dlgSuchen;
     std::unique_ptr<Tkdmod> m_kdmod;
+    // created on first use; mutable so the accessors stay what they were for callers
+    mutable std::unique_ptr<TDlgFTage> m_dlgFTage;
+    mutable std::unique_ptr<TdlgProgramInfo> m_dlgProgramInfo;
+    mutable std::unique_ptr<TdlgKontakte> m_dlgKontakte;
+    mutable std::unique_ptr<TDlgSuchen> m_dlgSuchen;
 };
 
 // The user's private folder for the wake-up channel and the start lock: XDG_RUNTIME_DIR when it

@@ -1,5 +1,8 @@
 #include "commandicons.h"
 
+#include <QFile>
+#include <QIconEngine>
+#include <QPainter>
 #include <QString>
 #include <array>
 
@@ -18,13 +21,63 @@ constexpr std::array<const char *, CommandIconCount> kCommandIconPaths = {
     ":/icons/cmd_21_cut.svg",    ":/icons/cmd_22_paste.svg",     ":/icons/cmd_23_settings.svg",
 };
 
+// An icon read from its file when it is first drawn or measured. Qt's SVG engine parses a
+// file as soon as it is handed one; most command icons sit in menus and dialogs that a start
+// never shows.
+class TLazyIconEngine : public QIconEngine {
+public:
+    explicit TLazyIconEngine(QString path) : m_path(std::move(path)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return real().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return real().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return real().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return real().availableSizes(mode, state);
+    }
+    bool isNull() override { return m_loaded ? m_real.isNull() : !QFile::exists(m_path); }
+    QString key() const override { return QStringLiteral("TLazyIconEngine"); }
+    QIconEngine *clone() const override {
+        auto *copy = new TLazyIconEngine(m_path);
+        copy->m_real = m_real;
+        copy->m_loaded = m_loaded;
+        return copy;
+    }
+
+    bool loaded() const { return m_loaded; }
+
+private:
+    const QIcon &real() {
+        if (!m_loaded) {
+            m_real = QIcon(m_path);
+            m_loaded = true;
+        }
+        return m_real;
+    }
+
+    QString m_path;
+    QIcon m_real;
+    bool m_loaded = false;
+};
+
 } // namespace
 
 QIcon CommandIcon(int index) {
     if (index < 0 || index >= CommandIconCount) return QIcon();
-    return QIcon(QString::fromLatin1(kCommandIconPaths[static_cast<std::size_t>(index)]));
+    return QIcon(
+        new TLazyIconEngine(QString::fromLatin1(kCommandIconPaths[static_cast<std::size_t>(index)])));
 }
 
 QIcon ProgramIcon() {
-    return QIcon(QStringLiteral(":/images/tavolin.svg"));
+    return QIcon(new TLazyIconEngine(QStringLiteral(":/images/tavolin.svg")));
 }

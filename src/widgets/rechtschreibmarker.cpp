@@ -15,7 +15,7 @@ namespace {
 // A block checked against the words known in this revision.
 class Geprueft : public QTextBlockUserData {
 public:
-    explicit Geprueft(quint64 revision) : revision(revision) {}
+    explicit Geprueft(quint64 stand) : revision(stand) {}
     quint64 revision;
 };
 
@@ -44,6 +44,13 @@ TRechtschreibMarker::TRechtschreibMarker(QPlainTextEdit *edit, TRechtschreibung 
     connect(&pruefer, &TRechtschreibung::Geaendert, this, &TRechtschreibMarker::NeuePruefung);
 }
 
+TRechtschreibMarker::~TRechtschreibMarker() {
+    // the base class takes the marks away as it goes, which the document reports as a change:
+    // this part of the object must not hear it any more
+    if (QTextDocument *doc = document())
+        disconnect(doc, &QTextDocument::contentsChange, this, &TRechtschreibMarker::Aenderung);
+}
+
 void TRechtschreibMarker::setAktiv(bool on) {
     if (m_aktiv == on) return;
     m_aktiv = on;
@@ -68,6 +75,16 @@ bool TRechtschreibMarker::eventFilter(QObject *watched, QEvent *event) {
 
 void TRechtschreibMarker::Aenderung(int, int removed, int added) {
     m_gross = removed + added > GrosseAenderung;
+    if (m_gross) {
+        // QSyntaxHighlighter would now visit every block of the change only to find nothing to
+        // do: a megabyte day is some 17 000 blocks. Its connection is taken away for this one
+        // change (a connection made during a signal is not called by it) and made again. Marks
+        // that moved with the text are drawn anew once the blocks come onto the screen.
+        const char *const signal = SIGNAL(contentsChange(int, int, int));
+        const char *const slot = SLOT(_q_reformatBlocks(int, int, int));
+        if (disconnect(document(), signal, this, slot)) connect(document(), signal, this, slot);
+        ++m_revision;
+    }
     m_timer.start();
 }
 
@@ -105,6 +122,7 @@ void TRechtschreibMarker::PruefeSichtbare() {
 }
 
 void TRechtschreibMarker::highlightBlock(const QString &text) {
+    ++m_durchgaenge;
     if (!m_aktiv || m_gross || !m_pruefer.istGeladen()) {
         // the cheapest way through: a large change passes every one of its blocks here
         if (currentBlockUserData()) setCurrentBlockUserData(nullptr);

@@ -9,15 +9,16 @@ class TRechtschreibung;
 
 // Underlines the unknown words of a memo with a red wave. Only what the user sees or types is
 // checked: a block that changes while it is on screen or holds the cursor, and the blocks that
-// come onto the screen. A large change, such as loading a day, is only recorded; the blocks on
-// screen are checked right after it, from the event loop, so loading never waits for the
-// checker. The word being typed at the cursor is marked once the cursor leaves it.
+// come onto the screen. A large change, such as loading a day, passes over no block at all; the
+// blocks on screen are checked right after it, from the event loop, so loading never waits for
+// the checker. The word being typed at the cursor is marked once the cursor leaves it.
 class TRechtschreibMarker : public QSyntaxHighlighter {
     Q_OBJECT
 
 public:
     TRechtschreibMarker(QPlainTextEdit *edit, TRechtschreibung &pruefer,
                         const QString &sprache);
+    ~TRechtschreibMarker() override;
 
     void setAktiv(bool on);
     bool aktiv() const { return m_aktiv; }
@@ -41,6 +42,9 @@ public:
     // Changes larger than this many characters are checked from the event loop, on screen only.
     static constexpr int GrosseAenderung = 4096;
 
+    // How many times a block has been passed to the highlighter so far.
+    quint64 Durchgaenge() const { return m_durchgaenge; }
+
 protected:
     void highlightBlock(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +63,7 @@ private:
     int m_first = 0;
     int m_last = -1;
     quint64 m_revision = 1;
+    quint64 m_durchgaenge = 0;
     QTimer m_timer;
     QTextCharFormat m_format;
     int m_exemptBlock = -1;
