@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -124,6 +128,29 @@ void standFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_int(ctx, 1);
 }
 
+// One hit with its sort values: DATUM as yyyymmdd, KATEGORIE as a number.
+struct TSortTreffer {
+    qint64 key = 0;
+    std::int32_t datum = 0;
+    qint64 kategorie = 0;
+};
+
+// The hit of the statement's row (key, DATUM, KATEGORIE), when DATUM is an ISO date text and
+// KATEGORIE an integer, as the program writes them: the digits of such dates in a row
+// compare as their texts do.
+std::optional<TSortTreffer> sortTreffer(sqlite3_stmt *st) {
+    if (sqlite3_column_type(st, 1) != SQLITE_TEXT || sqlite3_column_type(st, 2) != SQLITE_INTEGER)
+        return std::nullopt;
+    const unsigned char *d = sqlite3_column_text(st, 1);
+    if (sqlite3_column_bytes(st, 1) != 10 || d[4] != '-' || d[7] != '-') return std::nullopt;
+    std::int32_t datum = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (d[i] < '0' || d[i] > '9') return std::nullopt;
+        datum = datum * 10 + (d[i] - '0');
+    }
+    return TSortTreffer{sqlite3_column_int64(st, 0), datum, sqlite3_column_int64(st, 2)};
+}
+
 // Runs one change statement for every key, in one transaction.
 qint64 jeSchluessel(const QString &file, const QString &sql, const QVariant &wert,
                     const std::vector<qint64> &keys, TSuchSteuerung &steuerung) {
@@ -214,8 +241,9 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
                                          const TSuchBedingung &b, TSuchSteuerung &steuerung) {
     steuerung.setPromille(0);
     TEigeneVerbindung c(file, false, steuerung);
-    // the hits of a large diary are sorted in memory, not in temporary files
-    c.Exec("PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536;");
+    // one pass over the table gains nothing from a large page cache, which only costs
+    // allocations; a rare sort by SQLite stays in memory
+    c.Exec("PRAGMA temp_store = MEMORY;");
     TSuchAbfrage::RegisterUnicodeLike(c.db());
     const QString key = options.TagColIndex();
     const QString table = options.TagTabName();
@@ -227,22 +255,60 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
     if (sqlite3_create_function_v2(c.db(), "tavolin_stand", 1, SQLITE_UTF8, &stand, &standFunction,
                                    nullptr, nullptr, nullptr) != SQLITE_OK)
         c.Fehler();
-    // with a condition ordered by DATUM, KATEGORIE; without one, the table's own order
-    // (TAGINDEX is its row id; a bare key query would use any index). The + keeps SQLite from
-    // walking the date index and fetching every row on its own: one scan and a sort are faster.
-    QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
-                  QStringLiteral(" WHERE tavolin_stand(") + key + QLatin1Char(')');
-    if (!b.Where.isEmpty())
-        sql += QStringLiteral(" AND (") + b.Where + QStringLiteral(") ORDER BY +") +
-               options.TagColDatum() + QStringLiteral(", +") + options.KatColKategorie();
-    else
-        sql += QStringLiteral(" ORDER BY ") + key;
-    TAnweisung st(c, sql);
-    for (int i = 0; i < b.Werte.size(); ++i)
-        st.Bind(i + 1, b.Werte.at(i));
+    // without a condition the table's own order (TAGINDEX is its row id; a bare key query
+    // would use any index)
+    const QString scan = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE tavolin_stand(") +
+                         key + QLatin1Char(')');
+    if (b.Where.isEmpty()) {
+        TAnweisung st(c, QStringLiteral("SELECT ") + key + scan + QStringLiteral(" ORDER BY ") + key);
+        std::vector<qint64> keys;
+        while (st.Step())
+            keys.push_back(sqlite3_column_int64(st.st(), 0));
+        steuerung.setPromille(1000);
+        return keys;
+    }
+    // With a condition the hits go in DATUM, KATEGORIE order. One scan is faster than walking
+    // the date index and fetching every row on its own (the + keeps SQLite from that), and
+    // SQLite's sorter costs about half the scan again, so the hits are sorted here.
+    const QString where = QStringLiteral(" AND (") + b.Where + QLatin1Char(')');
+    std::vector<TSortTreffer> hits;
+    bool gepackt = true;
+    {
+        TAnweisung st(c, QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
+                             options.TagColDatum() + QStringLiteral(", ") +
+                             options.TagColKategorie() + scan + where);
+        for (int i = 0; i < b.Werte.size(); ++i)
+            st.Bind(i + 1, b.Werte.at(i));
+        while (gepackt && st.Step()) {
+            const std::optional<TSortTreffer> h = sortTreffer(st.st());
+            if (h)
+                hits.push_back(*h);
+            else
+                gepackt = false;
+        }
+        if (!gepackt) hits.clear();
+    }
     std::vector<qint64> keys;
-    while (st.Step())
-        keys.push_back(sqlite3_column_int64(st.st(), 0));
+    if (!gepackt) {
+        // a date or category the program does not write: SQLite's own order for every value
+        steuerung.setPromille(0);
+        TAnweisung st(c, QStringLiteral("SELECT ") + key + scan + where +
+                             QStringLiteral(" ORDER BY +") + options.TagColDatum() +
+                             QStringLiteral(", +") + options.TagColKategorie());
+        for (int i = 0; i < b.Werte.size(); ++i)
+            st.Bind(i + 1, b.Werte.at(i));
+        while (st.Step())
+            keys.push_back(sqlite3_column_int64(st.st(), 0));
+    } else {
+        if (steuerung.Abgebrochen()) throw TSuchAbbruch();
+        // equal date and category stay in the order of their keys
+        std::sort(hits.begin(), hits.end(), [](const TSortTreffer &a, const TSortTreffer &z) {
+            return std::tie(a.datum, a.kategorie, a.key) < std::tie(z.datum, z.kategorie, z.key);
+        });
+        keys.reserve(hits.size());
+        for (const TSortTreffer &h : hits)
+            keys.push_back(h.key);
+    }
     steuerung.setPromille(1000);
     return keys;
 }
