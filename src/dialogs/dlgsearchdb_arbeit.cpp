@@ -19,8 +19,9 @@
 #include <memory>
 
 namespace {
-// Work beside the GUI thread that ends within this many milliseconds shows no progress.
-constexpr int kKurz = 30;
+// Work that ends within this many milliseconds is waited for without a turn of the event
+// loop; longer waiting would show as a stall of the window.
+constexpr int kKurz = 5;
 } // namespace
 
 bool TDlgSuchen::Nebenher(const QString &text, bool abbrechbar,
@@ -156,7 +157,8 @@ void TDlgSuchen::btnDeleteClick() {
         TSuchListe *list = m_kdmod->suchQry();
         const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
         try {
-            const std::vector<qint64> keys = list->Keys();
+            // read by the work in place: the hit list changes only when no work runs
+            const std::vector<qint64> &keys = list->Keys();
             const TOptionClass &options = m_options;
             qint64 deleted = 0;
             Nebenher(tr("Die gefundenen Einträge werden gelöscht …", "rsloeschenlaeuft"), false,
@@ -198,7 +200,7 @@ void TDlgSuchen::btnChgKatClick() {
         if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
         const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
         try {
-            const std::vector<qint64> keys = m_kdmod->suchQry()->Keys();
+            const std::vector<qint64> &keys = m_kdmod->suchQry()->Keys();
             const TOptionClass &options = m_options;
             qint64 changed = 0;
             Nebenher(tr("Die Kategorie wird geändert …", "rskategorielaeuft"), false,
