@@ -1,8 +1,13 @@
-// The search dialog's text search on the large diary, next to the sqlite3 shell's raw LIKE scan
-// of the same file. The dialog's search is the hits' keys plus the first rows of the grid; the
-// shell only counts, with SQLite's own LIKE (A-Z folded, umlauts not). Then the longest time the
-// dialog's event loop does not turn during a search, a bulk delete and a bulk category change,
-// beside the time the same statements take in plain SQLite on the GUI thread.
+// The search dialog's text search on the large diary, next to the sqlite3 shell on the same file,
+// in two pairs that do the same work:
+// - the LIKE alone: the program's LIKE (full case folding, stored pairs read back) counting the
+//   hits, beside the shell's SELECT COUNT(*) with SQLite's own LIKE (A-Z folded, umlauts not);
+// - the whole search as "Suchen" runs it (the hits' keys in date and category order, then the
+//   first rows of the grid), beside the shell's SELECT of the keys with the same ORDER BY, its
+//   rows written to /dev/null. The goal compares this whole search with the shell's count.
+// Then the longest time the dialog's event loop does not turn during a search, a bulk delete and a
+// bulk category change, beside the time the same statements take in plain SQLite on the GUI
+// thread.
 #include "benchcontext.h"
 
 #include "dlgsearchdb.h"
@@ -47,7 +52,8 @@ struct TShellTime {
     double cpu = 0;
 };
 
-TShellTime shellSeconds(const QString &file, const QString &sql, QString *error) {
+TShellTime shellSeconds(const QString &file, const QString &sql, QString *error,
+                        bool discardRows = false) {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty()) {
         *error = QStringLiteral("sqlite3 shell not found");
@@ -59,8 +65,11 @@ TShellTime shellSeconds(const QString &file, const QString &sql, QString *error)
     for (int i = 0; i < 3; ++i) {
         QProcess p;
         // the shell times only statements it reads, not those given as an argument
-        p.start(shell, {QStringLiteral("-readonly"), QStringLiteral("-cmd"),
-                        QStringLiteral(".timer on"), file});
+        // rows to /dev/null: the timer line still reaches the output read here
+        QStringList args{QStringLiteral("-readonly"), QStringLiteral("-cmd"),
+                         QStringLiteral(".timer on")};
+        if (discardRows) args << QStringLiteral("-cmd") << QStringLiteral(".output /dev/null");
+        p.start(shell, args << file);
         p.write(sql.toUtf8() + '\n');
         p.closeWriteChannel();
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
@@ -115,7 +124,7 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
                 benchmark::DoNotOptimize(list.rowCount());
                 list.Close();
             }
-            ours = clock.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
+            ours = static_cast<double>(clock.nsecsElapsed()) / 1e9 / static_cast<double>(state.iterations());
             oursCpu = (threadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
         } catch (const TavolinError &e) {
             state.SkipWithError(e.message().toStdString().c_str());
@@ -125,14 +134,43 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
     QSqlDatabase::removeDatabase(kConnection);
     if (ours == 0) return;
 
-    // the same scan in the shell, with SQLite's own LIKE
+    // the LIKE alone: the same count with the program's LIKE on a connection of SQLite's own
+    double likeCpu = 0;
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK) {
+            try {
+                TSuchAbfrage::RegisterUnicodeLike(db);
+                sqlite3_stmt *st = nullptr;
+                const QByteArray pattern = TSuchAbfrage::LikePattern(text).toUtf8();
+                if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM TAGEBUCH WHERE EREIGNIS LIKE ?1",
+                                       -1, &st, nullptr) == SQLITE_OK) {
+                    sqlite3_bind_text(st, 1, pattern.constData(), static_cast<int>(pattern.size()),
+                                      SQLITE_TRANSIENT);
+                    const double start = threadCpuSeconds();
+                    if (sqlite3_step(st) == SQLITE_ROW) likeCpu = threadCpuSeconds() - start;
+                }
+                sqlite3_finalize(st);
+            } catch (const TavolinError &) {
+            }
+        }
+        sqlite3_close(db);
+    }
+
+    // the same in the shell, with SQLite's own LIKE: the count, and the sorted keys
     QString error;
-    QString literal = TOptionClass::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
+    const QString literal = TOptionClass::QuotedStr(TSuchAbfrage::LikePattern(text));
     const TShellTime shell =
         shellSeconds(file,
                      QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH WHERE EREIGNIS LIKE ") +
                          literal + QLatin1Char(';'),
                      &error);
+    const TShellTime sorted = shellSeconds(
+        file,
+        QStringLiteral("SELECT TAGINDEX FROM TAGEBUCH WHERE EREIGNIS LIKE ") + literal +
+            QStringLiteral(" ORDER BY +DATUM, +KATEGORIE;"),
+        &error, true);
     state.counters["hits"] = static_cast<double>(hits);
     if (shell.real <= 0) {
         state.SetLabel(("no shell timing: " + error).toStdString());
@@ -144,6 +182,14 @@ void BM_SearchText(benchmark::State &state, const char *needle) {
         state.counters["cpu_ms"] = oursCpu * 1000;
         state.counters["shell_cpu_ms"] = shell.cpu * 1000;
         state.counters["cpu_ratio_to_shell"] = oursCpu / shell.cpu;
+        if (likeCpu > 0) {
+            state.counters["like_cpu_ms"] = likeCpu * 1000;
+            state.counters["like_cpu_ratio"] = likeCpu / shell.cpu;
+        }
+    }
+    if (sorted.cpu > 0) {
+        state.counters["sorted_shell_cpu_ms"] = sorted.cpu * 1000;
+        state.counters["cpu_ratio_to_sorted"] = oursCpu / sorted.cpu;
     }
 }
 
@@ -164,7 +210,8 @@ void BM_SearchSharpS(benchmark::State &state) {
 
 // --- the longest time the event loop does not turn, in the real dialog ---
 
-// Records the longest gap between two turns of the GUI thread's event loop.
+// Records the longest gap between two turns of the GUI thread's event loop, and how much of it
+// the thread stood ready but waited for a processor (the kernel's run delay of the thread).
 class TStallMeter {
 public:
     TStallMeter() {
@@ -173,26 +220,46 @@ public:
     }
     void start() {
         m_worst = 0;
+        m_worstWaiting = 0;
         m_clock.start();
         m_last = 0;
+        m_lastDelay = runDelay();
         m_timer.start();
     }
     double stopMs() {
         turn();
         m_timer.stop();
-        return m_worst / 1e6;
+        return static_cast<double>(m_worst) / 1e6;
     }
+    // Of the longest gap, the time the thread waited for a processor; -1 when unknown.
+    double waitingMs() const { return m_worstWaiting < 0 ? -1 : static_cast<double>(m_worstWaiting) / 1e6; }
 
 private:
+    // Nanoseconds this thread has waited on a run queue so far; -1 when the kernel tells none.
+    static qint64 runDelay() {
+        std::FILE *f = std::fopen("/proc/thread-self/schedstat", "r");
+        if (!f) return -1;
+        unsigned long long onCpu = 0, waited = 0;
+        const bool ok = std::fscanf(f, "%llu %llu", &onCpu, &waited) == 2;
+        std::fclose(f);
+        return ok ? static_cast<qint64>(waited) : -1;
+    }
     void turn() {
         const qint64 now = m_clock.nsecsElapsed();
-        m_worst = std::max(m_worst, now - m_last);
+        const qint64 delay = runDelay();
+        if (now - m_last > m_worst) {
+            m_worst = now - m_last;
+            m_worstWaiting = (delay < 0 || m_lastDelay < 0) ? -1 : delay - m_lastDelay;
+        }
         m_last = now;
+        m_lastDelay = delay;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    qint64 m_lastDelay = 0;
+    qint64 m_worstWaiting = 0;
 };
 
 // Answers the dialog's questions with Yes, as the user does who starts a bulk change: each
@@ -245,7 +312,7 @@ double plainSeconds(const QString &file, const QString &sql, const std::vector<q
     if (!ok) *error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    return ok ? clock.nsecsElapsed() / 1e9 : 0;
+    return ok ? static_cast<double>(clock.nsecsElapsed()) / 1e9 : 0;
 }
 
 enum TStallAction { kStallSearch, kStallDelete, kStallCategory };
@@ -269,7 +336,7 @@ void BM_DialogStall(benchmark::State &state, TStallAction action) {
         else
             qputenv("XDG_DATA_HOME", oldDataHome);
     });
-    double stall = 0, plain = 0;
+    double stall = 0, plain = 0, waiting = -1;
     qint64 hits = 0;
     QString error;
     for (auto _ : state) {
@@ -281,9 +348,8 @@ void BM_DialogStall(benchmark::State &state, TStallAction action) {
             state.SkipWithError("cannot copy the diary");
             return;
         }
-        Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
-        Options().setDatenbankName(QFileInfo(copy).fileName());
-        // the categories come with the calendar opened in the main window
+        // the categories come with the calendar opened in the main window; opening it points
+        // the options at the bench's diary, so the copy is named after that
         if (Options().Kategorie().isEmpty()) {
             const std::string opened = EnsureOpen(kProgramSchema);
             if (!opened.empty()) {
@@ -292,6 +358,8 @@ void BM_DialogStall(benchmark::State &state, TStallAction action) {
             }
             Form().CloseCalendar();
         }
+        Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
+        Options().setDatenbankName(QFileInfo(copy).fileName());
         // shown beside the main window, so the bench's box watcher leaves it alone
         dlg->setModal(false);
         dlg->show();
@@ -325,6 +393,7 @@ void BM_DialogStall(benchmark::State &state, TStallAction action) {
             break;
         }
         stall = meter.stopMs();
+        waiting = meter.waitingMs();
         state.PauseTiming();
         hits = dlg->HitCount();
         dlg->close();
@@ -362,6 +431,7 @@ void BM_DialogStall(benchmark::State &state, TStallAction action) {
     }
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["stall_ms"] = stall;
+    if (waiting >= 0) state.counters["stall_waiting_for_cpu_ms"] = waiting;
     if (plain <= 0) {
         state.SetLabel(("no plain SQLite timing: " + error).toStdString());
         return;

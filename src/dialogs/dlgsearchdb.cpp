@@ -8,30 +8,23 @@
 #include "kaldatmod.h"
 #include "listendruck.h"
 #include "optionclass.h"
-#include "sicherung.h"
 #include "suchliste.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPrintDialog>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
 namespace {
 const QColor kCream(255, 251, 240);
-
-// Work beside the GUI thread that ends within this many milliseconds shows no progress.
-constexpr int kKurz = 30;
 
 const char *const kChecked = ".Checked";
 
@@ -333,113 +326,6 @@ void TDlgSuchen::btnSuchenClick() {
     });
 }
 
-bool TDlgSuchen::Nebenher(const QString &text, bool abbrechbar,
-                          const std::function<void(TSuchSteuerung &)> &work) {
-    auto steuerung = std::make_shared<TSuchSteuerung>();
-    auto fehler = std::make_shared<std::exception_ptr>();
-    QThread *thread = QThread::create([steuerung, fehler, work] {
-        try {
-            work(*steuerung);
-        } catch (...) {
-            *fehler = std::current_exception();
-        }
-    });
-    m_busy = true;
-    m_laufend = steuerung.get();
-    m_laufendAbbrechbar = abbrechbar;
-    const auto ende = qScopeGuard([this, thread] {
-        thread->wait();
-        delete thread;
-        m_busy = false;
-        m_laufend = nullptr;
-        if (m_closeAfter) {
-            m_closeAfter = false;
-            QTimer::singleShot(0, this, &QWidget::close);
-        }
-    });
-    thread->start();
-    // short work ends without a turn of the event loop: nothing flickers, nothing else runs
-    if (!thread->wait(QDeadlineTimer(kKurz))) {
-        QProgressDialog progress(text, QString(), 0, 1000, this);
-        progress.setObjectName(QStringLiteral("dlgFortschritt"));
-        progress.setWindowTitle(windowTitle());
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        if (abbrechbar) {
-            auto *cancel = new QPushButton(tr("Abbrechen", "rsabbrechen"), &progress);
-            cancel->setObjectName(QStringLiteral("btnAbbrechen"));
-            progress.setCancelButton(cancel);
-            connect(&progress, &QProgressDialog::canceled, &progress,
-                    [steuerung] { steuerung->Abbrechen(); });
-        } else {
-            progress.setCancelButton(nullptr);
-        }
-        // shown only when the work takes noticeable time
-        progress.setMinimumDuration(400);
-        QTimer tick;
-        tick.setInterval(50);
-        connect(&tick, &QTimer::timeout, &progress, [&progress, steuerung] {
-            progress.setValue(std::min(999, steuerung->Promille()));
-        });
-        QEventLoop loop;
-        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-        if (!thread->isFinished()) {
-            tick.start();
-            loop.exec();
-        }
-        tick.stop();
-        progress.reset();
-    }
-    if (*fehler) {
-        try {
-            std::rethrow_exception(*fehler);
-        } catch (const TSuchAbbruch &) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
-    TSuchListe *list = m_kdmod->suchQry();
-    connect(m_kdmod.data(), &Tkdmod::OnSuchScroll, this, &TDlgSuchen::OnShowCurRec,
-            Qt::UniqueConnection);
-    const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
-    try {
-        std::vector<qint64> keys;
-        const TOptionClass &options = m_options;
-        if (!Nebenher(tr("Das Tagebuch wird durchsucht …", "rssuchelaeuft"), true,
-                      [&keys, &options, file, b](TSuchSteuerung &s) {
-                          keys = TSuchArbeit::Treffer(file, options, b, s);
-                      })) {
-            // cancelled: the last hits stay
-            UpdateStatus(m_connected);
-            return;
-        }
-        list->Close();
-        m_options.aktSrchRecord = 0;
-        m_bedingung = b;
-        m_kriterien = k;
-        list->Open(m_kdmod->suchConn(), std::move(keys), m_options);
-        if (list->RecordCount() > 0) {
-            m_options.aktSrchRecord = list->RecNo();
-            const QString index = list->CurrentIndexText();
-            if (!index.isEmpty()) {
-                m_options.setSuchIndex(index.toLongLong());
-                const QDate datum = list->CurrentDatum();
-                m_options.setSuchDatum(datum.isValid() ? TOptionClass::DateToSerial(datum) : 0);
-            }
-        }
-    } catch (const TavolinError &e) {
-        list->Close();
-        m_options.aktSrchRecord = 0;
-        TOptionClass::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
-                                QLatin1Char('\n') + e.message());
-    }
-    UpdateStatus(m_connected);
-}
-
 void TDlgSuchen::dbgSuchenDblClick(const QModelIndex &index) {
     if (m_busy || !m_kdmod || !index.isValid()) return;
     m_kdmod->suchQry()->MoveTo(index.row());
@@ -475,92 +361,6 @@ void TDlgSuchen::UpdateStatus(bool connected) {
     ui->btnSuchen->setEnabled(true);
     ui->btnHilfe->setEnabled(true);
     ui->btnBack->setEnabled(true);
-}
-
-// --- bulk operations ---
-
-bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
-    // changed hits cannot be brought back: keep the calendar as it is now
-    const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
-    auto sicherung = std::make_shared<TSicherung>();
-    try {
-        Nebenher(tr("Eine Sicherungskopie wird angelegt …", "rssicherunglaeuft"), false,
-                 [sicherung, file](TSuchSteuerung &) { sicherung->SichernDatei(file); });
-        return true;
-    } catch (const TavolinError &e) {
-        return TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
-                                          QStringLiteral("\n\n") + trotzdem) == 6;
-    }
-}
-
-void TDlgSuchen::btnDeleteClick() {
-    Guard([this] {
-        if (!m_connected || !m_kdmod || m_busy) return;
-        if (TOptionClass::ShowQuestion(
-                tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
-            return;
-        if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
-        TSuchListe *list = m_kdmod->suchQry();
-        const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
-        try {
-            const std::vector<qint64> keys = list->Keys();
-            const TOptionClass &options = m_options;
-            qint64 deleted = 0;
-            Nebenher(tr("Die gefundenen Einträge werden gelöscht …", "rsloeschenlaeuft"), false,
-                     [&](TSuchSteuerung &s) {
-                         deleted = TSuchArbeit::Loeschen(file, options, keys, s);
-                     });
-            list->Close();
-            if (deleted > 0) m_options.setKalGeaendert(true);
-            // the hit list is gone: no hit is current any more
-            m_kdmod->suchQryAfterScroll();
-        } catch (const TavolinError &e) {
-            TOptionClass::ShowError(
-                tr("Fehler beim Löschen der Suchergebnisse:", "error_delete_entrie") +
-                QLatin1Char('\n') + e.message());
-        }
-        UpdateStatus(m_connected);
-    });
-}
-
-void TDlgSuchen::btnChgKatClick() {
-    Guard([this] {
-        if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
-        // the target is what the user chose, never the default of a box that is switched off
-        const int position = ui->cobKategorie->currentIndex();
-        if (!ui->cobKategorie->isEnabled() || position < 0) {
-            TOptionClass::ShowInfo(tr("Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die "
-                                      "Kategorie, die alle gefundenen Einträge erhalten sollen.",
-                                      "rskategoriewaehlen"));
-            return;
-        }
-        const QString name = ui->cobKategorie->currentText();
-        if (TOptionClass::ShowQuestion(
-                tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") +
-                QStringLiteral("\n\n") +
-                TOptionClass::Format(
-                    tr("Gefundene Einträge: %d\nNeue Kategorie: „%s“", "do_kategorie_ziel"),
-                    {HitCount(), name})) != 6)
-            return;
-        if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
-        const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
-        try {
-            const std::vector<qint64> keys = m_kdmod->suchQry()->Keys();
-            const TOptionClass &options = m_options;
-            qint64 changed = 0;
-            Nebenher(tr("Die Kategorie wird geändert …", "rskategorielaeuft"), false,
-                     [&](TSuchSteuerung &s) {
-                         changed =
-                             TSuchArbeit::KategorieSetzen(file, options, keys, position + 1, s);
-                     });
-            if (changed > 0) m_options.setKalGeaendert(true);
-        } catch (const TavolinError &e) {
-            TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
-                                    QLatin1Char('\n') + e.message());
-        }
-        // the same search again, so the grid shows what is stored now
-        Search(m_bedingung, m_kriterien);
-    });
 }
 
 void TDlgSuchen::btnDruckenClick() {
