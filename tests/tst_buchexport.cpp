@@ -186,6 +186,37 @@ private slots:
         QCOMPARE(TBuchExport::LangesDatum(date, QLocale::Language(language)), expected);
     }
 
+    // Every day of a span has the heading QLocale's long date pattern gives: day and month
+    // names, day without a leading zero, the year in four digits.
+    void longDateAsQLocale_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("language");
+        for (const auto &[name, language] : {std::pair{"de", QLocale::German},
+                                             std::pair{"en", QLocale::English}}) {
+            QTest::addRow("%s leap year", name) << QDate(2024, 1, 1) << 366 << int(language);
+            QTest::addRow("%s across a year", name) << QDate(2026, 12, 20) << 20 << int(language);
+            QTest::addRow("%s before 1583", name) << QDate(1111, 2, 20) << 20 << int(language);
+            QTest::addRow("%s three-digit year", name) << QDate(999, 12, 25) << 10 << int(language);
+            QTest::addRow("%s year 1", name) << QDate(1, 1, 1) << 3 << int(language);
+            QTest::addRow("%s before Christ", name) << QDate(-45, 3, 10) << 3 << int(language);
+            QTest::addRow("%s last year", name) << QDate(9999, 12, 29) << 3 << int(language);
+        }
+    }
+    void longDateAsQLocale() {
+        QFETCH(QDate, from);
+        QFETCH(int, days);
+        QFETCH(int, language);
+        const bool en = language == int(QLocale::English);
+        const QLocale locale = en ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                  : QLocale(QLocale::German, QLocale::Germany);
+        const QString pattern =
+            en ? QStringLiteral("dddd, MMMM d, yyyy") : QStringLiteral("dddd, d. MMMM yyyy");
+        for (QDate d = from; d < from.addDays(days); d = d.addDays(1))
+            QCOMPARE(TBuchExport::LangesDatum(d, QLocale::Language(language)),
+                     locale.toString(d, pattern));
+    }
+
     // The byte form of the stored-text rule gives what the text form gives.
     void unescapeBytes_data() {
         QTest::addColumn<QString>("stored");

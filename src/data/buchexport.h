@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -98,7 +97,7 @@ public:
 private:
     sqlite3 *Handle() const;
     QString Bedingung(const TBuchAuswahl &auswahl) const;
-    QStringList Notiz(const QDate &date) const;
+    const QStringList &Notiz(const QDate &date);
     void Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe);
 
     TOptionClass &m_options;
@@ -108,8 +107,10 @@ private:
     Progress m_progress;
     QString m_name;
     qint64 m_eintraege = 0;
-    mutable int m_feiertagJahr = 0;
-    mutable QHash<QDate, QStringList> m_feiertage; // the holidays of that year
+    // the notes of one year by day of the year, made when the export reaches that year
+    int m_notizJahr = 0;
+    bool m_notizGemacht = false;
+    QList<QStringList> m_notizen;
 
     int m_seiten = 0;
 };
