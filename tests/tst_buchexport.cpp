@@ -96,6 +96,17 @@ QString rendered(const QString &text, TBuchFormat format) {
     return plain;
 }
 
+// Characters a writer escapes, and stored backslash pairs, at each offset of a long run of
+// plain letters: the writers look at many bytes at a time.
+QString everyOffset() {
+    QStringList lines;
+    for (int k = 0; k < 40; ++k)
+        lines << QStringLiteral("ä").repeated(k % 3) + QStringLiteral("x").repeated(k) +
+                     QStringLiteral("<&*\\n_\"") + QStringLiteral("y").repeated(40 - k) +
+                     QStringLiteral("\\");
+    return lines.join(QLatin1Char('\n'));
+}
+
 const QDate kDay(2026, 12, 14);
 
 // What the print and export dialog showed when it opened.
@@ -250,6 +261,7 @@ private slots:
             {"long line", QStringLiteral("Wort ").repeated(1500).trimmed() + QStringLiteral(" ") +
                               QStringLiteral("x").repeated(5000)},
             {"indented", QStringLiteral("erste Zeile\n    eingerückt\n\tmit Tab\nletzte")},
+            {"marks at every offset", everyOffset()},
         };
         const QList<QPair<const char *, TBuchFormat>> formats = {
             {"text", TBuchFormat::Text},

@@ -1,4 +1,9 @@
 // The book as streamed UTF-8: plain text, Markdown and HTML.
+//
+// The writers work on the UTF-8 bytes of the texts: every character they escape is ASCII, so
+// the bytes of all other characters pass through as they are, copied in runs. Markdown and
+// HTML have to look at every byte anyway, so they resolve the stored form (a doubled
+// backslash, backslash-n for a line break) in the same pass.
 #include "buchexport_ausgabe.h"
 
 #include "optionclass.h"
@@ -6,35 +11,58 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Text output is handed to the device in pieces of about this size.
+// The output is gathered in a block of this size and handed to the device whole.
 constexpr qsizetype kChunk = 1 << 20;
-
-// They work on the UTF-8 bytes of the texts: every character they escape is ASCII, so the
-// bytes of all other characters pass through as they are.
 
 class Stream {
 public:
-    explicit Stream(QIODevice &out) : m_out(out) { m_buf.reserve(kChunk + 65536); }
-    QByteArray &buf() { return m_buf; }
-    void maybeFlush() {
-        if (m_buf.size() >= kChunk) flush();
+    explicit Stream(QIODevice &out)
+        : m_out(out), m_buf(kChunk, Qt::Uninitialized), m_data(m_buf.data()) {}
+    void put(QByteArrayView v) {
+        if (v.size() > kChunk - m_len) {
+            flush();
+            if (v.size() > kChunk) return write(v.data(), v.size());
+        }
+        std::memcpy(m_data + m_len, v.data(), size_t(v.size()));
+        m_len += v.size();
+    }
+    void put(char c) {
+        if (m_len == kChunk) flush();
+        m_data[m_len++] = c;
     }
     void flush() {
-        if (m_buf.isEmpty()) return;
-        // as bytes, so no device keeps a share of the buffer, which is then used again
-        if (m_out.write(m_buf.constData(), m_buf.size()) != m_buf.size())
-            throw TavolinError(
-                TBuchExport::tr("Die Datei kann nicht geschrieben werden:", "err_buch_schreiben") +
-                QLatin1Char('\n') + m_out.errorString());
-        m_buf.resize(0);
+        if (m_len > 0) write(m_data, m_len);
+        m_len = 0;
     }
 
 private:
+    void write(const char *p, qsizetype n) {
+        if (m_out.write(p, n) != n)
+            throw TavolinError(
+                TBuchExport::tr("Die Datei kann nicht geschrieben werden:", "err_buch_schreiben") +
+                QLatin1Char('\n') + m_out.errorString());
+    }
+
     QIODevice &m_out;
     QByteArray m_buf;
+    char *m_data;
+    qsizetype m_len = 0;
+};
+
+// The same calls into a byte array, for the parts made once (category headings).
+struct Bytes {
+    QByteArray &b;
+    void put(QByteArrayView v) { b.append(v); }
+    void put(char c) { b.append(c); }
 };
 
 // A category's name as a writer puts it, made once per name.
@@ -50,216 +78,268 @@ private:
     QHash<QString, QByteArray> m_made;
 };
 
+// The first position from i on whose byte is one of C, or n. Sixteen bytes at a time where
+// the processor allows: most texts have few such bytes.
+template <char... C> qsizetype nextOf(const char *p, qsizetype i, qsizetype n) {
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(C)))), ...);
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; i < n; ++i)
+        if (((p[i] == C) || ...)) return i;
+    return n;
+}
+
+// --- plain text ---
+
 class TextAusgabe : public TBuchExport::Ausgabe {
 public:
     explicit TextAusgabe(QIODevice &out) : m_s(out) {}
     void Anfang(const QString &titel) override {
-        m_s.buf() += titel.toUtf8() + '\n' + QByteArray(titel.size(), '=') + '\n';
+        m_s.put(titel.toUtf8());
+        m_s.put('\n');
+        m_s.put(QByteArray(titel.size(), '='));
+        m_s.put('\n');
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
-        QByteArray &b = m_s.buf();
-        b += '\n' + tag.Ueberschrift.toUtf8() + '\n' + QByteArray(tag.Ueberschrift.size(), '-') +
-             '\n';
-        for (const QString &line : tag.Notiz)
-            b += line.toUtf8() + '\n';
-        m_s.maybeFlush();
+        m_s.put('\n');
+        m_s.put(tag.Ueberschrift.toUtf8());
+        m_s.put('\n');
+        m_s.put(QByteArray(tag.Ueberschrift.size(), '-'));
+        m_s.put('\n');
+        for (const QString &line : tag.Notiz) {
+            m_s.put(line.toUtf8());
+            m_s.put('\n');
+        }
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
-        QByteArray &b = m_s.buf();
-        b += m_namen.get(kategorie, [](const QString &k) { return "\n[" + k.toUtf8() + "]\n"; });
-        b += text;
-        if (!text.isEmpty()) b += '\n';
-        m_s.maybeFlush();
+        m_s.put(m_namen.get(kategorie, [](const QString &k) { return "\n[" + k.toUtf8() + "]\n"; }));
+        m_s.put(text);
+        if (!text.isEmpty()) m_s.put('\n');
     }
-    // the text goes out as typed: the stored form is resolved straight into the output
     void EintragGespeichert(const QString &kategorie, QByteArrayView stored) override {
-        QByteArray &b = m_s.buf();
-        b += m_namen.get(kategorie, [](const QString &k) { return "\n[" + k.toUtf8() + "]\n"; });
-        const qsizetype before = b.size();
-        TOptionClass::UnescapeStoredUtf8(stored, b);
-        if (b.size() > before) b += '\n';
-        m_s.maybeFlush();
+        m_text.resize(0); // keeps its memory for the next entry
+        TOptionClass::UnescapeStoredUtf8(stored, m_text);
+        Eintrag(kategorie, m_text);
     }
     void Ende() override { m_s.flush(); }
 
 private:
     Stream m_s;
     Namen m_namen;
+    QByteArray m_text;
 };
 
-// Bytes that a writer has to escape, looked up instead of compared one by one.
-struct Besondere {
-    bool is[256] = {};
-    constexpr explicit Besondere(const char *chars) {
-        for (; *chars; ++chars)
-            is[static_cast<unsigned char>(*chars)] = true;
-    }
-    qsizetype next(QByteArrayView text, qsizetype from) const {
-        const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-        while (from < text.size() && !is[p[from]])
-            ++from;
-        return from;
-    }
-};
-constexpr Besondere kMarkdown("\\`*_[]<>#|~&!");
-constexpr Besondere kHtml("&<>\"");
+// --- Markdown ---
 
-// CommonMark: every character that could start markup is escaped with a backslash, line
-// breaks become hard breaks, leading blanks stay blanks instead of starting a code block.
-void appendMarkdownLine(QByteArray &b, QByteArrayView line) {
-    qsizetype i = 0;
-    for (; i < line.size(); ++i) {
-        if (line.at(i) == ' ')
-            b += "&nbsp;";
-        else if (line.at(i) == '\t') // readers drop a tab's entity at a line start
-            b += "&nbsp;&nbsp;&nbsp;&nbsp;";
+// Where a line of the text has its break: a raw line break, and in the stored form
+// backslash-n.
+enum class Zeile { Ohne, Getippt, Gespeichert };
+
+// Bytes that could start CommonMark markup, and the line break.
+qsizetype nextMarkdown(const char *p, qsizetype i, qsizetype n) {
+    return nextOf<'\\', '`', '*', '_', '[', ']', '<', '>', '#', '|', '~', '&', '!', '\n'>(p, i,
+                                                                                        n);
+}
+
+// One line from i on: every character that could start markup is escaped with a backslash,
+// leading blanks stay blanks instead of starting a code block. Returns where the next line
+// starts, or -1 at the end of the text. Zeile::Ohne copies line breaks as they are.
+template <typename Sink>
+qsizetype markdownLine(Sink &s, const char *p, qsizetype n, qsizetype i, Zeile art) {
+    for (; i < n; ++i) {
+        if (p[i] == ' ')
+            s.put("&nbsp;");
+        else if (p[i] == '\t') // readers drop a tab's entity at a line start
+            s.put("&nbsp;&nbsp;&nbsp;&nbsp;");
         else
             break;
     }
     // a list, heading underline or numbered list is only markup at the line's start
-    if (i < line.size() && (line.at(i) == '-' || line.at(i) == '+' || line.at(i) == '=')) b += '\\';
+    if (i < n && (p[i] == '-' || p[i] == '+' || p[i] == '=')) s.put('\\');
     qsizetype digitsEnd = i;
-    while (digitsEnd < line.size() && line.at(digitsEnd) >= '0' && line.at(digitsEnd) <= '9')
+    while (digitsEnd < n && p[digitsEnd] >= '0' && p[digitsEnd] <= '9')
         ++digitsEnd;
-    if (digitsEnd > i && digitsEnd < line.size() &&
-        (line.at(digitsEnd) == '.' || line.at(digitsEnd) == ')')) {
-        b.append(line.data() + i, digitsEnd - i);
-        b += '\\';
+    if (digitsEnd > i && digitsEnd < n && (p[digitsEnd] == '.' || p[digitsEnd] == ')')) {
+        s.put(QByteArrayView(p + i, digitsEnd - i));
+        s.put('\\');
         i = digitsEnd;
     }
     qsizetype run = i; // bytes not yet copied
-    for (i = kMarkdown.next(line, i); i < line.size(); i = kMarkdown.next(line, i + 1)) {
-        b.append(line.data() + run, i - run);
-        b += '\\';
-        run = i;
+    for (i = nextMarkdown(p, i, n); i < n; i = nextMarkdown(p, i, n)) {
+        s.put(QByteArrayView(p + run, i - run));
+        const char c = p[i];
+        if (c == '\n') {
+            if (art != Zeile::Ohne) return i + 1;
+            run = i++;
+            continue;
+        }
+        if (c == '\\' && art == Zeile::Gespeichert && i + 1 < n) {
+            if (p[i + 1] == 'n') return i + 2;
+            if (p[i + 1] == '\\') ++i; // a doubled backslash is one
+        }
+        s.put('\\');
+        s.put(c);
+        run = ++i;
     }
-    b.append(line.data() + run, line.size() - run);
+    s.put(QByteArrayView(p + run, n - run));
+    return -1;
+}
+
+template <typename Sink> void markdownInline(Sink &s, QByteArrayView text) {
+    markdownLine(s, text.data(), text.size(), 0, Zeile::Ohne);
 }
 
 class MarkdownAusgabe : public TBuchExport::Ausgabe {
 public:
     explicit MarkdownAusgabe(QIODevice &out) : m_s(out) {}
     void Anfang(const QString &titel) override {
-        m_s.buf() += "# ";
-        appendMarkdownLine(m_s.buf(), titel.toUtf8());
-        m_s.buf() += '\n';
+        m_s.put("# ");
+        markdownInline(m_s, titel.toUtf8());
+        m_s.put('\n');
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
-        QByteArray &b = m_s.buf();
-        b += "\n## ";
-        appendMarkdownLine(b, tag.Ueberschrift.toUtf8());
-        b += '\n';
+        m_s.put("\n## ");
+        markdownInline(m_s, tag.Ueberschrift.toUtf8());
+        m_s.put('\n');
         if (!tag.Notiz.isEmpty()) {
-            b += '\n';
+            m_s.put('\n');
             for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
-                b += '*';
-                appendMarkdownLine(b, tag.Notiz.at(i).toUtf8());
-                b += i + 1 < tag.Notiz.size() ? "*\\\n" : "*\n";
+                m_s.put('*');
+                markdownInline(m_s, tag.Notiz.at(i).toUtf8());
+                m_s.put(i + 1 < tag.Notiz.size() ? "*\\\n" : "*\n");
             }
         }
-        m_s.maybeFlush();
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
-        QByteArray &b = m_s.buf();
-        b += m_namen.get(kategorie, [](const QString &k) {
-            QByteArray h = "\n### ";
-            appendMarkdownLine(h, k.toUtf8());
-            return h + "\n\n";
-        });
-        qsizetype pos = 0;
-        bool previousEmpty = true;
-        while (pos <= text.size()) {
-            qsizetype nl = text.indexOf('\n', pos);
-            if (nl < 0) nl = text.size();
-            const QByteArrayView line = text.sliced(pos, nl - pos);
-            // a hard break between two lines; an empty line parts paragraphs
-            if (pos > 0) b += !previousEmpty && !line.isEmpty() ? "\\\n" : "\n";
-            appendMarkdownLine(b, line);
-            previousEmpty = line.isEmpty();
-            pos = nl + 1;
-        }
-        b += '\n';
-        m_s.maybeFlush();
+        Text(kategorie, text, Zeile::Getippt);
+    }
+    void EintragGespeichert(const QString &kategorie, QByteArrayView stored) override {
+        Text(kategorie, stored, Zeile::Gespeichert);
     }
     void Ende() override { m_s.flush(); }
 
 private:
+    void Text(const QString &kategorie, QByteArrayView text, Zeile art) {
+        m_s.put(m_namen.get(kategorie, [](const QString &k) {
+            QByteArray h = "\n### ";
+            Bytes b{h};
+            markdownInline(b, k.toUtf8());
+            return h + "\n\n";
+        }));
+        const char *p = text.data();
+        const qsizetype n = text.size();
+        const auto leer = [&](qsizetype i) {
+            return i >= n || p[i] == '\n' ||
+                   (art == Zeile::Gespeichert && p[i] == '\\' && i + 1 < n && p[i + 1] == 'n');
+        };
+        // a hard break between two lines; an empty line parts paragraphs
+        bool previousEmpty = leer(0);
+        qsizetype pos = markdownLine(m_s, p, n, 0, art);
+        while (pos >= 0) {
+            const bool empty = leer(pos);
+            m_s.put(!previousEmpty && !empty ? "\\\n" : "\n");
+            previousEmpty = empty;
+            pos = markdownLine(m_s, p, n, pos, art);
+        }
+        m_s.put('\n');
+    }
+
     Stream m_s;
     Namen m_namen;
 };
 
-void appendHtml(QByteArray &b, QByteArrayView text) {
+// --- HTML ---
+
+// Gespeichert: the text is in its stored form.
+template <typename Sink> void appendHtml(Sink &s, QByteArrayView text, bool gespeichert = false) {
+    const char *p = text.data();
+    const qsizetype n = text.size();
     qsizetype run = 0;
-    for (qsizetype i = kHtml.next(text, 0); i < text.size(); i = kHtml.next(text, i + 1)) {
-        b.append(text.data() + run, i - run);
-        switch (text.at(i)) {
+    for (qsizetype i = nextOf<'&', '<', '>', '"', '\\'>(p, 0, n); i < n;
+         i = nextOf<'&', '<', '>', '"', '\\'>(p, i, n)) {
+        s.put(QByteArrayView(p + run, i - run));
+        switch (p[i]) {
         case '&':
-            b += "&amp;";
+            s.put("&amp;");
             break;
         case '<':
-            b += "&lt;";
+            s.put("&lt;");
             break;
         case '>':
-            b += "&gt;";
+            s.put("&gt;");
             break;
-        default:
-            b += "&quot;";
+        case '"':
+            s.put("&quot;");
+            break;
+        default: // the backslash
+            if (gespeichert && i + 1 < n && (p[i + 1] == '\\' || p[i + 1] == 'n'))
+                ++i;
+            s.put(p[i] == 'n' ? '\n' : '\\');
             break;
         }
-        run = i + 1;
+        run = ++i;
     }
-    b.append(text.data() + run, text.size() - run);
+    s.put(QByteArrayView(p + run, n - run));
 }
 
 class HtmlAusgabe : public TBuchExport::Ausgabe {
 public:
     HtmlAusgabe(QIODevice &out, QLocale::Language sprache) : m_s(out), m_sprache(sprache) {}
     void Anfang(const QString &titel) override {
-        QByteArray &b = m_s.buf();
         const QByteArray t = titel.toUtf8();
-        b += "<!DOCTYPE html>\n<html lang=\"";
-        b += m_sprache == QLocale::English ? "en" : "de";
-        b += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-        appendHtml(b, t);
-        b += "</title>\n<style>\nbody { font-family: sans-serif; max-width: 50em; margin: auto; }\n"
-             "h2 { border-bottom: 1px solid #999; }\n.notiz { color: #c00; }\n"
-             "h3 { font-size: 1em; margin-bottom: 0.2em; }\n</style>\n</head>\n<body>\n<h1>";
-        appendHtml(b, t);
-        b += "</h1>\n";
+        m_s.put("<!DOCTYPE html>\n<html lang=\"");
+        m_s.put(m_sprache == QLocale::English ? "en" : "de");
+        m_s.put("\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+        appendHtml(m_s, t);
+        m_s.put("</title>\n<style>\nbody { font-family: sans-serif; max-width: 50em; margin: auto; }\n"
+                "h2 { border-bottom: 1px solid #999; }\n.notiz { color: #c00; }\n"
+                "h3 { font-size: 1em; margin-bottom: 0.2em; }\n</style>\n</head>\n<body>\n<h1>");
+        appendHtml(m_s, t);
+        m_s.put("</h1>\n");
     }
     void NeuerTag(const TBuchExport::Tag &tag) override {
-        QByteArray &b = m_s.buf();
-        b += "<h2>";
-        appendHtml(b, tag.Ueberschrift.toUtf8());
-        b += "</h2>\n";
+        m_s.put("<h2>");
+        appendHtml(m_s, tag.Ueberschrift.toUtf8());
+        m_s.put("</h2>\n");
         if (!tag.Notiz.isEmpty()) {
-            b += "<p class=\"notiz\">";
+            m_s.put("<p class=\"notiz\">");
             for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
-                if (i > 0) b += "<br>\n";
-                appendHtml(b, tag.Notiz.at(i).toUtf8());
+                if (i > 0) m_s.put("<br>\n");
+                appendHtml(m_s, tag.Notiz.at(i).toUtf8());
             }
-            b += "</p>\n";
+            m_s.put("</p>\n");
         }
-        m_s.maybeFlush();
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
-        QByteArray &b = m_s.buf();
-        // the text's own blanks and line breaks stay as typed
-        b += m_namen.get(kategorie, [](const QString &k) {
-            QByteArray h = "<h3>";
-            appendHtml(h, k.toUtf8());
-            return h + "</h3>\n<div style=\"white-space: pre-wrap\">";
-        });
-        appendHtml(b, text);
-        b += "</div>\n";
-        m_s.maybeFlush();
+        Text(kategorie, text, false);
+    }
+    void EintragGespeichert(const QString &kategorie, QByteArrayView stored) override {
+        Text(kategorie, stored, true);
     }
     void Ende() override {
-        m_s.buf() += "</body>\n</html>\n";
+        m_s.put("</body>\n</html>\n");
         m_s.flush();
     }
 
 private:
+    void Text(const QString &kategorie, QByteArrayView text, bool gespeichert) {
+        // the text's own blanks and line breaks stay as typed
+        m_s.put(m_namen.get(kategorie, [](const QString &k) {
+            QByteArray h = "<h3>";
+            Bytes b{h};
+            appendHtml(b, k.toUtf8());
+            return h + "</h3>\n<div style=\"white-space: pre-wrap\">";
+        }));
+        appendHtml(m_s, text, gespeichert);
+        m_s.put("</div>\n");
+    }
+
     Stream m_s;
     QLocale::Language m_sprache;
     Namen m_namen;
