@@ -14,8 +14,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVOLIN_HALBBYTES 1
 #endif
 
 namespace {
@@ -78,17 +79,52 @@ private:
     QHash<QString, QByteArray> m_made;
 };
 
-// The first position from i on whose byte is one of C, or n. Sixteen bytes at a time where
-// the processor allows: most texts have few such bytes.
-template <char... C> qsizetype nextOf(const char *p, qsizetype i, qsizetype n) {
-#if defined(__SSE2__)
+#ifdef TAVOLIN_HALBBYTES
+// A set of ASCII bytes as two tables of sixteen: a byte is in the set when the entries for
+// its low and its high half share a bit. A shuffle looks up sixteen bytes at once.
+template <char... C> struct Halbbytes {
+    static_assert(((C > 0) && ...), "ASCII only");
+    alignas(16) unsigned char lo[16] = {};
+    alignas(16) unsigned char hi[16] = {};
+    constexpr Halbbytes() {
+        for (unsigned h = 0; h < 8; ++h)
+            hi[h] = static_cast<unsigned char>(1u << h);
+        ((lo[C & 15] = static_cast<unsigned char>(lo[C & 15] | (1u << (C >> 4)))), ...);
+    }
+};
+
+// The first byte of the set from i on, or where fewer than sixteen bytes are left.
+template <char... C>
+__attribute__((target("ssse3"))) qsizetype nextOfHalbbytes(const char *p, qsizetype i,
+                                                           qsizetype n) {
+    static constexpr Halbbytes<C...> t;
+    const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i *>(t.lo));
+    const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i *>(t.hi));
+    const __m128i halb = _mm_set1_epi8(0x0F);
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        __m128i hit = _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(C)))), ...);
-        if (const int mask = _mm_movemask_epi8(hit))
-            return i + std::countr_zero(static_cast<unsigned>(mask));
+        const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(v, halb));
+        const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(v, 4), halb));
+        const int miss = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(l, h), _mm_setzero_si128()));
+        if (miss != 0xFFFF) return i + std::countr_zero(static_cast<unsigned>(~miss));
     }
+    return i;
+}
+
+bool halbbytesMoeglich() {
+    static const bool ok = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return ok;
+}
+#endif
+
+// The first position from i on whose byte is one of C, or n. Most texts have few such bytes,
+// so they are looked for sixteen at a time where the processor can.
+template <char... C> qsizetype nextOf(const char *p, qsizetype i, qsizetype n) {
+#ifdef TAVOLIN_HALBBYTES
+    if (halbbytesMoeglich()) i = nextOfHalbbytes<C...>(p, i, n);
 #endif
     for (; i < n; ++i)
         if (((p[i] == C) || ...)) return i;
