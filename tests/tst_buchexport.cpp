@@ -1,31 +1,24 @@
-// The diary as a readable book: TBuchExport on a calendar file, without a window.
+// The diary as a readable book: TBuchExport on a calendar file, without a window (the
+// command in the main window: tst_buchexport_window).
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QtTest>
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
-
 #include "buchexport.h"
+#include "buchlesen.h"
 #include "datumclass.h"
-#include "dlgbuchexport.h"
-#include "mainenv.h"
 #include "dumpfile.h"
 #include "optionclass.h"
 #include "printanswer.h"
+#include "sqldirect.h"
 
 namespace {
 
@@ -68,32 +61,9 @@ private:
     QString m_name;
 };
 
-QString pdfText(const QString &file) {
-    QProcess p;
-    // in drawing order: the layout mode joins a line of dashes with its neighbour
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
-                                          QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString withoutBlanks(QString s) {
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     return s;
-}
-
-// What a reader sees of a rendered document: Qt's own Markdown and HTML readers render it,
-// line separators and non-breaking blanks count as what they stand for.
-QString rendered(const QString &text, TBuchFormat format) {
-    QTextDocument doc;
-    if (format == TBuchFormat::Markdown)
-        doc.setMarkdown(text);
-    else
-        doc.setHtml(text);
-    QString plain = doc.toPlainText();
-    plain.replace(QChar(0x2028), QLatin1Char('\n'));
-    plain.replace(QChar(0x00A0), QLatin1Char(' '));
-    return plain;
 }
 
 // Characters a writer escapes, and stored backslash pairs, at each offset of a long run of
@@ -108,57 +78,6 @@ QString everyOffset() {
 }
 
 const QDate kDay(2026, 12, 14);
-
-// What the print and export dialog showed when it opened.
-struct DialogSeen {
-    QDate von, bis;
-    int ticked = -1;
-    int categories = -1;
-    bool feiertage = false;
-    QString format;
-};
-
-// Answers the print and export dialog: notes its defaults, then sets what `change` sets and
-// clicks OK.
-std::function<void(QWidget *)> answerBuch(DialogSeen *seen,
-                                          std::function<void(TDlgBuchExport *)> change) {
-    return [seen, change](QWidget *w) {
-        auto *dlg = qobject_cast<TDlgBuchExport *>(w);
-        if (!dlg) return;
-        auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lst_Kategorien"));
-        if (seen) {
-            seen->von = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Von"))->date();
-            seen->bis = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->date();
-            seen->categories = list->count();
-            seen->ticked = 0;
-            for (int i = 0; i < list->count(); ++i)
-                seen->ticked += list->item(i)->checkState() == Qt::Checked;
-            seen->feiertage = dlg->findChild<QCheckBox *>(QStringLiteral("cb_Feiertage"))->isChecked();
-            seen->format = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"))->currentText();
-        }
-        if (change) change(dlg);
-        dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    };
-}
-
-void chooseFormat(TDlgBuchExport *dlg, TBuchFormat f) {
-    auto *combo = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"));
-    combo->setCurrentIndex(combo->findData(int(f)));
-}
-
-const QStringList kBuchRows = {
-    insertRow(1, QDate(2026, 11, 30), 1, QStringLiteral("November")),
-    insertRow(2, QDate(2026, 12, 1), 2, QStringLiteral("Dezember erster")),
-    insertRow(3, QDate(2026, 12, 24), 3, QStringLiteral("Heiligabend <Feier> & *Gans*")),
-    insertRow(4, QDate(2026, 12, 31), 4, QStringLiteral("Dezember letzter")),
-    insertRow(5, QDate(2027, 1, 1), 5, QStringLiteral("Januar")),
-};
-
-QString readBack(const QString &file, TBuchFormat f) {
-    if (f == TBuchFormat::Pdf) return pdfText(file);
-    const QString raw = QString::fromUtf8(fileBytes(file));
-    return f == TBuchFormat::Text ? raw : rendered(raw, f);
-}
 
 } // namespace
 
@@ -537,159 +456,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             TavolinError,
             buch.Schreibe(buf, {kDay, kDay.addDays(-1), {}, false, TBuchFormat::Text}));
-    }
-
-    // --- the command in the main window ---
-
-    // In the first menu after the dump import and the backups, usable only with an open calendar.
-    void menuItem() {
-        Env env;
-        QVERIFY(env.ready());
-        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mm_Datenbank"));
-        QVERIFY(menu);
-        const QList<QAction *> items = menu->actions();
-        QAction *item = env.action("mmd_Buch");
-        QVERIFY(item);
-        QCOMPARE(items.indexOf(item), items.indexOf(env.action("mmd_Sicherungen")) + 1);
-        QCOMPARE(item->text(), QStringLiteral("Tagebuch drucken / exportieren…"));
-        QVERIFY(!item->isEnabled());
-        QVERIFY(!env.action("acliBuchExport")->isEnabled());
-        QVERIFY(env.newCalendar(env.path(QStringLiteral("m.db"))));
-        QVERIFY(item->isEnabled());
-        env.closeCalendar();
-        QVERIFY(!item->isEnabled());
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // The dialog opens on the shown month with every category; the file holds that month.
-    void exportCommand_data() {
-        QTest::addColumn<int>("format");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("markdown") << int(TBuchFormat::Markdown) << "buch.md";
-        QTest::newRow("html") << int(TBuchFormat::Html) << "buch.html";
-        QTest::newRow("text") << int(TBuchFormat::Text) << "buch.txt";
-        QTest::newRow("pdf") << int(TBuchFormat::Pdf) << "buch.pdf";
-    }
-    void exportCommand() {
-        QFETCH(int, format);
-        QFETCH(QString, name);
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        env.selectDay(QDate(2026, 12, 14));
-        DialogSeen seen;
-        const QString target = env.path(QStringLiteral("out/") + name);
-        QVERIFY(QDir().mkpath(env.path(QStringLiteral("out"))));
-        env.answers->answerWith(answerBuch(&seen, [format](TDlgBuchExport *d) {
-            chooseFormat(d, TBuchFormat(format));
-        }));
-        env.answers->answerFile(target);
-        env.answers->answerBox(QMessageBox::Ok);
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QCOMPARE(seen.von, QDate(2026, 12, 1));
-        QCOMPARE(seen.bis, QDate(2026, 12, 31));
-        QCOMPARE(seen.categories, 22);
-        QCOMPARE(seen.ticked, 22);
-        QVERIFY(seen.feiertage);
-        QCOMPARE(seen.format, QStringLiteral("PDF-Datei"));
-        QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Das Tagebuch wurde exportiert.")});
-        QCOMPARE(QDir(env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{name});
-        const QString text = readBack(target, TBuchFormat(format));
-        for (const char *in : {"Dezember erster", "Heiligabend <Feier> & *Gans*",
-                               "Dezember letzter", "Donnerstag, 24. Dezember 2026",
-                               "Heiligabend", "Tagebuch „k“, 1. Dezember 2026 bis 31. Dezember 2026"})
-            QVERIFY2(text.contains(QString::fromUtf8(in)), in);
-        QVERIFY(!text.contains(QStringLiteral("November")));
-        QVERIFY(!text.contains(QStringLiteral("Januar")));
-        QCOMPARE(env.opt().ExportVerz(), env.path(QStringLiteral("out/")));
-        QVERIFY(env.opt().isDBOpen());
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // An existing file is left as it is, as the dump export does, and the user is told.
-    void exportOntoExistingFile() {
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        const QString target = env.path(QStringLiteral("da.txt"));
-        {
-            QFile f(target);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("schon da");
-        }
-        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
-            chooseFormat(d, TBuchFormat::Text);
-        }));
-        env.answers->answerFile(target);
-        env.answers->answerBox(QMessageBox::Ok);
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QCOMPARE(env.boxTexts(),
-                 QStringList{QStringLiteral("Die Datei \"%1\" gibt es schon. Es wurde nichts "
-                                            "exportiert.")
-                                 .arg(target)});
-        QCOMPARE(fileBytes(target), QByteArray("schon da"));
-        QVERIFY(env.opt().isDBOpen());
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // Printing: the printer dialog, then pages with the title line and page numbers.
-    void printCommand() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext is not installed");
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        env.selectDay(QDate(2026, 12, 14));
-        const QString pdf = env.path(QStringLiteral("druck.pdf"));
-        QString printerName;
-        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
-            chooseFormat(d, TBuchFormat::Drucker);
-        }));
-        env.answers->answerWith(printToPdf(pdf, &printerName));
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QVERIFY(QTest::qWaitFor([&] { return pdfPages(pdf) == 1; }, 5000));
-        QCOMPARE(printerName, QStringLiteral("dlg_Printer"));
-        const QString text = pdfText(pdf);
-        QVERIFY(text.contains(QStringLiteral("Seite 1")));
-        QVERIFY(text.contains(QStringLiteral("Heiligabend <Feier> & *Gans*")));
-        QVERIFY(text.contains(QStringLiteral("Tagebuch „k“, 1. Dezember 2026 bis")));
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // A choice that cannot be run is refused with a box, and the dialog stays open.
-    void dialogRefuses_data() {
-        QTest::addColumn<int>("what");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("last before first") << 0 << "Der erste Tag liegt nach dem letzten.";
-        QTest::newRow("no category") << 1 << "Bitte mindestens eine Kategorie wählen.";
-    }
-    void dialogRefuses() {
-        QFETCH(int, what);
-        QFETCH(QString, box);
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        env.answers->answerWith(answerBuch(nullptr, [what](TDlgBuchExport *d) {
-            if (what == 0)
-                d->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->setDate(QDate(2000, 1, 1));
-            else
-                d->findChild<QPushButton *>(QStringLiteral("btnKeine"))->click();
-        }));
-        env.answers->answerBox(QMessageBox::Ok);
-        bool stillOpen = false;
-        env.answers->answerWith([&stillOpen](QWidget *w) {
-            stillOpen = qobject_cast<TDlgBuchExport *>(w) != nullptr;
-            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
-        });
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QCOMPARE(env.boxTexts(), QStringList{box});
-        QVERIFY(stillOpen);
-        QVERIFY(QDir(env.tmp.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
-        QVERIFY(env.noStrayBoxes());
     }
 
 private:
