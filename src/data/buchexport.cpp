@@ -7,6 +7,7 @@
 #include "sqlite.h"
 #include "tavolinerror.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
