@@ -347,13 +347,16 @@ void BM_SpellType(benchmark::State &state) {
 } // namespace
 
 void RegisterWriterToolBenchmarks() {
+    // TAVOLIN_BENCH_BUCH_RUNS: runs of each book format (default 3; one is enough for a big diary)
+    const int runs = std::max(1, qEnvironmentVariableIntValue("TAVOLIN_BENCH_BUCH_RUNS"));
+    const int buchRuns = qEnvironmentVariableIsSet("TAVOLIN_BENCH_BUCH_RUNS") ? runs : 3;
     for (const auto &[name, f] : {std::pair{"BuchText", TBuchFormat::Text},
                                   std::pair{"BuchMarkdown", TBuchFormat::Markdown},
                                   std::pair{"BuchHtml", TBuchFormat::Html}})
         benchmark::RegisterBenchmark(name, [f = f](benchmark::State &s) { BM_Buch(s, f); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(3);
+            ->Iterations(buchRuns);
     benchmark::RegisterBenchmark("BuchPdf", BM_BuchPdf)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

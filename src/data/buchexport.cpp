@@ -127,16 +127,26 @@ qint64 TBuchExport::Zaehle(const TBuchAuswahl &auswahl) {
     return q.next() ? q.int64(0) : 0;
 }
 
-// Holidays of the date, then the private special days, as the main window's note has them.
-// The notes are worked out for a whole year when the export reaches it.
-const QStringList &TBuchExport::Notiz(const QDate &date) {
+// The special days of every month and day, as the main window's note has them.
+void TBuchExport::BesondereTage() {
+    m_besondere = QList<Notizzeilen>(13 * 32);
+    if (!m_options.FTageLoaded()) return;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d)
+            for (const QString &line : m_options.FTageOfDay(m, d))
+                m_besondere[m * 32 + d].add(line);
+}
+
+// Holidays of the date, then the private special days. The holidays are worked out for a
+// whole year when the export reaches it.
+bool TBuchExport::Notiz(const QDate &date, Tag &tag) {
     const int y = date.year();
-    if (!m_notizGemacht || y != m_notizJahr) {
-        m_notizGemacht = true;
-        m_notizJahr = y;
-        m_notizen = QList<QStringList>(367);
+    if (!m_feiertageGemacht || y != m_feiertagJahr) {
+        m_feiertageGemacht = true;
+        m_feiertagJahr = y;
+        m_feiertage = QList<Notizzeilen>(367);
         const auto add = [&](const QDate &day, const QString &text) {
-            if (day.isValid() && day.year() == y) m_notizen[day.dayOfYear()] << text;
+            if (day.isValid() && day.year() == y) m_feiertage[day.dayOfYear()].add(text);
         };
         if (y >= 1583 && y <= 9999) {
             for (int h = 16; h <= 35; ++h)
@@ -144,13 +154,12 @@ const QStringList &TBuchExport::Notiz(const QDate &date) {
             for (int h = 0; h <= 15; ++h)
                 add(TDatumClass::HolidayDate(y, h), TDatumClass::FixedHolidayText(h).mid(7));
         }
-        if (m_options.FTageLoaded()) {
-            const QDate first(y, 1, 1);
-            for (QDate day = first; day.isValid() && day.year() == y; day = day.addDays(1))
-                m_notizen[day.dayOfYear()] << m_options.FTageOfDay(day.month(), day.day());
-        }
     }
-    return m_notizen.at(date.dayOfYear());
+    const Notizzeilen &feiertage = m_feiertage.at(date.dayOfYear());
+    const Notizzeilen &besondere = m_besondere.at(date.month() * 32 + date.day());
+    tag.Feiertage = feiertage.isEmpty() ? nullptr : &feiertage;
+    tag.Besondere = besondere.isEmpty() ? nullptr : &besondere;
+    return tag.Feiertage || tag.Besondere;
 }
 
 void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
@@ -184,7 +193,9 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
     q.bind(2, auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")));
 
     m_eintraege = 0;
-    m_notizGemacht = false; // the special days may have changed since the last export
+    // the special days may have changed since the last export
+    m_feiertageGemacht = false;
+    BesondereTage();
     if (m_progress && !m_progress(0, total)) throw TDumpCancelled();
     ausgabe.Anfang(Titel(auswahl));
 
@@ -193,8 +204,12 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
     const auto notesUntil = [&](const QDate &before) {
         if (!auswahl.Feiertage) return;
         for (; next.isValid() && next < before && next <= auswahl.Bis; next = next.addDays(1)) {
-            const QStringList &note = Notiz(next);
-            if (!note.isEmpty()) ausgabe.NeuerTag({next, LangesDatum(next, m_sprache), note});
+            Tag tag;
+            if (Notiz(next, tag)) {
+                tag.Datum = next;
+                tag.Ueberschrift = LangesDatum(next, m_sprache);
+                ausgabe.NeuerTag(tag);
+            }
         }
     };
 
@@ -209,7 +224,7 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
             if (date.isValid()) {
                 notesUntil(date);
                 tag.Ueberschrift = LangesDatum(date, m_sprache);
-                if (auswahl.Feiertage) tag.Notiz = Notiz(date);
+                if (auswahl.Feiertage) Notiz(date, tag);
                 if (next <= date) next = date.addDays(1);
             } else {
                 tag.Ueberschrift = QString::fromUtf8(raw); // a malformed date is shown as it is

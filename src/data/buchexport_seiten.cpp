@@ -53,8 +53,9 @@ public:
         if (m_y > m_top + 0.1) m_y += fm.height() * 0.8;
         Absatz(tag.Ueberschrift, m_heading, Qt::black);
         m_y += fm.height() * 0.2;
-        for (const QString &line : tag.Notiz)
+        tag.jedeNotiz([this](const QString &line, QByteArrayView, bool) {
             Absatz(line, m_note, QColor(200, 0, 0));
+        });
     }
     void Eintrag(const QString &kategorie, QByteArrayView utf8) override {
         const QFontMetricsF body(m_text, &m_device);

@@ -148,10 +148,10 @@ public:
         m_s.put('\n');
         m_s.put(QByteArray(tag.Ueberschrift.size(), '-'));
         m_s.put('\n');
-        for (const QString &line : tag.Notiz) {
-            m_s.put(line.toUtf8());
+        tag.jedeNotiz([this](const QString &, QByteArrayView line, bool) {
+            m_s.put(line);
             m_s.put('\n');
-        }
+        });
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
         m_s.put(m_namen.get(kategorie, [](const QString &k) { return "\n[" + k.toUtf8() + "]\n"; }));
@@ -243,13 +243,13 @@ public:
         m_s.put("\n## ");
         markdownInline(m_s, tag.Ueberschrift.toUtf8());
         m_s.put('\n');
-        if (!tag.Notiz.isEmpty()) {
+        if (tag.notizen() > 0) {
             m_s.put('\n');
-            for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
+            tag.jedeNotiz([this](const QString &, QByteArrayView line, bool last) {
                 m_s.put('*');
-                markdownInline(m_s, tag.Notiz.at(i).toUtf8());
-                m_s.put(i + 1 < tag.Notiz.size() ? "*\\\n" : "*\n");
-            }
+                markdownInline(m_s, line);
+                m_s.put(last ? "*\n" : "*\\\n");
+            });
         }
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
@@ -343,12 +343,12 @@ public:
         m_s.put("<h2>");
         appendHtml(m_s, tag.Ueberschrift.toUtf8());
         m_s.put("</h2>\n");
-        if (!tag.Notiz.isEmpty()) {
+        if (tag.notizen() > 0) {
             m_s.put("<p class=\"notiz\">");
-            for (qsizetype i = 0; i < tag.Notiz.size(); ++i) {
-                if (i > 0) m_s.put("<br>\n");
-                appendHtml(m_s, tag.Notiz.at(i).toUtf8());
-            }
+            tag.jedeNotiz([this](const QString &, QByteArrayView line, bool last) {
+                appendHtml(m_s, line);
+                if (!last) m_s.put("<br>\n");
+            });
             m_s.put("</p>\n");
         }
     }
