@@ -334,6 +334,54 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+    // A day's note (holidays, then special days) in each format, in two years: the lines in
+    // order, each on a line of its own, the same in both years.
+    void notesInEachFormat_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("note");
+        const QList<QPair<const char *, TBuchFormat>> formats = {
+            {"text", TBuchFormat::Text},
+            {"markdown", TBuchFormat::Markdown},
+            {"html", TBuchFormat::Html}};
+        for (const auto &[name, f] : formats) {
+            QTest::addRow("%s holiday and special days", name)
+                << int(f) << QDate(2026, 12, 25)
+                << QStringList{"Feiertag: Erster Weihnachtstag", "Fest <1> & *2*", "Zweites #3"};
+            QTest::addRow("%s special days only", name)
+                << int(f) << QDate(2026, 7, 14) << QStringList{"Sommer_fest", "Zweites #3"};
+            QTest::addRow("%s holiday only", name)
+                << int(f) << QDate(2026, 10, 3) << QStringList{"Feiertag: Tag der Deutschen Einheit"};
+        }
+    }
+    void notesInEachFormat() {
+        QFETCH(int, format);
+        QFETCH(QDate, day);
+        QFETCH(QStringList, note);
+        m_o.setFTageSorted({QStringLiteral("2000-12-25: Fest <1> & *2*"),
+                            QStringLiteral("2000-07-14: Sommer_fest"),
+                            QStringLiteral("2000-07-14: Zweites #3"),
+                            QStringLiteral("2000-12-25: Zweites #3")});
+        m_o.setFTageLoaded(true);
+        const QDate later = day.addYears(1);
+        QVERIFY(m_cal->add(1, day, 1, QStringLiteral("erster Tag")));
+        QVERIFY(m_cal->add(2, later, 1, QStringLiteral("ein Jahr später")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        const auto fmt = TBuchFormat(format);
+        QCOMPARE(buch.Schreibe(buf, {day, later, {}, true, fmt}), qint64(2));
+        const QString raw = QString::fromUtf8(buf.data());
+        const QString shown = fmt == TBuchFormat::Text ? raw : rendered(raw, fmt);
+        for (const QDate &d : {day, later}) {
+            const QString heading = TBuchExport::LangesDatum(d, QLocale::German);
+            const qsizetype at = shown.indexOf(heading);
+            QVERIFY2(at >= 0, qPrintable(heading));
+            QVERIFY2(shown.indexOf(note.join(QLatin1Char('\n')) + QLatin1Char('\n'), at) > at,
+                     qPrintable(shown.mid(at, 400)));
+        }
+    }
+
     // Only the chosen categories; an unknown category number is named by its number.
     void categoryFilter_data() {
         QTest::addColumn<QList<int>>("categories");

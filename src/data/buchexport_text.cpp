@@ -120,6 +120,21 @@ bool halbbytesMoeglich() {
 }
 #endif
 
+// A day's special days as a writer puts them, made once an export: they repeat every year, and
+// the same lines stay at the same place while the export runs.
+class Bloecke {
+public:
+    template <typename F>
+    const QByteArray &get(const TBuchExport::Notizzeilen *zeilen, F make) {
+        auto it = m_made.constFind(zeilen);
+        if (it == m_made.constEnd()) it = m_made.insert(zeilen, make(*zeilen));
+        return *it;
+    }
+
+private:
+    QHash<const TBuchExport::Notizzeilen *, QByteArray> m_made;
+};
+
 // The first position from i on whose byte is one of C, or n. Most texts have few such bytes,
 // so they are looked for sixteen at a time where the processor can.
 template <char... C> qsizetype nextOf(const char *p, qsizetype i, qsizetype n) {
@@ -245,11 +260,24 @@ public:
         m_s.put('\n');
         if (tag.notizen() > 0) {
             m_s.put('\n');
-            tag.jedeNotiz([this](const QString &, QByteArrayView line, bool last) {
-                m_s.put('*');
-                markdownInline(m_s, line);
-                m_s.put(last ? "*\n" : "*\\\n");
-            });
+            const auto zeile = [](auto &sink, QByteArrayView line, bool last) {
+                sink.put('*');
+                markdownInline(sink, line);
+                sink.put(last ? "*\n" : "*\\\n");
+            };
+            if (tag.Feiertage) {
+                const QList<QByteArray> &lines = tag.Feiertage->Utf8;
+                for (qsizetype i = 0; i < lines.size(); ++i)
+                    zeile(m_s, lines.at(i), i + 1 == lines.size() && !tag.Besondere);
+            }
+            if (tag.Besondere)
+                m_s.put(m_bloecke.get(tag.Besondere, [&](const TBuchExport::Notizzeilen &z) {
+                    QByteArray block;
+                    Bytes b{block};
+                    for (qsizetype i = 0; i < z.Utf8.size(); ++i)
+                        zeile(b, z.Utf8.at(i), i + 1 == z.Utf8.size());
+                    return block;
+                }));
         }
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
@@ -288,6 +316,7 @@ private:
 
     Stream m_s;
     Namen m_namen;
+    Bloecke m_bloecke;
 };
 
 // --- HTML ---
@@ -345,10 +374,23 @@ public:
         m_s.put("</h2>\n");
         if (tag.notizen() > 0) {
             m_s.put("<p class=\"notiz\">");
-            tag.jedeNotiz([this](const QString &, QByteArrayView line, bool last) {
-                appendHtml(m_s, line);
-                if (!last) m_s.put("<br>\n");
-            });
+            if (tag.Feiertage) {
+                const QList<QByteArray> &lines = tag.Feiertage->Utf8;
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    appendHtml(m_s, lines.at(i));
+                    if (i + 1 < lines.size() || tag.Besondere) m_s.put("<br>\n");
+                }
+            }
+            if (tag.Besondere)
+                m_s.put(m_bloecke.get(tag.Besondere, [](const TBuchExport::Notizzeilen &z) {
+                    QByteArray block;
+                    Bytes b{block};
+                    for (qsizetype i = 0; i < z.Utf8.size(); ++i) {
+                        if (i > 0) b.put("<br>\n");
+                        appendHtml(b, z.Utf8.at(i));
+                    }
+                    return block;
+                }));
             m_s.put("</p>\n");
         }
     }
@@ -379,6 +421,7 @@ private:
     Stream m_s;
     QLocale::Language m_sprache;
     Namen m_namen;
+    Bloecke m_bloecke;
 };
 
 } // namespace
