@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -61,17 +62,52 @@ TBuchAuswahl wholeDiary(TBuchFormat format) {
     return a;
 }
 
-// The floor: the same rows in the same order read with SQLite's own interface, every text
-// touched. Returns seconds, or -1.
-double floorSeconds(const TBuchAuswahl &a, qint64 &rows) {
+// Wall time and the CPU time of this thread (the machine may be busy with other work: the CPU
+// time leaves out the waits for a core).
+struct Uhr {
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    static double cpuNow() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+    Uhr() {
+        wall.start();
+        cpu0 = cpuNow();
+    }
+    double wallS() const { return double(wall.nsecsElapsed()) / 1e9; }
+    double cpuS() const { return cpuNow() - cpu0; }
+};
+
+// The least of the runs: the one the rest of the machine disturbed least.
+struct Bestes {
+    double wall = 1e300, cpu = 1e300;
+    void add(const Uhr &u) {
+        wall = std::min(wall, u.wallS());
+        cpu = std::min(cpu, u.cpuS());
+    }
+};
+
+// Adds up every byte: the least a writer that looks at each character of a text does.
+quint64 touchEvery(const unsigned char *p, int n) {
+    quint64 sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += p[i];
+    return sum;
+}
+
+// The floor: the statement the export runs (the same columns of the same rows in the same
+// order) with SQLite's own interface on a connection of its own with SQLite's defaults, and
+// every byte of the date and the text touched. False when the file cannot be opened.
+bool floorRead(const TBuchAuswahl &a, qint64 &rows, Bestes &best) {
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(BenchContext().diary.file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(h);
-        return -1;
+        return false;
     }
-    QElapsedTimer clock;
-    clock.start();
+    const Uhr clock;
     sqlite3_stmt *st = nullptr;
     const char sql[] = "SELECT DATUM, KATEGORIE, EREIGNIS FROM TAGEBUCH WHERE DATUM BETWEEN ?1 "
                        "AND ?2 ORDER BY DATUM, TAGINDEX";
@@ -81,19 +117,18 @@ double floorSeconds(const TBuchAuswahl &a, qint64 &rows) {
     sqlite3_bind_text(st, 1, von.constData(), int(von.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, bis.constData(), int(bis.size()), SQLITE_TRANSIENT);
     rows = 0;
-    qint64 sum = 0;
+    quint64 sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const auto *d = sqlite3_column_text(st, 0);
-        const auto *t = sqlite3_column_text(st, 2);
-        sum += sqlite3_column_int(st, 1) + sqlite3_column_bytes(st, 0) +
-               sqlite3_column_bytes(st, 2) + (d ? d[0] : 0) + (t ? t[0] : 0);
+        sum += touchEvery(sqlite3_column_text(st, 0), sqlite3_column_bytes(st, 0));
+        sum += quint64(sqlite3_column_int64(st, 1));
+        sum += touchEvery(sqlite3_column_text(st, 2), sqlite3_column_bytes(st, 2));
         ++rows;
     }
     benchmark::DoNotOptimize(sum);
-    const double s = clock.nsecsElapsed() / 1e9;
+    best.add(clock);
     sqlite3_finalize(st);
     sqlite3_close(h);
-    return s;
+    return true;
 }
 
 void BM_Buch(benchmark::State &state, TBuchFormat format) {
@@ -101,46 +136,45 @@ void BM_Buch(benchmark::State &state, TBuchFormat format) {
     if (!error.empty()) return state.SkipWithError(error.c_str());
     TDatumClass datum;
     const TBuchAuswahl a = wholeDiary(format);
-    double ours = 0, file = 0, floor = 0;
+    Bestes ours, file, floor;
     qint64 bytes = 0, rows = 0;
     for (auto _ : state) {
+        if (!floorRead(a, rows, floor))
+            return state.SkipWithError("cannot open the diary with SQLite");
         TBuchExport buch(Options(), datum, BenchContext().app->dataModule()->kalConn());
         buch.setKalenderName(QStringLiteral("bench"));
         NullDevice out;
-        QElapsedTimer clock;
-        clock.start();
+        const Uhr clock;
         try {
             buch.Schreibe(out, a);
         } catch (const TavolinError &e) {
             return state.SkipWithError(qPrintable(e.message()));
         }
-        const double t = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(t);
-        ours += t;
+        state.SetIterationTime(clock.wallS());
+        ours.add(clock);
         bytes = out.bytes;
         // the same to a file, flushed to the disk when it takes its name
         const QString target = workDir() + QStringLiteral("/buch.out");
         QFile::remove(target);
-        clock.restart();
+        const Uhr fileClock;
         try {
             buch.Exportiere(target, a);
         } catch (const TavolinError &e) {
             return state.SkipWithError(qPrintable(e.message()));
         }
-        file += clock.nsecsElapsed() / 1e9;
+        file.add(fileClock);
         QFile::remove(target);
-        const double f = floorSeconds(a, rows);
-        if (f < 0) return state.SkipWithError("cannot open the diary with SQLite");
-        floor += f;
     }
-    const double n = double(state.iterations());
-    state.counters["tavolin_s"] = ours / n;
-    state.counters["file_s"] = file / n;
-    state.counters["sqlite_read_s"] = floor / n;
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-    state.counters["file_ratio"] = floor > 0 ? file / floor : 0;
+    state.counters["tavolin_s"] = ours.wall;
+    state.counters["file_s"] = file.wall;
+    state.counters["sqlite_read_s"] = floor.wall;
+    state.counters["ratio"] = ours.wall / floor.wall;
+    state.counters["file_ratio"] = file.wall / floor.wall;
+    state.counters["tavolin_cpu_s"] = ours.cpu;
+    state.counters["sqlite_read_cpu_s"] = floor.cpu;
+    state.counters["cpu_ratio"] = ours.cpu / floor.cpu;
     state.counters["rows"] = double(rows);
-    state.counters["out_MB"] = bytes / 1e6;
+    state.counters["out_MB"] = double(bytes) / 1e6;
 }
 
 // PDF pages a second over the first days of the diary (about 2 000 entries).
@@ -150,7 +184,7 @@ void BM_BuchPdf(benchmark::State &state) {
     TDatumClass datum;
     TBuchAuswahl a = wholeDiary(TBuchFormat::Pdf);
     a.Bis = std::min(a.Bis, a.Von.addDays(700));
-    double seconds = 0, floor = 0;
+    Bestes ours, floor;
     int pages = 0;
     qint64 rows = 0;
     for (auto _ : state) {
@@ -159,24 +193,23 @@ void BM_BuchPdf(benchmark::State &state) {
         QPdfWriter writer(&out);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(300);
-        QElapsedTimer clock;
-        clock.start();
+        const Uhr clock;
         try {
             pages = buch.Drucke(writer, a);
         } catch (const TavolinError &e) {
             return state.SkipWithError(qPrintable(e.message()));
         }
-        const double t = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(t);
-        seconds += t;
-        floor += floorSeconds(a, rows);
+        state.SetIterationTime(clock.wallS());
+        ours.add(clock);
+        if (!floorRead(a, rows, floor))
+            return state.SkipWithError("cannot open the diary with SQLite");
     }
-    const double n = double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["rows"] = double(rows);
-    state.counters["pages_per_s"] = seconds > 0 ? pages * n / seconds : 0;
-    state.counters["tavolin_s"] = seconds / n;
-    state.counters["sqlite_read_s"] = floor / n;
+    state.counters["pages_per_s"] = pages / ours.wall;
+    state.counters["pages_per_cpu_s"] = pages / ours.cpu;
+    state.counters["tavolin_s"] = ours.wall;
+    state.counters["sqlite_read_s"] = floor.wall;
 }
 
 // --- spell-check in a memo of a megabyte ---
@@ -254,15 +287,15 @@ void BM_SpellLoad(benchmark::State &state) {
         with.settle();
         clock.start();
         with.edit.setPlainText(text);
-        const double l = clock.nsecsElapsed() / 1e6;
+        const double l = double(clock.nsecsElapsed()) / 1e6;
         with.marker->PruefeSichtbare(); // what the event loop runs right after
-        const double m = clock.nsecsElapsed() / 1e6;
+        const double m = double(clock.nsecsElapsed()) / 1e6;
         with.settle();
         without.edit.clear();
         without.settle();
         clock.restart();
         without.edit.setPlainText(text);
-        const double b = clock.nsecsElapsed() / 1e6;
+        const double b = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(l / 1e3);
         load.push_back(l);
         marks.push_back(m);
@@ -297,10 +330,10 @@ void BM_SpellType(benchmark::State &state) {
         clock.start();
         QTest::keyClick(&with.edit, key);
         with.marker->PruefeSichtbare();
-        const double t = clock.nsecsElapsed() / 1e6;
+        const double t = double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         QTest::keyClick(&without.edit, key);
-        const double b = clock.nsecsElapsed() / 1e6;
+        const double b = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(t / 1e3);
         typed.push_back(t);
         bare.push_back(b);
@@ -314,13 +347,16 @@ void BM_SpellType(benchmark::State &state) {
 } // namespace
 
 void RegisterWriterToolBenchmarks() {
+    // TAVOLIN_BENCH_BUCH_RUNS: runs of each book format (default 3; one is enough for a big diary)
+    const int runs = std::max(1, qEnvironmentVariableIntValue("TAVOLIN_BENCH_BUCH_RUNS"));
+    const int buchRuns = qEnvironmentVariableIsSet("TAVOLIN_BENCH_BUCH_RUNS") ? runs : 3;
     for (const auto &[name, f] : {std::pair{"BuchText", TBuchFormat::Text},
                                   std::pair{"BuchMarkdown", TBuchFormat::Markdown},
                                   std::pair{"BuchHtml", TBuchFormat::Html}})
         benchmark::RegisterBenchmark(name, [f = f](benchmark::State &s) { BM_Buch(s, f); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(3);
+            ->Iterations(buchRuns);
     benchmark::RegisterBenchmark("BuchPdf", BM_BuchPdf)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

@@ -1,31 +1,24 @@
-// The diary as a readable book: TBuchExport on a calendar file, without a window.
+// The diary as a readable book: TBuchExport on a calendar file, without a window (the
+// command in the main window: tst_buchexport_window).
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QtTest>
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
-
 #include "buchexport.h"
+#include "buchlesen.h"
 #include "datumclass.h"
-#include "dlgbuchexport.h"
-#include "mainenv.h"
 #include "dumpfile.h"
 #include "optionclass.h"
 #include "printanswer.h"
+#include "sqldirect.h"
 
 namespace {
 
@@ -68,86 +61,23 @@ private:
     QString m_name;
 };
 
-QString pdfText(const QString &file) {
-    QProcess p;
-    // in drawing order: the layout mode joins a line of dashes with its neighbour
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
-                                          QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString withoutBlanks(QString s) {
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     return s;
 }
 
-// What a reader sees of a rendered document: Qt's own Markdown and HTML readers render it,
-// line separators and non-breaking blanks count as what they stand for.
-QString rendered(const QString &text, TBuchFormat format) {
-    QTextDocument doc;
-    if (format == TBuchFormat::Markdown)
-        doc.setMarkdown(text);
-    else
-        doc.setHtml(text);
-    QString plain = doc.toPlainText();
-    plain.replace(QChar(0x2028), QLatin1Char('\n'));
-    plain.replace(QChar(0x00A0), QLatin1Char(' '));
-    return plain;
+// Characters a writer escapes, and stored backslash pairs, at each offset of a long run of
+// plain letters: the writers look at many bytes at a time.
+QString everyOffset() {
+    QStringList lines;
+    for (int k = 0; k < 40; ++k)
+        lines << QStringLiteral("ä").repeated(k % 3) + QStringLiteral("x").repeated(k) +
+                     QStringLiteral("<&*\\n_\"") + QStringLiteral("y").repeated(40 - k) +
+                     QStringLiteral("\\");
+    return lines.join(QLatin1Char('\n'));
 }
 
 const QDate kDay(2026, 12, 14);
-
-// What the print and export dialog showed when it opened.
-struct DialogSeen {
-    QDate von, bis;
-    int ticked = -1;
-    int categories = -1;
-    bool feiertage = false;
-    QString format;
-};
-
-// Answers the print and export dialog: notes its defaults, then sets what `change` sets and
-// clicks OK.
-std::function<void(QWidget *)> answerBuch(DialogSeen *seen,
-                                          std::function<void(TDlgBuchExport *)> change) {
-    return [seen, change](QWidget *w) {
-        auto *dlg = qobject_cast<TDlgBuchExport *>(w);
-        if (!dlg) return;
-        auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lst_Kategorien"));
-        if (seen) {
-            seen->von = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Von"))->date();
-            seen->bis = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->date();
-            seen->categories = list->count();
-            seen->ticked = 0;
-            for (int i = 0; i < list->count(); ++i)
-                seen->ticked += list->item(i)->checkState() == Qt::Checked;
-            seen->feiertage = dlg->findChild<QCheckBox *>(QStringLiteral("cb_Feiertage"))->isChecked();
-            seen->format = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"))->currentText();
-        }
-        if (change) change(dlg);
-        dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    };
-}
-
-void chooseFormat(TDlgBuchExport *dlg, TBuchFormat f) {
-    auto *combo = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"));
-    combo->setCurrentIndex(combo->findData(int(f)));
-}
-
-const QStringList kBuchRows = {
-    insertRow(1, QDate(2026, 11, 30), 1, QStringLiteral("November")),
-    insertRow(2, QDate(2026, 12, 1), 2, QStringLiteral("Dezember erster")),
-    insertRow(3, QDate(2026, 12, 24), 3, QStringLiteral("Heiligabend <Feier> & *Gans*")),
-    insertRow(4, QDate(2026, 12, 31), 4, QStringLiteral("Dezember letzter")),
-    insertRow(5, QDate(2027, 1, 1), 5, QStringLiteral("Januar")),
-};
-
-QString readBack(const QString &file, TBuchFormat f) {
-    if (f == TBuchFormat::Pdf) return pdfText(file);
-    const QString raw = QString::fromUtf8(fileBytes(file));
-    return f == TBuchFormat::Text ? raw : rendered(raw, f);
-}
 
 } // namespace
 
@@ -186,6 +116,37 @@ private slots:
         QCOMPARE(TBuchExport::LangesDatum(date, QLocale::Language(language)), expected);
     }
 
+    // Every day of a span has the heading QLocale's long date pattern gives: day and month
+    // names, day without a leading zero, the year in four digits.
+    void longDateAsQLocale_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("language");
+        for (const auto &[name, language] : {std::pair{"de", QLocale::German},
+                                             std::pair{"en", QLocale::English}}) {
+            QTest::addRow("%s leap year", name) << QDate(2024, 1, 1) << 366 << int(language);
+            QTest::addRow("%s across a year", name) << QDate(2026, 12, 20) << 20 << int(language);
+            QTest::addRow("%s before 1583", name) << QDate(1111, 2, 20) << 20 << int(language);
+            QTest::addRow("%s three-digit year", name) << QDate(999, 12, 25) << 10 << int(language);
+            QTest::addRow("%s year 1", name) << QDate(1, 1, 1) << 3 << int(language);
+            QTest::addRow("%s before Christ", name) << QDate(-45, 3, 10) << 3 << int(language);
+            QTest::addRow("%s last year", name) << QDate(9999, 12, 29) << 3 << int(language);
+        }
+    }
+    void longDateAsQLocale() {
+        QFETCH(QDate, from);
+        QFETCH(int, days);
+        QFETCH(int, language);
+        const bool en = language == int(QLocale::English);
+        const QLocale locale = en ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                  : QLocale(QLocale::German, QLocale::Germany);
+        const QString pattern =
+            en ? QStringLiteral("dddd, MMMM d, yyyy") : QStringLiteral("dddd, d. MMMM yyyy");
+        for (QDate d = from; d < from.addDays(days); d = d.addDays(1))
+            QCOMPARE(TBuchExport::LangesDatum(d, QLocale::Language(language)),
+                     locale.toString(d, pattern));
+    }
+
     // The byte form of the stored-text rule gives what the text form gives.
     void unescapeBytes_data() {
         QTest::addColumn<QString>("stored");
@@ -219,6 +180,7 @@ private slots:
             {"long line", QStringLiteral("Wort ").repeated(1500).trimmed() + QStringLiteral(" ") +
                               QStringLiteral("x").repeated(5000)},
             {"indented", QStringLiteral("erste Zeile\n    eingerückt\n\tmit Tab\nletzte")},
+            {"marks at every offset", everyOffset()},
         };
         const QList<QPair<const char *, TBuchFormat>> formats = {
             {"text", TBuchFormat::Text},
@@ -372,6 +334,54 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+    // A day's note (holidays, then special days) in each format, in two years: the lines in
+    // order, each on a line of its own, the same in both years.
+    void notesInEachFormat_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("note");
+        const QList<QPair<const char *, TBuchFormat>> formats = {
+            {"text", TBuchFormat::Text},
+            {"markdown", TBuchFormat::Markdown},
+            {"html", TBuchFormat::Html}};
+        for (const auto &[name, f] : formats) {
+            QTest::addRow("%s holiday and special days", name)
+                << int(f) << QDate(2026, 12, 25)
+                << QStringList{"Feiertag: Erster Weihnachtstag", "Fest <1> & *2*", "Zweites #3"};
+            QTest::addRow("%s special days only", name)
+                << int(f) << QDate(2026, 7, 14) << QStringList{"Sommer_fest", "Zweites #3"};
+            QTest::addRow("%s holiday only", name)
+                << int(f) << QDate(2026, 10, 3) << QStringList{"Feiertag: Tag der Deutschen Einheit"};
+        }
+    }
+    void notesInEachFormat() {
+        QFETCH(int, format);
+        QFETCH(QDate, day);
+        QFETCH(QStringList, note);
+        m_o.setFTageSorted({QStringLiteral("2000-12-25: Fest <1> & *2*"),
+                            QStringLiteral("2000-07-14: Sommer_fest"),
+                            QStringLiteral("2000-07-14: Zweites #3"),
+                            QStringLiteral("2000-12-25: Zweites #3")});
+        m_o.setFTageLoaded(true);
+        const QDate later = day.addYears(1);
+        QVERIFY(m_cal->add(1, day, 1, QStringLiteral("erster Tag")));
+        QVERIFY(m_cal->add(2, later, 1, QStringLiteral("ein Jahr später")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        const auto fmt = TBuchFormat(format);
+        QCOMPARE(buch.Schreibe(buf, {day, later, {}, true, fmt}), qint64(2));
+        const QString raw = QString::fromUtf8(buf.data());
+        const QString shown = fmt == TBuchFormat::Text ? raw : rendered(raw, fmt);
+        for (const QDate &d : {day, later}) {
+            const QString heading = TBuchExport::LangesDatum(d, QLocale::German);
+            const qsizetype at = shown.indexOf(heading);
+            QVERIFY2(at >= 0, qPrintable(heading));
+            QVERIFY2(shown.indexOf(note.join(QLatin1Char('\n')) + QLatin1Char('\n'), at) > at,
+                     qPrintable(shown.mid(at, 400)));
+        }
+    }
+
     // Only the chosen categories; an unknown category number is named by its number.
     void categoryFilter_data() {
         QTest::addColumn<QList<int>>("categories");
@@ -494,159 +504,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             TavolinError,
             buch.Schreibe(buf, {kDay, kDay.addDays(-1), {}, false, TBuchFormat::Text}));
-    }
-
-    // --- the command in the main window ---
-
-    // In the first menu after the dump import and the backups, usable only with an open calendar.
-    void menuItem() {
-        Env env;
-        QVERIFY(env.ready());
-        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mm_Datenbank"));
-        QVERIFY(menu);
-        const QList<QAction *> items = menu->actions();
-        QAction *item = env.action("mmd_Buch");
-        QVERIFY(item);
-        QCOMPARE(items.indexOf(item), items.indexOf(env.action("mmd_Sicherungen")) + 1);
-        QCOMPARE(item->text(), QStringLiteral("Tagebuch drucken / exportieren…"));
-        QVERIFY(!item->isEnabled());
-        QVERIFY(!env.action("acliBuchExport")->isEnabled());
-        QVERIFY(env.newCalendar(env.path(QStringLiteral("m.db"))));
-        QVERIFY(item->isEnabled());
-        env.closeCalendar();
-        QVERIFY(!item->isEnabled());
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // The dialog opens on the shown month with every category; the file holds that month.
-    void exportCommand_data() {
-        QTest::addColumn<int>("format");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("markdown") << int(TBuchFormat::Markdown) << "buch.md";
-        QTest::newRow("html") << int(TBuchFormat::Html) << "buch.html";
-        QTest::newRow("text") << int(TBuchFormat::Text) << "buch.txt";
-        QTest::newRow("pdf") << int(TBuchFormat::Pdf) << "buch.pdf";
-    }
-    void exportCommand() {
-        QFETCH(int, format);
-        QFETCH(QString, name);
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        env.selectDay(QDate(2026, 12, 14));
-        DialogSeen seen;
-        const QString target = env.path(QStringLiteral("out/") + name);
-        QVERIFY(QDir().mkpath(env.path(QStringLiteral("out"))));
-        env.answers->answerWith(answerBuch(&seen, [format](TDlgBuchExport *d) {
-            chooseFormat(d, TBuchFormat(format));
-        }));
-        env.answers->answerFile(target);
-        env.answers->answerBox(QMessageBox::Ok);
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QCOMPARE(seen.von, QDate(2026, 12, 1));
-        QCOMPARE(seen.bis, QDate(2026, 12, 31));
-        QCOMPARE(seen.categories, 22);
-        QCOMPARE(seen.ticked, 22);
-        QVERIFY(seen.feiertage);
-        QCOMPARE(seen.format, QStringLiteral("PDF-Datei"));
-        QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Das Tagebuch wurde exportiert.")});
-        QCOMPARE(QDir(env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{name});
-        const QString text = readBack(target, TBuchFormat(format));
-        for (const char *in : {"Dezember erster", "Heiligabend <Feier> & *Gans*",
-                               "Dezember letzter", "Donnerstag, 24. Dezember 2026",
-                               "Heiligabend", "Tagebuch „k“, 1. Dezember 2026 bis 31. Dezember 2026"})
-            QVERIFY2(text.contains(QString::fromUtf8(in)), in);
-        QVERIFY(!text.contains(QStringLiteral("November")));
-        QVERIFY(!text.contains(QStringLiteral("Januar")));
-        QCOMPARE(env.opt().ExportVerz(), env.path(QStringLiteral("out/")));
-        QVERIFY(env.opt().isDBOpen());
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // An existing file is left as it is, as the dump export does, and the user is told.
-    void exportOntoExistingFile() {
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        const QString target = env.path(QStringLiteral("da.txt"));
-        {
-            QFile f(target);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("schon da");
-        }
-        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
-            chooseFormat(d, TBuchFormat::Text);
-        }));
-        env.answers->answerFile(target);
-        env.answers->answerBox(QMessageBox::Ok);
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QCOMPARE(env.boxTexts(),
-                 QStringList{QStringLiteral("Die Datei \"%1\" gibt es schon. Es wurde nichts "
-                                            "exportiert.")
-                                 .arg(target)});
-        QCOMPARE(fileBytes(target), QByteArray("schon da"));
-        QVERIFY(env.opt().isDBOpen());
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // Printing: the printer dialog, then pages with the title line and page numbers.
-    void printCommand() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext is not installed");
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        env.selectDay(QDate(2026, 12, 14));
-        const QString pdf = env.path(QStringLiteral("druck.pdf"));
-        QString printerName;
-        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
-            chooseFormat(d, TBuchFormat::Drucker);
-        }));
-        env.answers->answerWith(printToPdf(pdf, &printerName));
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QVERIFY(QTest::qWaitFor([&] { return pdfPages(pdf) == 1; }, 5000));
-        QCOMPARE(printerName, QStringLiteral("dlg_Printer"));
-        const QString text = pdfText(pdf);
-        QVERIFY(text.contains(QStringLiteral("Seite 1")));
-        QVERIFY(text.contains(QStringLiteral("Heiligabend <Feier> & *Gans*")));
-        QVERIFY(text.contains(QStringLiteral("Tagebuch „k“, 1. Dezember 2026 bis")));
-        QVERIFY(env.noStrayBoxes());
-    }
-
-    // A choice that cannot be run is refused with a box, and the dialog stays open.
-    void dialogRefuses_data() {
-        QTest::addColumn<int>("what");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("last before first") << 0 << "Der erste Tag liegt nach dem letzten.";
-        QTest::newRow("no category") << 1 << "Bitte mindestens eine Kategorie wählen.";
-    }
-    void dialogRefuses() {
-        QFETCH(int, what);
-        QFETCH(QString, box);
-        Env env;
-        QVERIFY(env.ready());
-        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
-        env.answers->answerWith(answerBuch(nullptr, [what](TDlgBuchExport *d) {
-            if (what == 0)
-                d->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->setDate(QDate(2000, 1, 1));
-            else
-                d->findChild<QPushButton *>(QStringLiteral("btnKeine"))->click();
-        }));
-        env.answers->answerBox(QMessageBox::Ok);
-        bool stillOpen = false;
-        env.answers->answerWith([&stillOpen](QWidget *w) {
-            stillOpen = qobject_cast<TDlgBuchExport *>(w) != nullptr;
-            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
-        });
-        env.action("acliBuchExport")->trigger();
-        QVERIFY(env.answers->waitDone());
-        QCOMPARE(env.boxTexts(), QStringList{box});
-        QVERIFY(stillOpen);
-        QVERIFY(QDir(env.tmp.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
-        QVERIFY(env.noStrayBoxes());
     }
 
 private:

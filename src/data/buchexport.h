@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -66,11 +65,34 @@ public:
     // Pages of the last Drucke.
     int seiten() const { return m_seiten; }
 
+    // Lines of a day's note, as text and as UTF-8.
+    struct Notizzeilen {
+        QStringList Text;
+        QList<QByteArray> Utf8;
+        void add(const QString &line) {
+            Text << line;
+            Utf8 << line.toUtf8();
+        }
+        bool isEmpty() const { return Text.isEmpty(); }
+    };
     // One day as the writers get it.
     struct Tag {
         QDate Datum;
         QString Ueberschrift;
-        QStringList Notiz; // holidays and special days
+        // the holidays, then the special days; null when there are none
+        const Notizzeilen *Feiertage = nullptr;
+        const Notizzeilen *Besondere = nullptr;
+        qsizetype notizen() const {
+            return (Feiertage ? Feiertage->Text.size() : 0) +
+                   (Besondere ? Besondere->Text.size() : 0);
+        }
+        // f(const QString &line, QByteArrayView utf8, bool last) for each line of the note
+        template <typename F> void jedeNotiz(F f) const {
+            qsizetype left = notizen();
+            for (const Notizzeilen *z : {Feiertage, Besondere})
+                for (qsizetype i = 0; z && i < z->Text.size(); ++i)
+                    f(z->Text.at(i), QByteArrayView(z->Utf8.at(i)), --left == 0);
+        }
     };
     // Receives the book in order: title, days, each day's entries.
     class Ausgabe {
@@ -98,7 +120,9 @@ public:
 private:
     sqlite3 *Handle() const;
     QString Bedingung(const TBuchAuswahl &auswahl) const;
-    QStringList Notiz(const QDate &date) const;
+    // The note of a valid date into tag: false when it has none.
+    bool Notiz(const QDate &date, Tag &tag);
+    void BesondereTage();
     void Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe);
 
     TOptionClass &m_options;
@@ -108,8 +132,12 @@ private:
     Progress m_progress;
     QString m_name;
     qint64 m_eintraege = 0;
-    mutable int m_feiertagJahr = 0;
-    mutable QHash<QDate, QStringList> m_feiertage; // the holidays of that year
+    // the holidays of one year by day of the year, made when the export reaches that year;
+    // the special days by month * 32 + day, made once an export (they repeat every year)
+    int m_feiertagJahr = 0;
+    bool m_feiertageGemacht = false;
+    QList<Notizzeilen> m_feiertage;
+    QList<Notizzeilen> m_besondere;
 
     int m_seiten = 0;
 };

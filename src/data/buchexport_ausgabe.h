@@ -1,0 +1,22 @@
+#pragma once
+
+#include "buchexport.h"
+
+#include <memory>
+
+class QIODevice;
+class QPagedPaintDevice;
+
+// The writers behind TBuchExport, one for each output.
+namespace TBuchAusgabe {
+
+// Streamed UTF-8, handed to the device in large blocks.
+std::unique_ptr<TBuchExport::Ausgabe> Text(QIODevice &out);
+std::unique_ptr<TBuchExport::Ausgabe> Markdown(QIODevice &out);
+std::unique_ptr<TBuchExport::Ausgabe> Html(QIODevice &out, QLocale::Language sprache);
+
+// Pages with a title line and page numbers; seiten counts the pages begun so far. A writer
+// destroyed before its end drops a printer job instead of printing half of it.
+std::unique_ptr<TBuchExport::Ausgabe> Seiten(QPagedPaintDevice &device, int &seiten);
+
+} // namespace TBuchAusgabe

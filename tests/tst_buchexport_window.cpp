@@ -1,0 +1,236 @@
+// The book export as the main window offers it: the menu item, the dialog, the files and the
+// printer.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "buchexport.h"
+#include "buchlesen.h"
+#include "dlgbuchexport.h"
+#include "mainenv.h"
+#include "optionclass.h"
+#include "printanswer.h"
+
+namespace {
+
+// What the print and export dialog showed when it opened.
+struct DialogSeen {
+    QDate von, bis;
+    int ticked = -1;
+    int categories = -1;
+    bool feiertage = false;
+    QString format;
+};
+
+// Answers the print and export dialog: notes its defaults, then sets what `change` sets and
+// clicks OK.
+std::function<void(QWidget *)> answerBuch(DialogSeen *seen,
+                                          std::function<void(TDlgBuchExport *)> change) {
+    return [seen, change](QWidget *w) {
+        auto *dlg = qobject_cast<TDlgBuchExport *>(w);
+        if (!dlg) return;
+        auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lst_Kategorien"));
+        if (seen) {
+            seen->von = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Von"))->date();
+            seen->bis = dlg->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->date();
+            seen->categories = list->count();
+            seen->ticked = 0;
+            for (int i = 0; i < list->count(); ++i)
+                seen->ticked += list->item(i)->checkState() == Qt::Checked;
+            seen->feiertage = dlg->findChild<QCheckBox *>(QStringLiteral("cb_Feiertage"))->isChecked();
+            seen->format = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"))->currentText();
+        }
+        if (change) change(dlg);
+        dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    };
+}
+
+void chooseFormat(TDlgBuchExport *dlg, TBuchFormat f) {
+    auto *combo = dlg->findChild<QComboBox *>(QStringLiteral("cob_Ausgabe"));
+    combo->setCurrentIndex(combo->findData(int(f)));
+}
+
+const QStringList kBuchRows = {
+    insertRow(1, QDate(2026, 11, 30), 1, QStringLiteral("November")),
+    insertRow(2, QDate(2026, 12, 1), 2, QStringLiteral("Dezember erster")),
+    insertRow(3, QDate(2026, 12, 24), 3, QStringLiteral("Heiligabend <Feier> & *Gans*")),
+    insertRow(4, QDate(2026, 12, 31), 4, QStringLiteral("Dezember letzter")),
+    insertRow(5, QDate(2027, 1, 1), 5, QStringLiteral("Januar")),
+};
+
+QString readBack(const QString &file, TBuchFormat f) {
+    if (f == TBuchFormat::Pdf) return pdfText(file);
+    const QString raw = QString::fromUtf8(fileBytes(file));
+    return f == TBuchFormat::Text ? raw : rendered(raw, f);
+}
+
+} // namespace
+
+class TstBuchExportWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    // In the first menu after the dump import and the backups, usable only with an open calendar.
+    void menuItem() {
+        Env env;
+        QVERIFY(env.ready());
+        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mm_Datenbank"));
+        QVERIFY(menu);
+        const QList<QAction *> items = menu->actions();
+        QAction *item = env.action("mmd_Buch");
+        QVERIFY(item);
+        QCOMPARE(items.indexOf(item), items.indexOf(env.action("mmd_Sicherungen")) + 1);
+        QCOMPARE(item->text(), QStringLiteral("Tagebuch drucken / exportieren…"));
+        QVERIFY(!item->isEnabled());
+        QVERIFY(!env.action("acliBuchExport")->isEnabled());
+        QVERIFY(env.newCalendar(env.path(QStringLiteral("m.db"))));
+        QVERIFY(item->isEnabled());
+        env.closeCalendar();
+        QVERIFY(!item->isEnabled());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // The dialog opens on the shown month with every category; the file holds that month.
+    void exportCommand_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("markdown") << int(TBuchFormat::Markdown) << "buch.md";
+        QTest::newRow("html") << int(TBuchFormat::Html) << "buch.html";
+        QTest::newRow("text") << int(TBuchFormat::Text) << "buch.txt";
+        QTest::newRow("pdf") << int(TBuchFormat::Pdf) << "buch.pdf";
+    }
+    void exportCommand() {
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        env.selectDay(QDate(2026, 12, 14));
+        DialogSeen seen;
+        const QString target = env.path(QStringLiteral("out/") + name);
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("out"))));
+        env.answers->answerWith(answerBuch(&seen, [format](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat(format));
+        }));
+        env.answers->answerFile(target);
+        env.answers->answerBox(QMessageBox::Ok);
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(seen.von, QDate(2026, 12, 1));
+        QCOMPARE(seen.bis, QDate(2026, 12, 31));
+        QCOMPARE(seen.categories, 22);
+        QCOMPARE(seen.ticked, 22);
+        QVERIFY(seen.feiertage);
+        QCOMPARE(seen.format, QStringLiteral("PDF-Datei"));
+        QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Das Tagebuch wurde exportiert.")});
+        QCOMPARE(QDir(env.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{name});
+        const QString text = readBack(target, TBuchFormat(format));
+        for (const char *in : {"Dezember erster", "Heiligabend <Feier> & *Gans*",
+                               "Dezember letzter", "Donnerstag, 24. Dezember 2026",
+                               "Heiligabend", "Tagebuch „k“, 1. Dezember 2026 bis 31. Dezember 2026"})
+            QVERIFY2(text.contains(QString::fromUtf8(in)), in);
+        QVERIFY(!text.contains(QStringLiteral("November")));
+        QVERIFY(!text.contains(QStringLiteral("Januar")));
+        QCOMPARE(env.opt().ExportVerz(), env.path(QStringLiteral("out/")));
+        QVERIFY(env.opt().isDBOpen());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // An existing file is left as it is, as the dump export does, and the user is told.
+    void exportOntoExistingFile() {
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        const QString target = env.path(QStringLiteral("da.txt"));
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("schon da");
+        }
+        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat::Text);
+        }));
+        env.answers->answerFile(target);
+        env.answers->answerBox(QMessageBox::Ok);
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(env.boxTexts(),
+                 QStringList{QStringLiteral("Die Datei \"%1\" gibt es schon. Es wurde nichts "
+                                            "exportiert.")
+                                 .arg(target)});
+        QCOMPARE(fileBytes(target), QByteArray("schon da"));
+        QVERIFY(env.opt().isDBOpen());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // Printing: the printer dialog, then pages with the title line and page numbers.
+    void printCommand() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        env.selectDay(QDate(2026, 12, 14));
+        const QString pdf = env.path(QStringLiteral("druck.pdf"));
+        QString printerName;
+        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat::Drucker);
+        }));
+        env.answers->answerWith(printToPdf(pdf, &printerName));
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QVERIFY(QTest::qWaitFor([&] { return pdfPages(pdf) == 1; }, 5000));
+        QCOMPARE(printerName, QStringLiteral("dlg_Printer"));
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Seite 1")));
+        QVERIFY(text.contains(QStringLiteral("Heiligabend <Feier> & *Gans*")));
+        QVERIFY(text.contains(QStringLiteral("Tagebuch „k“, 1. Dezember 2026 bis")));
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // A choice that cannot be run is refused with a box, and the dialog stays open.
+    void dialogRefuses_data() {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("last before first") << 0 << "Der erste Tag liegt nach dem letzten.";
+        QTest::newRow("no category") << 1 << "Bitte mindestens eine Kategorie wählen.";
+    }
+    void dialogRefuses() {
+        QFETCH(int, what);
+        QFETCH(QString, box);
+        Env env;
+        QVERIFY(env.ready());
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        env.answers->answerWith(answerBuch(nullptr, [what](TDlgBuchExport *d) {
+            if (what == 0)
+                d->findChild<QDateEdit *>(QStringLiteral("dte_Bis"))->setDate(QDate(2000, 1, 1));
+            else
+                d->findChild<QPushButton *>(QStringLiteral("btnKeine"))->click();
+        }));
+        env.answers->answerBox(QMessageBox::Ok);
+        bool stillOpen = false;
+        env.answers->answerWith([&stillOpen](QWidget *w) {
+            stillOpen = qobject_cast<TDlgBuchExport *>(w) != nullptr;
+            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+        });
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(env.boxTexts(), QStringList{box});
+        QVERIFY(stillOpen);
+        QVERIFY(QDir(env.tmp.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+        QVERIFY(env.noStrayBoxes());
+    }
+};
+
+QTEST_MAIN(TstBuchExportWindow)
+#include "tst_buchexport_window.moc"
