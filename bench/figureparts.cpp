@@ -148,6 +148,15 @@ void dayParts(int runs) {
         parts.time("LoadDayEntries", [] { Form().LoadDayEntries(0); });
         parts.time("ShowStatus", [] { Form().ShowStatus(true); });
         parts.time("paint_after_reload", [] { paint(); });
+        // the holiday note alone: the next day's note shown and painted, then this day's again
+        const QString next = Form().HolidayNote(cal->KalDatum().addDays(1));
+        const QString own = Form().HolidayNote(cal->KalDatum());
+        parts.time("note_changed_and_painted", [&next] {
+            Form().ShowHolidayNote(next);
+            paint();
+        });
+        Form().ShowHolidayNote(own);
+        paint();
     }
     cal->setMarkSource(
         [](const QDate &from, const QDate &to) { return Form().LoadMarkedDays(from, to); });
