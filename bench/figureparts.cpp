@@ -15,6 +15,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -56,6 +57,12 @@ double rawMs(sqlite3 *db, const QString &sql) {
     sqlite3_finalize(st);
     const double ms = msSince(t0);
     return sink < 0 ? -ms : ms;
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 void paint() {
@@ -151,10 +158,13 @@ void dayParts(int runs) {
         // the holiday note alone: the next day's note shown and painted, then this day's again
         const QString next = Form().HolidayNote(cal->KalDatum().addDays(1));
         const QString own = Form().HolidayNote(cal->KalDatum());
+        const double cpu0 = threadCpuMs();
         parts.time("note_changed_and_painted", [&next] {
             Form().ShowHolidayNote(next);
             paint();
         });
+        // the same in CPU time of the window's thread, which the machine's load disturbs less
+        parts.add("note_changed_and_painted_cpu", threadCpuMs() - cpu0);
         Form().ShowHolidayNote(own);
         paint();
     }
