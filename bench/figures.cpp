@@ -2,6 +2,7 @@
 // each beside SQLite's floor for the same statements, measured in the same run on the same
 // file through SQLite's own interface.
 #include "benchcontext.h"
+#include "figurestats.h"
 
 #include "dtavolin.h"
 #include "kalcheck.h"
@@ -33,32 +34,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-struct Stats {
-    double median = 0, p90 = 0, p99 = 0;
-    std::size_t n = 0;
-};
-
-// Nearest-rank percentiles.
-Stats stats(std::vector<double> v) {
-    Stats s;
-    s.n = v.size();
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    const auto at = [&v](double p) {
-        std::size_t rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
-        return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
-    };
-    s.median = at(0.5);
-    s.p90 = at(0.9);
-    s.p99 = at(0.99);
-    return s;
-}
+using figures::Clock;
+using figures::msSince;
+using figures::Stats;
+using figures::stats;
 
 // One line a script can read: name, median, p90, p99, samples, floor median, ratio.
 void figure(const char *name, const Stats &program, const Stats &floor) {
@@ -271,6 +250,17 @@ void oldCalendarFigures(const QString &file) {
     std::fflush(stdout);
 }
 
+// The first open may build the lookup indexes and starts the whole-file check.
+void firstOpen(const QString &file) {
+    const QFileInfo fi(file);
+    Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
+    Options().setDatenbankName(fi.fileName());
+    const auto t0 = Clock::now();
+    if (!openProgram()) throw TavolinError(QStringLiteral("the calendar did not open"));
+    std::printf("FIRSTOPEN ms=%.1f\n", msSince(t0));
+    waitForCheck();
+}
+
 void interactiveFigures() {
     const QString file = BenchContext().diary.file;
     const int entries = BenchContext().diary.entries;
@@ -280,19 +270,10 @@ void interactiveFigures() {
 
     std::printf("DIARY entries=%d days=%d special_days=%d mbytes=%.0f\n", entries,
                 BenchContext().diary.days, BenchContext().diary.specialDays,
-                BenchContext().diary.fileBytes / 1e6);
+                static_cast<double>(BenchContext().diary.fileBytes) / 1e6);
     std::fflush(stdout);
 
-    // the first open may build the lookup indexes and starts the whole-file check
-    {
-        const QFileInfo fi(file);
-        Options().setDatenbankVerz(fi.absolutePath() + QLatin1Char('/'));
-        Options().setDatenbankName(fi.fileName());
-        const auto t0 = Clock::now();
-        if (!openProgram()) throw TavolinError(QStringLiteral("the calendar did not open"));
-        std::printf("FIRSTOPEN ms=%.1f\n", msSince(t0));
-        waitForCheck();
-    }
+    firstOpen(file);
 
     oldCalendarFigures(file);
 
@@ -510,6 +491,8 @@ void startupFigures() {
 
 } // namespace
 
+void PartFigures(int opens, int days);
+
 int RunFigures() {
     const QString what = qEnvironmentVariable("TAVOLIN_BENCH_FIGURES");
     try {
@@ -517,8 +500,17 @@ int RunFigures() {
             startupFigures();
             return 0;
         }
-        interactiveFigures();
-        journalFigures();
+        const int opens = envInt("TAVOLIN_BENCH_OPENS", 11);
+        const int days = envInt("TAVOLIN_BENCH_DAYS", 1000) / 5;
+        if (what.contains(QLatin1String("parts"))) {
+            // only where the time goes, for a quick look
+            firstOpen(BenchContext().diary.file);
+            PartFigures(opens, days);
+        } else {
+            interactiveFigures();
+            PartFigures(opens, days);
+            journalFigures();
+        }
         if (UnexpectedBoxes() > 0)
             throw TavolinError(QStringLiteral("a message box showed: ") + LastBoxText());
         return 0;

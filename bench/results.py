@@ -26,6 +26,36 @@ def machine():
             f"{platform.release()}, SQLite {ver(['sqlite3', '--version']).split(' ')[0]}, "
             f"load average at the end {load[0]:.1f}")
 
+# The other Google Benchmark sections: each benchmark's time and its counters (the figure
+# beside which it is measured is among the counters, with the ratio).
+sections = [
+    ('marks', 'Days marked in the month calendar, the holiday note and a day change (`marks.cpp`, '
+              '`interactive.cpp`)'),
+    ('writertools', 'The diary as a book and spell-check (`writertools.cpp`)'),
+    ('paste', 'Pasting a line of a megabyte (`paste.cpp`)'),
+    ('stalls', 'Longest time the window did not turn during search and bulk changes (`search.cpp`)'),
+]
+
+def number(v):
+    if isinstance(v, float):
+        return f'{v:.3g}' if abs(v) < 1000 else f'{v:.0f}'
+    return str(v)
+
+def gb_table(title, data):
+    skip = {'name', 'run_name', 'run_type', 'repetitions', 'repetition_index', 'threads',
+            'iterations', 'real_time', 'cpu_time', 'time_unit', 'family_index',
+            'per_family_instance_index', 'label', 'aggregate_name', 'aggregate_unit',
+            'error_occurred', 'error_message'}
+    print(f'\n{title}:\n')
+    print('| benchmark | time | figures |')
+    print('|---|---:|---|')
+    for b in data.get('benchmarks', []):
+        if b.get('error_occurred'):
+            print(f"| {b['name']} | failed | {b.get('error_message', '')} |"); continue
+        counters = ', '.join(f'{k} {number(v)}' for k, v in b.items() if k not in skip)
+        label = f" ({b['label']})" if b.get('label') else ''
+        print(f"| {b['name']}{label} | {b['real_time']:.3g} {b.get('time_unit', '')} | {counters} |")
+
 print('# Benchmark results\n')
 print(f'Written by `{command.strip()}` on {datetime.date.today().isoformat()}.\n')
 print(f'Machine: {machine()}.\n')
@@ -76,7 +106,24 @@ for n in sizes:
         for name, f in journal:
             print(f"| {name.replace('journal_', '')} | {float(f['median_ms']):.2f} ms | "
                   f"{float(f['p90_ms']):.2f} ms | {float(f['p99_ms']):.2f} ms |")
-    gb = os.path.join(out, f'gb-{n}.json')
+    parts = [l.split() for l in lines if l.startswith('PART ')]
+    if parts:
+        print('\nWhere the time goes: each step timed on its own, in the order the window runs it '
+              '(open: one reopen; day change: a click on a random day, then the pieces of '
+              'loading that day again; `open_floor`: the open\'s statements in plain SQLite):\n')
+        print('| action | step | median | p90 | p99 | runs |')
+        print('|---|---|---:|---:|---:|---:|')
+        for p in parts:
+            f = kv(' '.join(p[3:]))
+            print(f"| {p[1]} | {p[2]} | {float(f['median_ms']):.3f} ms | {float(f['p90_ms']):.3f} ms | "
+                  f"{float(f['p99_ms']):.3f} ms | {f['n']} |")
+    load = os.path.join(out, f'load-{n}.txt')
+    if os.path.exists(load):
+        avgs = [l.split('load average:')[1].strip() for l in open(load) if 'load average:' in l]
+        if avgs:
+            print(f"\nLoad average (1, 5, 15 min) before and after the figures: "
+                  f"{' → '.join(avgs)}.")
+    gb = os.path.join(out, f'gb-searchdump-{n}.json')
     if os.path.exists(gb):
         data = json.load(open(gb))
         print('\nSearch, export and import (Google Benchmark; beside the `sqlite3` shell on the '
@@ -92,6 +139,10 @@ for n in sizes:
             elif 'tavolin_s' in b:
                 print(f"| {b['name']} | {b['tavolin_s']:.2f} s | {b['sqlite3_s']:.2f} s | "
                       f"{b['ratio']:.2f} |")
+    for name, title in sections:
+        gb = os.path.join(out, f'gb-{name}-{n}.json')
+        if os.path.exists(gb):
+            gb_table(title, json.load(open(gb)))
     print()
 
 sp = os.path.join(out, 'startup.txt')
