@@ -9,6 +9,7 @@
 #include "fixedcolours.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -277,7 +278,7 @@ void TtvMainForm::FormCreate() {
         xmlMainForm.Restore();
         xmlMainForm.RestoreGeometry(this);
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     LoadOptions();
@@ -365,7 +366,7 @@ void TtvMainForm::FormShow() {
 void TtvMainForm::closeEvent(QCloseEvent *event) {
     try {
         if (!SaveMemo(SaveReason::Close) &&
-            TOptionClass::ShowQuestion(
+            TMeldung::ShowQuestion(
                 tr("Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden "
                    "verloren.\nTrotzdem beenden?",
                    "do_beenden_ungespeichert")) != 6) {
@@ -377,16 +378,16 @@ void TtvMainForm::closeEvent(QCloseEvent *event) {
         SicherungBeimSchliessen();
         CloseCalendar();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
+        TMeldung::ShowError(e.message());
     } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+        TMeldung::ShowError(QString::fromLocal8Bit(e.what()));
     }
     SaveOptions();
     try {
         xmlMainForm.StoreGeometry(this);
         xmlMainForm.Save();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     SoloServer->close();
@@ -426,9 +427,9 @@ void TtvMainForm::Guard(const std::function<void()> &body) {
     try {
         body();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
+        TMeldung::ShowError(e.message());
     } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+        TMeldung::ShowError(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -588,7 +589,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
             if (!m_wechselt && KalenderErsetzt()) {
                 if (ErsetzteDateiOeffnen()) return true;
             } else if (!DamageFound(e.message())) {
-                TOptionClass::ShowError(
+                TMeldung::ShowError(
                     tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                     QLatin1Char('\n') + e.message());
             }
@@ -625,14 +626,14 @@ bool TtvMainForm::KalenderErsetzt() const {
 bool TtvMainForm::ErsetzteDateiOeffnen() {
     const QString path = m_options.DatenbankVerz() + m_options.DatenbankName();
     if (!Tkdmod::Kennung(path).valid) {
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.\n"
                "Der Text wurde nicht gespeichert und steht noch im Eingabefeld.",
                "err_kalender_weg")
                 .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (TOptionClass::ShowQuestion(
+    if (TMeldung::ShowQuestion(
             tr("Die Kalenderdatei „%1“ wurde durch eine andere Datei ersetzt, zum Beispiel von "
                "einem Sicherungs- oder Abgleichprogramm. Der Text wurde nicht gespeichert und "
                "steht noch im Eingabefeld.\n\nDie Datei öffnen, die jetzt dort liegt, und den Text "
@@ -650,7 +651,7 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
     const auto keepText = [this, &text] {
         // nowhere to save it: the text goes where the user can still take it from
         QGuiApplication::clipboard()->setText(text);
-        TOptionClass::ShowInfo(
+        TMeldung::ShowInfo(
             tr("Der Text wurde in die Zwischenablage kopiert.", "rstext_zwischenablage"));
         return false;
     };
@@ -860,7 +861,7 @@ void TtvMainForm::bbt_AddEntryClick() {
 void TtvMainForm::bbt_DelEntryClick() {
     Command([this] {
         if (m_rows.empty()) return;
-        if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
+        if (TMeldung::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
             return;
         const bool special = ShownEntryIsSpecial();
         if (!DeleteEntry()) return;
@@ -887,7 +888,7 @@ void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst) {
         if (isSignalConnected(QMetaMethod::fromSignal(request)))
             emit(this->*request)();
         else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+            TMeldung::ShowInfo(m_options.NotYetProgrammed());
     };
     if (commitFirst)
         Command(run);

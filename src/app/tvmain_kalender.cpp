@@ -7,6 +7,7 @@
 #include "dtavolin.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -144,7 +145,7 @@ bool TtvMainForm::OpenCalendar() {
         if (message.contains(QLatin1String("malformed")) ||
             message.contains(QLatin1String("not a database")))
             message = DamagedText(message);
-        TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
+        TMeldung::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + message);
         if (db.isOpen()) CloseCalendar();
         result = false;
@@ -170,7 +171,7 @@ bool TtvMainForm::CreateCalendar() {
             run(q, sql); // autocommit: each statement is committed at once
         result = true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
+        TMeldung::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
                                 QLatin1Char('\n') + e.message());
         // never leave a half-made calendar connected
         Tkdmod::Disconnect(db);
@@ -281,7 +282,7 @@ void TtvMainForm::FinishCheck() {
     }
     m_checkOwed.clear();
     if (!result.damage.isEmpty()) {
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("Der Kalender ist beschädigt. Bitte prüfen Sie eine Sicherungskopie.\n(SQLite: %1)",
                "err_beschaedigt_beim_schliessen")
                 .arg(result.damage));
@@ -328,13 +329,13 @@ void TtvMainForm::CloseForDamage(const QString &detail) {
     // the text in the memo stays, so the user can still copy it
     CloseCalendar();
     ShowStatus(false);
-    TOptionClass::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
+    TMeldung::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
                                "mehr hineingeschrieben wird.\n(SQLite: %1)")
                                 .arg(detail));
 }
 
 void TtvMainForm::ReportBadDates(qint64 count, qint64 firstIndex) {
-    TOptionClass::ShowInfo(tr("Einträge ohne gültiges Datum: %1. Sie erscheinen an keinem Tag; "
+    TMeldung::ShowInfo(tr("Einträge ohne gültiges Datum: %1. Sie erscheinen an keinem Tag; "
                               "der erste hat den Index %2.",
                               "rsungueltigesdatum")
                                .arg(count)
@@ -380,7 +381,7 @@ bool TtvMainForm::LoadCategories() {
         return true;
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
+            TMeldung::ShowError(tr("Fehler beim Laden der Kategorie:", "err_load_category") +
                                     QLatin1Char('\n') + e.message());
         return false;
     }
@@ -408,7 +409,7 @@ bool TtvMainForm::LoadMaxIndex() {
         return count > 0;
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+            TMeldung::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -423,7 +424,7 @@ bool TtvMainForm::EntryCountChanged(int delta) {
             m_options.setTagMaxIndex(ReadMaxIndex());
         } catch (const TavolinError &e) {
             if (!DamageFound(e.message()))
-                TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+                TMeldung::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
             return false;
         }
     }
@@ -622,7 +623,7 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
         return true;
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag") +
                 QLatin1Char('\n') + e.message());
         return false;
@@ -635,7 +636,7 @@ qint64 TtvMainForm::UpdateEntry() {
         return WriteEntry();
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                 QLatin1Char('\n') + e.message());
         return 0;
@@ -695,7 +696,7 @@ qint64 TtvMainForm::InsertEntry() {
         return index;
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag") +
                 QLatin1Char('\n') + e.message());
         return 0;
@@ -716,7 +717,7 @@ bool TtvMainForm::DeleteEntry() {
         return true;
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag") +
                 QLatin1Char('\n') + e.message());
         return false;
@@ -754,7 +755,7 @@ bool TtvMainForm::LoadSpecialDays() {
         result = !lines.isEmpty();
     } catch (const TavolinError &e) {
         if (!DamageFound(e.message()))
-            TOptionClass::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
+            TMeldung::ShowError(tr("Fehler beim Laden der Feiertage", "err_feiertage") +
                                     QLatin1Char('\n') + e.message());
         result = false;
     }

@@ -5,6 +5,7 @@
 #include "datumclass.h"
 #include "dtavolin.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -30,7 +31,7 @@ QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
     } catch (const TavolinError &e) {
         // told once, not on every month the user turns to
         if (!m_marksFailed)
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Lesen der Tage mit Einträgen:", "err_load_marks") +
                 QLatin1Char('\n') + e.message());
         m_marksFailed = true;
@@ -66,7 +67,7 @@ bool TtvMainForm::LoadBirthdays() {
         }
         return !m_birthdays.isEmpty();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage") +
                                 QLatin1Char('\n') + e.message());
         m_birthdays.clear();
         return false;

@@ -4,6 +4,7 @@
 
 #include "ui_tvmain.h"
 
+#include "meldung.h"
 #include "optionclass.h"
 #include "rechtschreibmarker.h"
 #include "rechtschreibung.h"
@@ -43,7 +44,7 @@ void TtvMainForm::SetupRechtschreibung() {
         if (m_rechtschreibung->istGeladen() || !m_marker->aktiv() || m_woerterbuchFehltGemeldet)
             return;
         m_woerterbuchFehltGemeldet = true;
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("Das Wörterbuch „%1“ ist nicht installiert. Die Rechtschreibprüfung bleibt aus.",
                "err_woerterbuch_fehlt")
                 .arg(sprache));

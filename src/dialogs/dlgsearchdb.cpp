@@ -7,6 +7,7 @@
 #include "fixedcolours.h"
 #include "kaldatmod.h"
 #include "listendruck.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "sicherung.h"
 #include "suchliste.h"
@@ -149,16 +150,6 @@ qint64 TDlgSuchen::HitCount() const {
     return m_kdmod ? m_kdmod->suchQry()->RecordCount() : 0;
 }
 
-void TDlgSuchen::Guard(const std::function<void()> &body) {
-    try {
-        body();
-    } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
-    }
-}
-
 // --- showing and closing ---
 
 std::optional<TSuchTreffer> TDlgSuchen::Execute(QWidget *over) {
@@ -202,7 +193,7 @@ void TDlgSuchen::FormShow() {
         // shown once the dialog is up, so the box sits above it
         const QString message = tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + e.message();
-        QTimer::singleShot(0, this, [message] { TOptionClass::ShowError(message); });
+        QTimer::singleShot(0, this, [message] { TMeldung::ShowError(message); });
     }
     FocusFirst();
     UpdateStatus(m_connected);
@@ -243,7 +234,7 @@ void TDlgSuchen::FormClose() {
                                   b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         xmlSuchen.Save();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     if (m_kdmod) {
@@ -326,7 +317,7 @@ bool TDlgSuchen::tfEreignisKeyDown(int key) {
 // --- search ---
 
 void TDlgSuchen::btnSuchenClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy) return;
         const TSuchKriterien k = Kriterien();
         Search(TSuchAbfrage::BuildWhere(m_options, k), k);
@@ -434,7 +425,7 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
     } catch (const TavolinError &e) {
         list->Close();
         m_options.aktSrchRecord = 0;
-        TOptionClass::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
                                 QLatin1Char('\n') + e.message());
     }
     UpdateStatus(m_connected);
@@ -488,15 +479,15 @@ bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
                  [sicherung, file](TSuchSteuerung &) { sicherung->SichernDatei(file); });
         return true;
     } catch (const TavolinError &e) {
-        return TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
+        return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
                                           QStringLiteral("\n\n") + trotzdem) == 6;
     }
 }
 
 void TDlgSuchen::btnDeleteClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy) return;
-        if (TOptionClass::ShowQuestion(
+        if (TMeldung::ShowQuestion(
                 tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
             return;
         if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
@@ -515,7 +506,7 @@ void TDlgSuchen::btnDeleteClick() {
             // the hit list is gone: no hit is current any more
             m_kdmod->suchQryAfterScroll();
         } catch (const TavolinError &e) {
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Löschen der Suchergebnisse:", "error_delete_entrie") +
                 QLatin1Char('\n') + e.message());
         }
@@ -524,18 +515,18 @@ void TDlgSuchen::btnDeleteClick() {
 }
 
 void TDlgSuchen::btnChgKatClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
         // the target is what the user chose, never the default of a box that is switched off
         const int position = ui->cobKategorie->currentIndex();
         if (!ui->cobKategorie->isEnabled() || position < 0) {
-            TOptionClass::ShowInfo(tr("Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die "
+            TMeldung::ShowInfo(tr("Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die "
                                       "Kategorie, die alle gefundenen Einträge erhalten sollen.",
                                       "rskategoriewaehlen"));
             return;
         }
         const QString name = ui->cobKategorie->currentText();
-        if (TOptionClass::ShowQuestion(
+        if (TMeldung::ShowQuestion(
                 tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") +
                 QStringLiteral("\n\n") +
                 TOptionClass::Format(
@@ -555,7 +546,7 @@ void TDlgSuchen::btnChgKatClick() {
                      });
             if (changed > 0) m_options.setKalGeaendert(true);
         } catch (const TavolinError &e) {
-            TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
+            TMeldung::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
                                     QLatin1Char('\n') + e.message());
         }
         // the same search again, so the grid shows what is stored now
@@ -564,7 +555,7 @@ void TDlgSuchen::btnChgKatClick() {
 }
 
 void TDlgSuchen::btnDruckenClick() {
-    Guard([this] { Drucken(); });
+    TMeldung::Guard([this] { Drucken(); });
 }
 
 void TDlgSuchen::Drucken() {
@@ -594,7 +585,7 @@ void TDlgSuchen::Drucken() {
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         m_druckListe = TrefferZeilen(width);
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Drucken der Suchergebnisse:", "err_print_suche") +
+        TMeldung::ShowError(tr("Fehler beim Drucken der Suchergebnisse:", "err_print_suche") +
                                 QLatin1Char('\n') + e.message());
         return;
     }
@@ -658,7 +649,7 @@ QString TDlgSuchen::KriterienText(const TSuchKriterien &k) const {
 }
 
 void TDlgSuchen::btnHilfeClick() {
-    TOptionClass::ShowInfo(
+    TMeldung::ShowInfo(
         tr("Suchen im Tagebuch\n\n"
            "Kreuzen Sie an, wonach gesucht wird; ein Eintrag wird gefunden, wenn er alle "
            "angekreuzten Bedingungen erfüllt:\n"
