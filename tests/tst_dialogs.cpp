@@ -28,6 +28,7 @@
 #include "dlgfeiertag.h"
 #include "dlgproginfo.h"
 #include "dtavolin.h"
+#include "appenv.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
 #include "tavolinapp.h"
@@ -40,45 +41,16 @@
 namespace {
 
 // One program run in its own configuration folder.
-struct Env {
-    QTemporaryDir *tmp;
-    std::unique_ptr<ModalAnswerer> answers;
-    std::unique_ptr<ModalGuard> guard;
-    std::unique_ptr<TTavolinApp> app;
+struct Env : AppEnv {
+    explicit Env(QTemporaryDir &dir) : AppEnv(dir) {}
 
-    explicit Env(QTemporaryDir &dir) : tmp(&dir) {
-        QDir(tmp->path()).mkpath(QStringLiteral("config"));
-        QDir(tmp->path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(tmp->filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp->filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp->filePath(QStringLiteral("data"))));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp->filePath(QStringLiteral("runtime"))));
-        answers = std::make_unique<ModalAnswerer>();
-        guard = std::make_unique<ModalGuard>(*answers);
-        app = std::make_unique<TTavolinApp>();
-        app->mainForm()->show();
-    }
-    ~Env() {
-        app.reset();
-        guard.reset();
-        answers.reset();
-    }
-
-    TtvMainForm *win() const { return app->mainForm(); }
-    TOptionClass &opt() const { return app->options(); }
     TDlgFTage *ftage() const { return app->dlgFTage(); }
     TdlgProgramInfo *info() const { return app->dlgProgramInfo(); }
-    QString path(const QString &name) const { return tmp->filePath(name); }
     template <typename T> T *f(const char *name) const {
         return ftage()->findChild<T *>(QString::fromLatin1(name));
     }
     template <typename T> T *i(const char *name) const {
         return info()->findChild<T *>(QString::fromLatin1(name));
-    }
-    QAction *action(const char *name) const {
-        return win()->findChild<QAction *>(QString::fromLatin1(name));
     }
     QStringList memoLines() const {
         const QString text = f<QPlainTextEdit>("memErgebnis")->toPlainText();
@@ -89,21 +61,6 @@ struct Env {
         f<QCheckBox>("cbFesteFTage")->setChecked(fixed);
         f<QCheckBox>("cbBweglicheFTage")->setChecked(movable);
         f<QCheckBox>("cbPrivateFTage")->setChecked(priv);
-    }
-    bool noStrayBoxes() const {
-        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
-        return guard->unexpected.isEmpty() && answers->pending() == 0;
-    }
-    // A calendar with these rows, opened through the program.
-    bool calendarWith(const QString &file, const QStringList &inserts) {
-        answers->answerFile(file);
-        action("acliNewDB")->trigger();
-        if (!answers->waitDone() || !opt().isDBOpen()) return false;
-        action("acliCloseDB")->trigger();
-        if (!sqlExec(file, inserts)) return false;
-        answers->answerFile(file);
-        action("acliOpenDB")->trigger();
-        return answers->waitDone() && opt().isDBOpen();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "meldung.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
 #include "tavolinapp.h"
@@ -227,9 +228,9 @@ private slots:
         QFETCH(int, result);
         ModalAnswerer answers;
         answers.answerBox(button);
-        QCOMPARE(TOptionClass::ShowQuestion("Wirklich?"), result);
+        QCOMPARE(TMeldung::ShowQuestion("Wirklich?"), result);
         answers.answerBox(QMessageBox::Ok);
-        TOptionClass::ShowError("kaputt");
+        TMeldung::ShowError("kaputt");
         QCOMPARE(answers.seen().size(), 2);
         QCOMPARE(answers.seen().at(0).title, QStringLiteral("Tavolin"));
         QCOMPARE(answers.seen().at(1).title, QStringLiteral("Tavolin — Fehler"));

@@ -1,3 +1,4 @@
+#include "meldung.h"
 #include "optionclass.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
@@ -14,7 +15,7 @@ int main(int argc, char *argv[]) {
         if (solo.RunningCopyAnswered()) return 0;
         // a copy holds the calendar but does not react: say so instead of vanishing
         InstallTranslator(QApplication::arguments());
-        TOptionClass::ShowError(QCoreApplication::translate(
+        TMeldung::ShowError(QCoreApplication::translate(
             "TSoloGuard", "Tavolin läuft bereits, antwortet aber nicht.", "rslaeuft_haengt"));
         return 1;
     }

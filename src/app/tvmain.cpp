@@ -9,6 +9,7 @@
 #include "fixedcolours.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -234,7 +235,7 @@ void TtvMainForm::FormCreate() {
     pu_PopUpMenu->setObjectName(QStringLiteral("pu_PopUpMenu"));
     pu_PopUpMenu->addActions({ui->pum_Kopieren, ui->pum_Ausschneiden, ui->pum_Einfuegen});
     connect(ui->mem_Tageseintrag, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { Guard([this, p] { ShowMemoMenu(p); }); });
+            [this](const QPoint &p) { TMeldung::Guard([this, p] { ShowMemoMenu(p); }); });
     connect(ui->mem_Tageseintrag, &QPlainTextEdit::textChanged, this,
             &TtvMainForm::mem_TageseintragChange);
     ui->mem_Tageseintrag->installEventFilter(this);
@@ -252,14 +253,14 @@ void TtvMainForm::FormCreate() {
     m_autoSave->setSingleShot(true);
     m_autoSave->setInterval(AutoSaveDelayMs);
     connect(m_autoSave, &QTimer::timeout, this,
-            [this] { Guard([this] { SaveMemo(SaveReason::Pause); }); });
+            [this] { TMeldung::Guard([this] { SaveMemo(SaveReason::Pause); }); });
     m_pruefung = new TKalenderPruefung(this);
     connect(m_pruefung, &TKalenderPruefung::Finished, this, &TtvMainForm::CalendarChecked);
     m_checkRestart = new QTimer(this);
     m_checkRestart->setObjectName(QStringLiteral("tmrPruefungNeustart"));
     m_checkRestart->setSingleShot(true);
     m_checkRestart->setInterval(CheckRestartDelayMs);
-    connect(m_checkRestart, &QTimer::timeout, this, [this] { Guard([this] { RestartCheck(); }); });
+    connect(m_checkRestart, &QTimer::timeout, this, [this] { TMeldung::Guard([this] { RestartCheck(); }); });
 
     // 7. no entry yet
     m_DayEntryNo = 0;
@@ -276,7 +277,7 @@ void TtvMainForm::FormCreate() {
         xmlMainForm.Restore();
         xmlMainForm.RestoreGeometry(this);
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     LoadOptions();
@@ -364,7 +365,7 @@ void TtvMainForm::FormShow() {
 void TtvMainForm::closeEvent(QCloseEvent *event) {
     try {
         if (!SaveMemo(SaveReason::Close) &&
-            TOptionClass::ShowQuestion(
+            TMeldung::ShowQuestion(
                 tr("Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden "
                    "verloren.\nTrotzdem beenden?",
                    "do_beenden_ungespeichert")) != 6) {
@@ -376,16 +377,16 @@ void TtvMainForm::closeEvent(QCloseEvent *event) {
         SicherungBeimSchliessen();
         CloseCalendar();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
+        TMeldung::ShowError(e.message());
     } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+        TMeldung::ShowError(QString::fromLocal8Bit(e.what()));
     }
     SaveOptions();
     try {
         xmlMainForm.StoreGeometry(this);
         xmlMainForm.Save();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     SoloServer->close();
@@ -421,18 +422,8 @@ void TtvMainForm::SaveOptions() {
 
 // --- handler plumbing ---
 
-void TtvMainForm::Guard(const std::function<void()> &body) {
-    try {
-        body();
-    } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
-    }
-}
-
 void TtvMainForm::Command(const std::function<void()> &body) {
-    Guard(body);
+    TMeldung::Guard(body);
     ShowStatus(m_options.isDBOpen());
 }
 
@@ -489,12 +480,12 @@ void TtvMainForm::Delegate(void (TtvMainForm::*request)(), bool commitFirst) {
         if (isSignalConnected(QMetaMethod::fromSignal(request)))
             emit(this->*request)();
         else
-            TOptionClass::ShowInfo(m_options.NotYetProgrammed());
+            TMeldung::ShowInfo(m_options.NotYetProgrammed());
     };
     if (commitFirst)
         Command(run);
     else
-        Guard(run);
+        TMeldung::Guard(run);
 }
 
 void TtvMainForm::acliExportDBExecute() {

@@ -253,8 +253,6 @@ private:
     // A check still owed for the open calendar runs now, in front of the user, and reports;
     // before the calendar is really closed.
     void FinishCheck();
-    // Runs a handler body; errors end in an error box instead of crossing the event loop.
-    void Guard(const std::function<void()> &body);
     void Command(const std::function<void()> &body);
     void Delegate(void (TtvMainForm::*request)(), bool commitFirst);
     void ExportCommand(TDumpKind kind);

@@ -6,6 +6,7 @@
 #include "dtavolin.h"
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "workprogress.h"
 
@@ -86,7 +87,7 @@ void TtvMainForm::BuchCommand() {
             tr("Die Datei \"%1\" gibt es schon. Es wurde nichts exportiert.", "err_dump_exists")
                 .arg(chosen.absoluteFilePath()));
     if (ExportBuch(auswahl, chosen.absoluteFilePath()))
-        TOptionClass::ShowInfo(tr("Das Tagebuch wurde exportiert.", "erfolg_buch_export"));
+        TMeldung::ShowInfo(tr("Das Tagebuch wurde exportiert.", "erfolg_buch_export"));
 }
 
 bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileName) {
@@ -106,7 +107,7 @@ bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileNam
         }
     }
     if (error.isEmpty()) return true;
-    TOptionClass::ShowError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") +
+    TMeldung::ShowError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") +
                             QLatin1Char('\n') + error);
     return false;
 }
@@ -133,7 +134,7 @@ bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
         }
     }
     if (error.isEmpty()) return true;
-    TOptionClass::ShowError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") +
+    TMeldung::ShowError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") +
                             QLatin1Char('\n') + error);
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "workprogress.h"
 
@@ -41,9 +42,9 @@ void TtvMainForm::ExportCommand(TDumpKind kind) {
     const bool ok = whole ? ExportKalender(chosen.absoluteFilePath())
                           : ExportKontakteFeiertage(chosen.absoluteFilePath());
     if (ok) {
-        TOptionClass::ShowInfo(
+        TMeldung::ShowInfo(
             tr("Der Kalender wurde erfolgreich exportiert.", "erfolg_save_dump"));
-        if (!m_exportNote.isEmpty()) TOptionClass::ShowInfo(m_exportNote);
+        if (!m_exportNote.isEmpty()) TMeldung::ShowInfo(m_exportNote);
     }
     m_options.setTagLoaded(LoadDayEntries(m_options.TagAktIndex()));
 }
@@ -63,7 +64,7 @@ void TtvMainForm::ImportCommand() {
     // a failed or cancelled import was rolled back: the calendar shows what it showed
     if (!ImportDump(chosen.absoluteFilePath())) return;
     OpenSequence(0, true);
-    TOptionClass::ShowInfo(tr("Der Kalender wurde erfolgreich importiert.", "erfolg_load_dump"));
+    TMeldung::ShowInfo(tr("Der Kalender wurde erfolgreich importiert.", "erfolg_load_dump"));
 }
 
 // --- export ---
@@ -113,7 +114,7 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
     }
     if (!ok) file.cancelWriting();
     if (failed)
-        TOptionClass::ShowError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
+        TMeldung::ShowError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
     return ok;
 }
 
@@ -176,7 +177,7 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
         dump.setProgress(progress.callback());
         // a dump from before the closing line existed: the user decides
         dump.setConfirmUnchecked([](qint64 entries, qint64 contacts) {
-            return TOptionClass::ShowQuestion(
+            return TMeldung::ShowQuestion(
                        tr("Diese Datei hat keine Schlusszeile (sie wurde vor ihrer Einführung "
                           "geschrieben). Ob sie vollständig ist, lässt sich daher nicht prüfen.\n"
                           "Sie enthält %1 Einträge und %2 Kontakte.\n\nTrotzdem importieren?",
@@ -196,7 +197,7 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
         progress.close();
     }
     if (!error.isEmpty())
-        TOptionClass::ShowError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
+        TMeldung::ShowError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
                                 QLatin1Char('\n') + error);
     if (ok) RefreshMarkedDays();
     return ok;

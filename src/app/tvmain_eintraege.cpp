@@ -1,5 +1,6 @@
 // The day's entries and what is loaded with the calendar: categories, the highest index,
 // special days and the holiday note. The diary store reads and writes; here they are shown.
+#include "meldung.h"
 #include "tvmain.h"
 
 #include "ui_tvmain.h"
@@ -22,7 +23,7 @@ void TtvMainForm::ReportLoadError(const QString &prefix, const QString &message)
         }
         return;
     }
-    if (!DamageFound(message)) TOptionClass::ShowError(prefix + QLatin1Char('\n') + message);
+    if (!DamageFound(message)) TMeldung::ShowError(prefix + QLatin1Char('\n') + message);
 }
 
 bool TtvMainForm::LoadCategories() {
@@ -89,7 +90,7 @@ void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     ShowHolidayNote(HolidayNote(dtval->KalDatum()));
     RefreshMarkedDays();
     m_openErrors = nullptr;
-    if (!errors.first.isEmpty()) TOptionClass::ShowError(errors.first);
+    if (!errors.first.isEmpty()) TMeldung::ShowError(errors.first);
 }
 
 // --- day-entry store ---

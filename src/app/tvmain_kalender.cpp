@@ -6,6 +6,7 @@
 #include "dtavolin.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -91,7 +92,7 @@ bool TtvMainForm::OpenCalendar() {
         if (message.contains(QLatin1String("malformed")) ||
             message.contains(QLatin1String("not a database")))
             message = DamagedText(message);
-        TOptionClass::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
+        TMeldung::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + message);
         if (m_store.IsOpen()) CloseCalendar();
         return false;
@@ -104,7 +105,7 @@ bool TtvMainForm::CreateCalendar() {
         m_kalKennung = Tkdmod::Kennung(m_store.FileName());
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
+        TMeldung::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
                                 QLatin1Char('\n') + e.message());
         return false;
     }
@@ -190,7 +191,7 @@ void TtvMainForm::FinishCheck() {
     }
     m_checkOwed.clear();
     if (!result.damage.isEmpty()) {
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("Der Kalender ist beschädigt. Bitte prüfen Sie eine Sicherungskopie.\n(SQLite: %1)",
                "err_beschaedigt_beim_schliessen")
                 .arg(result.damage));
@@ -208,7 +209,7 @@ QString TtvMainForm::DamagedText(const QString &detail) const {
 }
 
 void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result) {
-    Guard([&] {
+    TMeldung::Guard([&] {
         const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
         if (!m_options.isDBOpen() || QFileInfo(open) != QFileInfo(fileName)) return;
         // an interrupted check is owed still; it starts again at the next pause
@@ -237,13 +238,13 @@ void TtvMainForm::CloseForDamage(const QString &detail) {
     // the text in the memo stays, so the user can still copy it
     CloseCalendar();
     ShowStatus(false);
-    TOptionClass::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
+    TMeldung::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
                                "mehr hineingeschrieben wird.\n(SQLite: %1)")
                                 .arg(detail));
 }
 
 void TtvMainForm::ReportBadDates(qint64 count, qint64 firstIndex) {
-    TOptionClass::ShowInfo(tr("Einträge ohne gültiges Datum: %1. Sie erscheinen an keinem Tag; "
+    TMeldung::ShowInfo(tr("Einträge ohne gültiges Datum: %1. Sie erscheinen an keinem Tag; "
                               "der erste hat den Index %2.",
                               "rsungueltigesdatum")
                                .arg(count)

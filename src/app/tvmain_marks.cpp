@@ -1,5 +1,6 @@
 // The days marked in the month calendar: days with entries, holidays, special days and
 // contacts' birthdays.
+#include "meldung.h"
 #include "tvmain.h"
 
 #include "datumclass.h"
@@ -17,7 +18,7 @@ QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
         // told once, not on every month the user turns to
         const QString prefix = tr("Fehler beim Lesen der Tage mit Einträgen:", "err_load_marks");
         if (m_openErrors) ReportLoadError(prefix, e.message());
-        else if (!m_marksFailed) TOptionClass::ShowError(prefix + QLatin1Char('\n') + e.message());
+        else if (!m_marksFailed) TMeldung::ShowError(prefix + QLatin1Char('\n') + e.message());
         m_marksFailed = true;
     }
     return days;
@@ -42,7 +43,7 @@ bool TtvMainForm::LoadBirthdays() {
         m_birthdays.clear();
         const QString prefix = tr("Fehler beim Laden der Geburtstage:", "err_geburtstage");
         if (m_openErrors) ReportLoadError(prefix, e.message());
-        else TOptionClass::ShowError(prefix + QLatin1Char('\n') + e.message());
+        else TMeldung::ShowError(prefix + QLatin1Char('\n') + e.message());
         return false;
     }
 }

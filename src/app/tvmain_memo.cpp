@@ -1,5 +1,6 @@
 // The memo of the day's entry: showing and saving its text, long lines in pieces, the
 // clipboard, and the buttons that move between, add and delete entries.
+#include "meldung.h"
 #include "tvmain.h"
 
 #include "ui_tvmain.h"
@@ -140,7 +141,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
             if (!m_wechselt && KalenderErsetzt()) {
                 if (ErsetzteDateiOeffnen()) return true;
             } else if (!DamageFound(e.message())) {
-                TOptionClass::ShowError(
+                TMeldung::ShowError(
                     tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                     QLatin1Char('\n') + e.message());
             }
@@ -177,14 +178,14 @@ bool TtvMainForm::KalenderErsetzt() const {
 bool TtvMainForm::ErsetzteDateiOeffnen() {
     const QString path = m_options.DatenbankVerz() + m_options.DatenbankName();
     if (!Tkdmod::Kennung(path).valid) {
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.\n"
                "Der Text wurde nicht gespeichert und steht noch im Eingabefeld.",
                "err_kalender_weg")
                 .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (TOptionClass::ShowQuestion(
+    if (TMeldung::ShowQuestion(
             tr("Die Kalenderdatei „%1“ wurde durch eine andere Datei ersetzt, zum Beispiel von "
                "einem Sicherungs- oder Abgleichprogramm. Der Text wurde nicht gespeichert und "
                "steht noch im Eingabefeld.\n\nDie Datei öffnen, die jetzt dort liegt, und den Text "
@@ -202,7 +203,7 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
     const auto keepText = [this, &text] {
         // nowhere to save it: the text goes where the user can still take it from
         QGuiApplication::clipboard()->setText(text);
-        TOptionClass::ShowInfo(
+        TMeldung::ShowInfo(
             tr("Der Text wurde in die Zwischenablage kopiert.", "rstext_zwischenablage"));
         return false;
     };
@@ -412,7 +413,7 @@ void TtvMainForm::bbt_AddEntryClick() {
 void TtvMainForm::bbt_DelEntryClick() {
     Command([this] {
         if (m_rows.empty()) return;
-        if (TOptionClass::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
+        if (TMeldung::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
             return;
         const bool special = ShownEntryIsSpecial();
         if (!DeleteEntry()) return;

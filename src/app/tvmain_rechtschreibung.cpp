@@ -4,6 +4,7 @@
 
 #include "ui_tvmain.h"
 
+#include "meldung.h"
 #include "optionclass.h"
 #include "rechtschreibmarker.h"
 #include "rechtschreibung.h"
@@ -43,7 +44,7 @@ void TtvMainForm::SetupRechtschreibung() {
         if (m_rechtschreibung->istGeladen() || !m_marker->aktiv() || m_woerterbuchFehltGemeldet)
             return;
         m_woerterbuchFehltGemeldet = true;
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("Das Wörterbuch „%1“ ist nicht installiert. Die Rechtschreibprüfung bleibt aus.",
                "err_woerterbuch_fehlt")
                 .arg(sprache));
@@ -91,7 +92,7 @@ void TtvMainForm::ShowMemoMenu(const QPoint &pos) {
     QAction *add = menu.addAction(tr("Zum Wörterbuch hinzufügen", "pum_hinzufuegen"));
     add->setObjectName(QStringLiteral("pum_Hinzufuegen"));
     connect(add, &QAction::triggered, this,
-            [this, fund] { Guard([this, fund] { m_rechtschreibung->Hinzufuegen(fund.wort); }); });
+            [this, fund] { TMeldung::Guard([this, fund] { m_rechtschreibung->Hinzufuegen(fund.wort); }); });
     QAction *ignore = menu.addAction(tr("Ignorieren", "pum_ignorieren"));
     ignore->setObjectName(QStringLiteral("pum_Ignorieren"));
     connect(ignore, &QAction::triggered, this,

@@ -2,6 +2,7 @@
 #include "tvmain.h"
 
 #include "kaldatmod.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "dlgsicherungen.h"
 #include "sicherung.h"
@@ -26,7 +27,7 @@ void TtvMainForm::SicherungBeimSchliessen() {
         else if (QFileInfo(datei).isFile())
             sicherung.SichernDatei(datei);
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(TSicherung::FehlerText(e.message()));
+        TMeldung::ShowError(TSicherung::FehlerText(e.message()));
     }
 }
 
@@ -40,7 +41,7 @@ bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &
                              m_options.DatenbankVerz() + m_options.DatenbankName());
         return true;
     } catch (const TavolinError &e) {
-        return TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
+        return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
                                           QStringLiteral("\n\n") + trotzdem) == 6;
     }
 }
@@ -84,7 +85,7 @@ void TtvMainForm::SicherungOeffnen(const QString &kopie) {
 void TtvMainForm::SicherungWiederherstellen(const QString &kopie, const QDateTime &zeit) {
     const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
     const QString wann = QLocale(QLocale::German).toString(zeit, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    if (TOptionClass::ShowQuestion(
+    if (TMeldung::ShowQuestion(
             tr("Den Inhalt von „%1“ durch die Sicherung vom %2 ersetzen?\nDer jetzige Stand wird "
                "vorher gesichert.",
                "do_wiederherstellen")
@@ -94,7 +95,7 @@ void TtvMainForm::SicherungWiederherstellen(const QString &kopie, const QDateTim
     const QString grund =
         TSicherung::Tauglich(kopie, m_options.NutzerID(), m_options.ProgrammID());
     if (!grund.isEmpty()) {
-        TOptionClass::ShowError(tr("Die Sicherung kann nicht wiederhergestellt werden:",
+        TMeldung::ShowError(tr("Die Sicherung kann nicht wiederhergestellt werden:",
                                    "err_wiederherstellen") +
                                 QLatin1Char('\n') + grund);
         return;
@@ -119,13 +120,13 @@ void TtvMainForm::SicherungWiederherstellen(const QString &kopie, const QDateTim
     m_options.setisDBOpen(OpenCalendar());
     OpenSequence(0, true);
     if (!fehler.isEmpty()) {
-        TOptionClass::ShowError(tr("Die Sicherung kann nicht wiederhergestellt werden:",
+        TMeldung::ShowError(tr("Die Sicherung kann nicht wiederhergestellt werden:",
                                    "err_wiederherstellen") +
                                 QLatin1Char('\n') + fehler + QLatin1Char('\n') +
                                 tr("Der Kalender ist unverändert.", "rs_kalender_unveraendert"));
         return;
     }
-    TOptionClass::ShowInfo(tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. "
+    TMeldung::ShowInfo(tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. "
                               "Sein voriger Stand ist die neueste Sicherung.",
                               "erfolg_wiederherstellen")
                                .arg(wann));

@@ -1,5 +1,6 @@
 #include "dlgbuchexport.h"
 
+#include "meldung.h"
 #include "optionclass.h"
 
 #include <QCheckBox>
@@ -124,7 +125,7 @@ TBuchAuswahl TDlgBuchExport::Auswahl() const {
 void TDlgBuchExport::accept() {
     const TBuchAuswahl a = Auswahl();
     if (a.Von > a.Bis) {
-        TOptionClass::ShowError(tr("Der erste Tag liegt nach dem letzten.", "err_buch_bereich"));
+        TMeldung::ShowError(tr("Der erste Tag liegt nach dem letzten.", "err_buch_bereich"));
         dte_Von->setFocus();
         return;
     }
@@ -132,7 +133,7 @@ void TDlgBuchExport::accept() {
     for (int i = 0; i < lst_Kategorien->count() && !any; ++i)
         any = lst_Kategorien->item(i)->checkState() == Qt::Checked;
     if (!any) {
-        TOptionClass::ShowError(tr("Bitte mindestens eine Kategorie wählen.", "err_buch_kategorie"));
+        TMeldung::ShowError(tr("Bitte mindestens eine Kategorie wählen.", "err_buch_kategorie"));
         lst_Kategorien->setFocus();
         return;
     }

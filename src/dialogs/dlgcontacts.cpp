@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "fixedcolours.h"
+#include "meldung.h"
 #include "optionclass.h"
 
 #include <QAction>
@@ -71,7 +72,7 @@ void TdlgKontakte::FormCreate() {
         xmlKontakte.RestoreGeometry(this);
         m_storedListWidth = xmlKontakte.ReadInteger(kListWidth, 0);
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
                                 QLatin1Char('\n') + e.message());
     }
 
@@ -83,16 +84,6 @@ void TdlgKontakte::FormCreate() {
     m_options.setKonAnzSatz(0);
     m_NeuNameCount = 0;
     ClearKontaktFelder();
-}
-
-void TdlgKontakte::Guard(const std::function<void()> &body) {
-    try {
-        body();
-    } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
-    }
 }
 
 // --- showing and closing ---
@@ -112,7 +103,7 @@ void TdlgKontakte::FormShow() {
             ui->spl_Kontakte->setSizes({m_storedListWidth, total - m_storedListWidth});
         m_storedListWidth = 0;
     }
-    Guard([this] { m_KontakteOpen = OpenKontakte(); });
+    TMeldung::Guard([this] { m_KontakteOpen = OpenKontakte(); });
     ShowKontaktStatus();
     ui->libNamen->setFocus();
 }
@@ -120,7 +111,7 @@ void TdlgKontakte::FormShow() {
 void TdlgKontakte::done(int result) {
     // Escape, the close button and "Zurück" all end here
     bool leave = false;
-    Guard([this, &leave] { leave = KontaktVerlassen(); });
+    TMeldung::Guard([this, &leave] { leave = KontaktVerlassen(); });
     if (!leave) return;
     FormClose();
     QDialog::done(result);
@@ -131,14 +122,14 @@ void TdlgKontakte::btnBackClick() {
 }
 
 void TdlgKontakte::FormClose() {
-    Guard([this] { CloseKontakte(); });
+    TMeldung::Guard([this] { CloseKontakte(); });
     if (m_calendar) m_calendar->hide();
     try {
         xmlKontakte.StoreGeometry(this);
         xmlKontakte.WriteInteger(kListWidth, ui->panNamenliste->width());
         xmlKontakte.Save();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
                                 QLatin1Char('\n') + e.message());
     }
 }
@@ -175,7 +166,7 @@ qint64 TdlgKontakte::LoadKonMaxIndex() {
     try {
         return m_store.MaxIndex();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
+        TMeldung::ShowError(m_options.ErrMaxIdx() + QLatin1Char('\n') + e.message());
         return 0;
     }
 }
@@ -221,7 +212,7 @@ void TdlgKontakte::libNamenSelectionChange() {
     const QList<QListWidgetItem *> selected = ui->libNamen->selectedItems();
     if (selected.isEmpty()) return;
     const qint64 konIndex = selected.first()->data(Qt::UserRole).toLongLong();
-    Guard([this, konIndex] {
+    TMeldung::Guard([this, konIndex] {
         if (!KontaktVerlassen()) {
             // the list goes back to the contact whose fields are shown
             SelectListEntry(m_AktKonIndex);
@@ -316,7 +307,7 @@ bool TdlgKontakte::KontaktVerlassen() {
         name.isEmpty()
             ? tr("Die Änderungen an diesem Kontakt speichern?", "do_kontakt_speichern_ohne")
             : tr("Die Änderungen am Kontakt „%1“ speichern?", "do_kontakt_speichern").arg(name);
-    switch (TOptionClass::ShowQuestionCancel(question)) {
+    switch (TMeldung::ShowQuestionCancel(question)) {
     case 6: {
         const qint64 saved = UpdateKontakt();
         if (saved == 0) return false; // told; what was typed stays in the fields
@@ -399,7 +390,7 @@ void TdlgKontakte::ReloadKontakte(qint64 select) {
 }
 
 void TdlgKontakte::btnHinzufClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!KontaktVerlassen()) return;
         if (InsertKontakt() > 0) ReloadKontakte();
     });
@@ -417,14 +408,14 @@ qint64 TdlgKontakte::InsertKontakt() {
         m_options.setKalGeaendert(true);
         return konIndex;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Einfügen:", "err_insert_kontakt") +
+        TMeldung::ShowError(tr("Fehler beim Einfügen:", "err_insert_kontakt") +
                                 QLatin1Char('\n') + e.message());
         return 0;
     }
 }
 
 void TdlgKontakte::btnUpdateClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         // the saved contact stays the one shown, wherever its name now sorts
         const qint64 saved = UpdateKontakt();
         if (saved > 0) ReloadKontakte(saved);
@@ -442,21 +433,21 @@ qint64 TdlgKontakte::UpdateKontakt() {
         m_options.setKalGeaendert(true);
         return k.KonIndex;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Update:", "err_update_kontakt") +
+        TMeldung::ShowError(tr("Fehler beim Update:", "err_update_kontakt") +
                                 QLatin1Char('\n') + e.message());
         return 0;
     }
 }
 
 void TdlgKontakte::btnDeleteClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         const TKontakt *current = m_store.CurrentRow();
         const QString name = current ? current->ListText() : QString();
         const QString question =
             name.isEmpty()
                 ? tr("Diesen Kontakt ohne Namen wirklich löschen?", "do_kontakt_loeschen_ohne")
                 : tr("Den Kontakt „%1“ wirklich löschen?", "do_kontakt_loeschen").arg(name);
-        if (TOptionClass::ShowQuestion(question) != 6) return;
+        if (TMeldung::ShowQuestion(question) != 6) return;
         if (DeleteKontakt()) ReloadKontakte();
     });
     ShowKontaktStatus();
@@ -470,7 +461,7 @@ bool TdlgKontakte::DeleteKontakt() {
         m_options.setKalGeaendert(true);
         return true;
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Löschen:", "err_delete_kontakt") +
+        TMeldung::ShowError(tr("Fehler beim Löschen:", "err_delete_kontakt") +
                                 QLatin1Char('\n') + e.message());
         return false;
     }

@@ -85,8 +85,6 @@ private:
     // The category item the combo box stands on, -1 when its text is no item.
     int SelectedCategoryItem() const;
     void ShowBirthdayCalendar();
-    // Runs a handler body; errors end in an error box instead of crossing the event loop.
-    void Guard(const std::function<void()> &body);
 
     std::unique_ptr<Ui::TdlgKontakte> ui;
     TOptionClass &m_options;

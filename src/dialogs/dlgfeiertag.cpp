@@ -6,6 +6,7 @@
 #include "datumclass.h"
 #include "fixedcolours.h"
 #include "listendruck.h"
+#include "meldung.h"
 #include "optionclass.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ void TDlgFTage::FormCreate() {
     try {
         xmlFeiertage.Restore();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Einstellungen:", "err_load_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     xmlFeiertage.RestoreGeometry(this);
@@ -121,7 +122,7 @@ void TDlgFTage::FormClose() {
                                       cb->isChecked() ? 1 : 0);
         xmlFeiertage.Save();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
                                 QLatin1Char('\n') + e.message());
     }
 }
@@ -135,18 +136,8 @@ bool TDlgFTage::eventFilter(QObject *watched, QEvent *event) {
 // Enter calculates and is swallowed, so it cannot also press a button of the dialog.
 bool TDlgFTage::teJahrKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    Guard(&TDlgFTage::Calculate);
+    TMeldung::Guard([this] { Calculate(); });
     return true;
-}
-
-void TDlgFTage::Guard(void (TDlgFTage::*body)()) {
-    try {
-        (this->*body)();
-    } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
-    }
 }
 
 int TDlgFTage::CheckYear(const QString &text) const {
@@ -203,7 +194,7 @@ void TDlgFTage::Calculate() {
 }
 
 void TDlgFTage::btnCalcClick() {
-    Guard(&TDlgFTage::Calculate);
+    TMeldung::Guard([this] { Calculate(); });
 }
 
 void TDlgFTage::cb_SelectPrtChange(int index) {
@@ -218,7 +209,7 @@ void TDlgFTage::cb_SelectPrtChange(int index) {
 }
 
 void TDlgFTage::btnDruckenClick() {
-    Guard(&TDlgFTage::Drucken);
+    TMeldung::Guard([this] { Drucken(); });
 }
 
 void TDlgFTage::Drucken() {

@@ -52,8 +52,6 @@ private:
     bool BuildList(int year, QStringList &list) const;
     void Calculate();
     void Drucken();
-    // Runs a handler; an error ends in an error box instead of crossing the event loop.
-    void Guard(void (TDlgFTage::*body)());
 
     std::unique_ptr<Ui::TDlgFTage> ui;
     TOptionClass &m_options;

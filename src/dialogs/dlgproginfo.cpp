@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "fixedcolours.h"
+#include "meldung.h"
 #include "optionclass.h"
 
 #include <QPixmap>
@@ -137,9 +138,9 @@ void TdlgProgramInfo::FormShow() {
     try {
         LoadProgInfo();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
+        TMeldung::ShowError(e.message());
     } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
+        TMeldung::ShowError(QString::fromLocal8Bit(e.what()));
     }
 }
 

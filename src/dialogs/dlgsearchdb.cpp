@@ -7,6 +7,7 @@
 #include "fixedcolours.h"
 #include "kaldatmod.h"
 #include "listendruck.h"
+#include "meldung.h"
 #include "optionclass.h"
 #include "suchliste.h"
 
@@ -142,16 +143,6 @@ qint64 TDlgSuchen::HitCount() const {
     return m_kdmod ? m_kdmod->suchQry()->RecordCount() : 0;
 }
 
-void TDlgSuchen::Guard(const std::function<void()> &body) {
-    try {
-        body();
-    } catch (const TavolinError &e) {
-        TOptionClass::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TOptionClass::ShowError(QString::fromLocal8Bit(e.what()));
-    }
-}
-
 // --- showing and closing ---
 
 std::optional<TSuchTreffer> TDlgSuchen::Execute(QWidget *over) {
@@ -195,7 +186,7 @@ void TDlgSuchen::FormShow() {
         // shown once the dialog is up, so the box sits above it
         const QString message = tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
                                 QLatin1Char('\n') + e.message();
-        QTimer::singleShot(0, this, [message] { TOptionClass::ShowError(message); });
+        QTimer::singleShot(0, this, [message] { TMeldung::ShowError(message); });
     }
     FocusFirst();
     UpdateStatus(m_connected);
@@ -236,7 +227,7 @@ void TDlgSuchen::FormClose() {
                                   b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         xmlSuchen.Save();
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
                                 QLatin1Char('\n') + e.message());
     }
     if (m_kdmod) {
@@ -319,7 +310,7 @@ bool TDlgSuchen::tfEreignisKeyDown(int key) {
 // --- search ---
 
 void TDlgSuchen::btnSuchenClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy) return;
         const TSuchKriterien k = Kriterien();
         Search(TSuchAbfrage::BuildWhere(m_options, k), k);
@@ -364,7 +355,7 @@ void TDlgSuchen::UpdateStatus(bool connected) {
 }
 
 void TDlgSuchen::btnDruckenClick() {
-    Guard([this] { Drucken(); });
+    TMeldung::Guard([this] { Drucken(); });
 }
 
 void TDlgSuchen::Drucken() {
@@ -394,7 +385,7 @@ void TDlgSuchen::Drucken() {
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         m_druckListe = TrefferZeilen(width);
     } catch (const TavolinError &e) {
-        TOptionClass::ShowError(tr("Fehler beim Drucken der Suchergebnisse:", "err_print_suche") +
+        TMeldung::ShowError(tr("Fehler beim Drucken der Suchergebnisse:", "err_print_suche") +
                                 QLatin1Char('\n') + e.message());
         return;
     }
@@ -458,7 +449,7 @@ QString TDlgSuchen::KriterienText(const TSuchKriterien &k) const {
 }
 
 void TDlgSuchen::btnHilfeClick() {
-    TOptionClass::ShowInfo(
+    TMeldung::ShowInfo(
         tr("Suchen im Tagebuch\n\n"
            "Kreuzen Sie an, wonach gesucht wird; ein Eintrag wird gefunden, wenn er alle "
            "angekreuzten Bedingungen erfüllt:\n"

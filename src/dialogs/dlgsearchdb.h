@@ -107,8 +107,6 @@ private:
     void Drucken();
     // One printed line per hit, elided to the width between the margins.
     QStringList TrefferZeilen(int width) const;
-    // Runs a handler body; errors end in an error box instead of crossing the event loop.
-    void Guard(const std::function<void()> &body);
 
     std::unique_ptr<Ui::TDlgSuchen> ui;
     TOptionClass &m_options;

@@ -1,5 +1,6 @@
 // The search dialog's work beside the GUI thread: the search itself, the backup copy and the
 // bulk delete and category change.
+#include "meldung.h"
 #include "dlgsearchdb.h"
 
 #include "ui_dlgsearchdb.h"
@@ -125,7 +126,7 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
     } catch (const TavolinError &e) {
         list->Close();
         m_options.aktSrchRecord = 0;
-        TOptionClass::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
+        TMeldung::ShowError(tr("Fehler beim Laden der Suchergebnisse:", "err_load_suche") +
                                 QLatin1Char('\n') + e.message());
     }
     UpdateStatus(m_connected);
@@ -142,15 +143,15 @@ bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
                  [sicherung, file](TSuchSteuerung &) { sicherung->SichernDatei(file); });
         return true;
     } catch (const TavolinError &e) {
-        return TOptionClass::ShowQuestion(TSicherung::FehlerText(e.message()) +
+        return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
                                           QStringLiteral("\n\n") + trotzdem) == 6;
     }
 }
 
 void TDlgSuchen::btnDeleteClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy) return;
-        if (TOptionClass::ShowQuestion(
+        if (TMeldung::ShowQuestion(
                 tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
             return;
         if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
@@ -170,7 +171,7 @@ void TDlgSuchen::btnDeleteClick() {
             // the hit list is gone: no hit is current any more
             m_kdmod->suchQryAfterScroll();
         } catch (const TavolinError &e) {
-            TOptionClass::ShowError(
+            TMeldung::ShowError(
                 tr("Fehler beim Löschen der Suchergebnisse:", "error_delete_entrie") +
                 QLatin1Char('\n') + e.message());
         }
@@ -179,18 +180,18 @@ void TDlgSuchen::btnDeleteClick() {
 }
 
 void TDlgSuchen::btnChgKatClick() {
-    Guard([this] {
+    TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
         // the target is what the user chose, never the default of a box that is switched off
         const int position = ui->cobKategorie->currentIndex();
         if (!ui->cobKategorie->isEnabled() || position < 0) {
-            TOptionClass::ShowInfo(tr("Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die "
+            TMeldung::ShowInfo(tr("Bitte kreuzen Sie „...Kategorie“ an und wählen Sie die "
                                       "Kategorie, die alle gefundenen Einträge erhalten sollen.",
                                       "rskategoriewaehlen"));
             return;
         }
         const QString name = ui->cobKategorie->currentText();
-        if (TOptionClass::ShowQuestion(
+        if (TMeldung::ShowQuestion(
                 tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") +
                 QStringLiteral("\n\n") +
                 TOptionClass::Format(
@@ -210,7 +211,7 @@ void TDlgSuchen::btnChgKatClick() {
                      });
             if (changed > 0) m_options.setKalGeaendert(true);
         } catch (const TavolinError &e) {
-            TOptionClass::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
+            TMeldung::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
                                     QLatin1Char('\n') + e.message());
         }
         // the same search again, so the grid shows what is stored now

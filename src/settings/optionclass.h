@@ -11,11 +11,12 @@
 #include <initializer_list>
 
 #include "kalenderzustand.h"
+#include "sqlvokabular.h"
 #include "tavolinerror.h"
 
-// The one settings-and-state object: fixed texts, persistent settings, the state of the
-// open calendar and the whole SQL vocabulary. Handed by reference to every window.
-class TOptionClass {
+// The settings object handed by reference to every window: fixed texts, persistent settings,
+// the state of the open calendar and, through its base, the SQL vocabulary.
+class TOptionClass : public TSqlVokabular {
     Q_DECLARE_TR_FUNCTIONS(TOptionClass)
 
 public:
@@ -38,6 +39,10 @@ public:
     // an extension are listed too.
     static QStringList FileDialogFilters(const QString &filter);
     QString ProgKonfigName() const { return QStringLiteral("Tavolin.xml"); }
+    // Reports a folder that cannot be made; the widgets layer puts a box behind it, without
+    // one the text goes to the log.
+    using ErrorReporter = void (*)(const QString &text);
+    static void setErrorReporter(ErrorReporter reporter);
     QString AppRoaming() const;
     QString PrivateTage() const { return QStringLiteral("%.4d-%s-%s: %s (%s)."); }
     QString NotYetProgrammed() const;
@@ -113,57 +118,6 @@ public:
     bool KalGeaendert() const { return m_zustand->KalGeaendert(); }
     void setKalGeaendert(bool v) { m_zustand->setKalGeaendert(v); }
 
-    // --- database vocabulary ---
-    QString SelectStar() const { return QStringLiteral("SELECT * FROM "); }
-    QString NutzerPragma() const;
-    quint32 NutzerID() const { return 233706332u; }
-    QString ProgramPragma() const;
-    quint32 ProgrammID() const { return 233706320u; }
-    QString TagTabName() const { return QStringLiteral("TAGEBUCH"); }
-    QString TagColIndex() const { return QStringLiteral("TAGINDEX"); }
-    QString TagColDatum() const { return QStringLiteral("DATUM"); }
-    QString TagColKategorie() const { return QStringLiteral("KATEGORIE"); }
-    QString TagColEreignis() const { return QStringLiteral("EREIGNIS"); }
-    QString SQLTagDrop() const;
-    QString SQLTagCreate() const;
-    QString SQLTagIndex() const;
-    QString SQLTagInsert() const;
-    QString SQLTagMaxIdx() const;
-    QString SQLTagEntries() const;
-    QString SQLTagFeiertage() const;
-    // The days with entries between two dates (both included), for the month calendar.
-    QString SQLTagMarkedDays() const;
-    // Name, first name and birthday of every contact with a birthday.
-    QString SQLKonGeburtstage() const;
-    QString SQLTagUpdate() const;
-    QString SQLTagDelete() const;
-    // Lookup indexes for large diaries: the day query and the special days.
-    QStringList SQLTagLookupIndexes() const;
-    QString KatTabName() const { return QStringLiteral("CATEGORY"); }
-    QString KatColIndex() const { return QStringLiteral("CATINDEX"); }
-    QString KatColKategorie() const { return QStringLiteral("KATEGORIE"); }
-    QString SQLKatDrop() const;
-    QString SQLKatCreate() const;
-    QString SQLKatIndex() const;
-    // Refills the owned list with the 22 default-category inserts and returns it.
-    QStringList &SQLKatInsert();
-    QString SQLKonDrop() const;
-    QString SQLKonCreate() const;
-    QString SQLKonIndex() const;
-    QString SQLKonMaxIdx() const;
-    QString SQLKonEntries() const;
-    QString SQLKonInsert() const;
-    QString SQLKonUpdate() const;
-    QString SQLKonDelete() const;
-    QString SQLKonExport() const;
-
-    // --- message boxes (modal; ShowQuestion: 6 = Yes, 7 = No) ---
-    static void ShowInfo(const QString &text);
-    static void ShowError(const QString &text);
-    static int ShowQuestion(const QString &text);
-    // Yes, No and Cancel: 6, 7 or 2 (also for Escape).
-    static int ShowQuestionCancel(const QString &text);
-
     // --- text conversions ---
     static QStringList SplitEscapedLines(const QString &text);
     // The stored form of a text read back: backslash pairs resolved, line feeds restored.
@@ -175,13 +129,7 @@ public:
     // DD.MM.YYYY -> date; throws TavolinError on a malformed text or impossible date.
     static QDate TextToDatum(const QString &text);
 
-    // --- helpers shared by the SQL and status code ---
-    // printf-like filling of %s, %d and %.Nd slots, in order; %% gives a percent sign.
-    static QString Format(const QString &fmt, std::initializer_list<QVariant> args);
-    // Text as SQL literal: in single quotes, inner quotes doubled.
-    static QString QuotedStr(const QString &text);
-    // A date as quoted 'yyyy-mm-dd' literal.
-    static QString SqlDate(const QDate &date);
+    // --- date serials shared by the search and status code ---
     // Days since 30 December 1899 <-> date.
     static double DateToSerial(const QDate &date);
     static QDate SerialToDate(double serial);
@@ -195,5 +143,4 @@ private:
     QString m_PrgConfFile;
     TKalenderZustand m_ownZustand; // until a store binds its own
     TKalenderZustand *m_zustand = &m_ownZustand;
-    QStringList m_KatInsert;
 };

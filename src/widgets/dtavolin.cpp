@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include "fixedcolours.h"
+#include "meldung.h"
 #include "optionclass.h"
 
 namespace {
@@ -565,7 +566,7 @@ void TDTavolin::sgr_KalenderResize() {
 void TDTavolin::GoToDate(int y, int m, int d) {
     d = qMin(d, DaysOfMonth(y, m));
     if (y < 1 || y > 9999) {
-        TOptionClass::ShowError(
+        TMeldung::ShowError(
             tr("%1-%2-%3 is not a valid date specification", "rsinvaliddate").arg(y).arg(m).arg(d));
         return;
     }

@@ -1,5 +1,6 @@
 #include "listendruck.h"
 
+#include "meldung.h"
 #include "optionclass.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ void TListenDruck::Print() {
     ComputePage(font);
     // Decided before the job starts: a page without room for a line gets no job at all.
     if (m_LinesPerPage <= 0) {
-        TOptionClass::ShowError(tr("Fehler beim Drucken:", "rsfehlerbeimdr") + QLatin1Char('\n') +
+        TMeldung::ShowError(tr("Fehler beim Drucken:", "rsfehlerbeimdr") + QLatin1Char('\n') +
                                 tr("Die Liste passt mit dieser Schrift und diesen Rändern nicht "
                                    "auf die Seite.",
                                    "err_passt_nicht"));
@@ -104,7 +105,7 @@ void TListenDruck::Print() {
         m_printer->abort();
         if (painter.isActive()) painter.end();
         const auto *te = dynamic_cast<const TavolinError *>(&e);
-        TOptionClass::ShowError(tr("Fehler beim Drucken:", "rsfehlerbeimdr") + QLatin1Char('\n') +
+        TMeldung::ShowError(tr("Fehler beim Drucken:", "rsfehlerbeimdr") + QLatin1Char('\n') +
                                 (te ? te->message() : QString::fromLocal8Bit(e.what())));
     }
 }

@@ -27,6 +27,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "appenv.h"
 #include "dtavolin.h"
 #include "modalanswerer.h"
 #include "modalguard.h"
@@ -63,36 +64,11 @@ inline const char *const kCalendarActions[] = {
 inline const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExit", "acliHilfe",
                                              "acliInfo"};
 
-// One program run in its own folder: configuration, runtime socket and calendar files.
-struct Env {
-    QTemporaryDir tmp;
-    std::unique_ptr<TTavolinApp> app;
-    std::unique_ptr<ModalAnswerer> answers;
-    std::unique_ptr<ModalGuard> guard;
-
-    Env() {
-        UseTestFolders(tmp);
-        answers = std::make_unique<ModalAnswerer>();
-        guard = std::make_unique<ModalGuard>(*answers);
-        app = std::make_unique<TTavolinApp>();
-        win()->show();
-    }
-    ~Env() {
-        app.reset();
-        guard.reset();
-        answers.reset();
-    }
-
-    bool ready() { return tmp.isValid() && QTest::qWaitForWindowActive(win()); }
-
-    TtvMainForm *win() const { return app->mainForm(); }
-    TOptionClass &opt() const { return app->options(); }
-    QString path(const QString &name) const { return tmp.filePath(name); }
-
+// The program run of the main-window tests, with the window's controls at hand.
+struct Env : AppEnv {
     template <typename T> T *w(const char *name) const {
         return win()->findChild<T *>(QString::fromLatin1(name));
     }
-    QAction *action(const char *name) const { return w<QAction>(name); }
     QToolButton *button(const char *name) const { return w<QToolButton>(name); }
     QPlainTextEdit *memo() const { return w<QPlainTextEdit>("mem_Tageseintrag"); }
     QComboBox *combo() const { return w<QComboBox>("chb_Kategorie"); }
@@ -100,44 +76,6 @@ struct Env {
     QString entryLine() const { return w<QLabel>("lab_AktKalEintrag")->text(); }
     QString note() const { return w<QLabel>("lab_Feiertag")->text(); }
     TDTavolin *cal() const { return win()->dtval; }
-
-    // Boxes and dialogs answered so far (file dialogs carry no text).
-    QStringList boxTexts() const {
-        QStringList l;
-        for (const ModalAnswerer::Seen &s : answers->seen())
-            if (!s.text.isEmpty()) l << s.text;
-        return l;
-    }
-    bool noStrayBoxes() const {
-        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
-        return guard->unexpected.isEmpty() && answers->pending() == 0;
-    }
-
-    bool newCalendar(const QString &file) {
-        answers->answerFile(file);
-        action("acliNewDB")->trigger();
-        return answers->waitDone() && opt().isDBOpen();
-    }
-    bool openCalendar(const QString &file) {
-        answers->answerFile(file);
-        action("acliOpenDB")->trigger();
-        return answers->waitDone() && opt().isDBOpen();
-    }
-    void closeCalendar() { action("acliCloseDB")->trigger(); }
-
-    // A calendar made by the program, filled with rows while it was closed, then opened.
-    bool calendarWith(const QString &file, const QStringList &inserts) {
-        if (!newCalendar(file)) return false;
-        closeCalendar();
-        if (!inserts.isEmpty() && !sqlExec(file, inserts)) return false;
-        return openCalendar(file);
-    }
-
-    // Selects a day; the calendar reports only real changes, so step aside first if needed.
-    void selectDay(const QDate &d) {
-        if (cal()->KalDatum() == d) cal()->setKalDatum(d.addDays(1));
-        cal()->setKalDatum(d);
-    }
 
     // The offscreen platform hands the activation back to no one after a modal window
     // closes; a window manager would give it back to the main window.

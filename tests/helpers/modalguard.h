@@ -10,15 +10,17 @@
 
 #include "modalanswerer.h"
 
-// Closes modal windows nobody queued an answer for, so an unexpected extra box fails the
-// test instead of hanging it.
+// Notes message boxes nobody queued an answer for (they get Escape) and closes other modal
+// windows nobody answers, so an unexpected extra window fails the test instead of hanging it.
 class ModalGuard : public QObject {
 public:
     explicit ModalGuard(ModalAnswerer &answers) : m_answers(answers) {
+        m_answers.unanswered = [this](const QString &box) { unexpected << box; };
         m_timer.setInterval(100);
         connect(&m_timer, &QTimer::timeout, this, &ModalGuard::poll);
         m_timer.start();
     }
+    ~ModalGuard() override { m_answers.unanswered = nullptr; }
     QStringList unexpected;
     // Modal windows the test itself keeps open, which the guard leaves alone.
     std::function<bool(QWidget *)> skip;

@@ -21,143 +21,27 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
-
 #include "dlgcontacts.h"
 #include "kaldatmod.h"
+#include "appenv.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
 #include "tavolinapp.h"
 #include "tvmain.h"
 #include "xmlpropstorage.h"
-
 #include "modalguard.h"
 #include "sqldirect.h"
-
 #include "testfolders.h"
+#include "contactsenv.h"
 
-namespace {
-
-QString kontakt(qint64 index, const QString &name, const QString &vorname, const QString &tel) {
-    const auto lit = [](QString s) {
-        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) +
-               QLatin1Char('\'');
-    };
-    return QStringLiteral("INSERT INTO KONTAKTE (KONINDEX,KNAME,KVORN,KKATEG,KTEL) "
-                          "VALUES(%1,%2,%3,1,%4);")
-        .arg(index)
-        .arg(lit(name), lit(vorname), lit(tel));
-}
-
-QString status(const QString &file, int pos, int count, qint64 index) {
-    return QStringLiteral("Kontakte: %1, %2 von %3 Einträgen, Index: %4.")
-        .arg(file)
-        .arg(pos)
-        .arg(count)
-        .arg(index);
-}
-
-const char *const kFields[] = {"ediName", "ediVornam",  "chbFrau", "chbPrivat", "cobKategorie",
-                               "dtpBorn", "ediTelefon", "ediFunk", "ediStreet", "ediPLZ",
-                               "ediOrt",  "ediMail",    "ediWeb",  "memNote"};
-
-const QString kEmptyDate = QStringLiteral("  .  .    ");
-
-// One program run in its own folder, with a calendar "k.db" made by the program.
-struct Env {
-    QTemporaryDir tmp;
-    std::unique_ptr<TTavolinApp> app;
-    std::unique_ptr<ModalAnswerer> answers;
-    std::unique_ptr<ModalGuard> guard;
-
-    Env() {
-        UseTestFolders(tmp);
-        answers = std::make_unique<ModalAnswerer>();
-        guard = std::make_unique<ModalGuard>(*answers);
-        start();
-    }
-    ~Env() {
-        app.reset();
-        guard.reset();
-        answers.reset();
-    }
-    void start() {
-        app = std::make_unique<TTavolinApp>();
-        app->mainForm()->show();
-    }
-
-    TOptionClass &opt() const { return app->options(); }
-    TdlgKontakte *dlg() const { return app->dlgKontakte(); }
-    QString file() const { return tmp.filePath(QStringLiteral("k.db")); }
-    template <typename T> T *w(const char *name) const {
-        return dlg()->findChild<T *>(QString::fromLatin1(name));
-    }
-    QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
-    QComboBox *combo() const { return w<QComboBox>("cobKategorie"); }
-    QListWidget *list() const { return w<QListWidget>("libNamen"); }
-    QPlainTextEdit *note() const { return w<QPlainTextEdit>("memNote"); }
-    QString statusLine() const { return w<QLabel>("lab_KontName")->text(); }
-    void click(const char *name) { QTest::mouseClick(w<QToolButton>(name), Qt::LeftButton); }
-
-    // A new calendar holding the given contacts; the main window has let go of it again,
-    // as it does while the dialog is shown.
-    bool calendarWith(const QStringList &inserts) {
-        answers->answerFile(file());
-        app->mainForm()->findChild<QAction *>(QStringLiteral("acliNewDB"))->trigger();
-        if (!answers->waitDone() || !opt().isDBOpen()) return false;
-        app->mainForm()->findChild<QAction *>(QStringLiteral("acliCloseDB"))->trigger();
-        return inserts.isEmpty() || sqlExec(file(), inserts);
-    }
-    bool showDialog() {
-        dlg()->show();
-        return QTest::qWaitForWindowExposed(dlg());
-    }
-    void closeDialog() { dlg()->close(); }
-
-    // Clicks the list entry in this row the way a user does.
-    void clickEntry(int row) {
-        QListWidgetItem *item = list()->item(row);
-        list()->scrollToItem(item);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list()->visualItemRect(item).center());
-    }
-    QStringList entries() const {
-        QStringList l;
-        for (int i = 0; i < list()->count(); ++i)
-            l << list()->item(i)->text();
-        return l;
-    }
-    QList<QVariantMap> rows() const {
-        return sqlRecords(file(), QStringLiteral("SELECT * FROM KONTAKTE ORDER BY KONINDEX"));
-    }
-    QStringList boxTexts() const {
-        QStringList l;
-        for (const ModalAnswerer::Seen &s : answers->seen())
-            if (!s.text.isEmpty()) l << s.text;
-        return l;
-    }
-    bool noStrayBoxes() const {
-        if (!guard->unexpected.isEmpty()) qWarning() << "unanswered windows:" << guard->unexpected;
-        return guard->unexpected.isEmpty() && answers->pending() == 0;
-    }
-};
-
-} // namespace
-
-class TestContacts : public QObject {
+class TestContactsEdit : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-
-    void formAndTabOrder();
-    void emptyTable();
-    void placeholders();
-    void largeIndexes();
     void allFieldsRoundTrip();
     void savedValues_data();
     void savedValues();
-    void badBirthday_data();
-    void badBirthday();
     void everyContactReachable_data();
     void everyContactReachable();
     void deleteQuestion_data();
@@ -168,137 +52,14 @@ private slots:
     void savedContactStaysSelected();
     void oddCharacters_data();
     void oddCharacters();
-    void missingFile();
     void vanishedContact();
-    void layoutKept();
-    void mainWindowCommand();
 };
 
-void TestContacts::initTestCase() {
+void TestContactsEdit::initTestCase() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TestContacts::formAndTabOrder() {
-    Env env;
-    QVERIFY(env.calendarWith({}));
-    QVERIFY(env.showDialog());
-    QCOMPARE(env.dlg()->objectName(), QStringLiteral("dlgKontakte"));
-    QCOMPARE(env.dlg()->windowTitle(), QStringLiteral("Tavolin — Kontakte"));
-    for (const char *name : {"panStatus", "lab_KontName", "btnHinzuf", "btnUpdate", "btnDelete",
-                             "btnBack", "panNamenliste", "libNamen", "panAngaben"})
-        QVERIFY2(env.w<QWidget>(name), name);
-    QCOMPARE(env.w<QToolButton>("btnHinzuf")->toolTip(), QStringLiteral("... neuer Kontakt"));
-    QCOMPARE(env.w<QToolButton>("btnUpdate")->toolTip(), QStringLiteral("... speichern Kontakt"));
-    QCOMPARE(env.w<QToolButton>("btnDelete")->toolTip(), QStringLiteral("... löschen Kontakt"));
-    QCOMPARE(env.w<QToolButton>("btnBack")->toolTip(), QStringLiteral("Kontakte beenden"));
-    QVERIFY(env.list()->isSortingEnabled());
-    QVERIFY(env.combo()->isEditable());
-    QCOMPARE(env.combo()->maxVisibleItems(), 22);
-
-    // the fields in the focus chain, in the order the user tabs through them
-    QStringList order;
-    QWidget *start = env.edit("ediName");
-    QWidget *wdg = start;
-    do {
-        for (const char *name : kFields)
-            if (wdg->objectName() == QLatin1String(name) && !order.contains(wdg->objectName()))
-                order << wdg->objectName();
-        wdg = wdg->nextInFocusChain();
-    } while (wdg != start);
-    QStringList expected;
-    for (const char *name : kFields)
-        expected << QLatin1String(name);
-    QCOMPARE(order, expected);
-    QVERIFY(env.noStrayBoxes());
-}
-
-void TestContacts::emptyTable() {
-    Env env;
-    QVERIFY(env.calendarWith({}));
-    QVERIFY(env.showDialog());
-    QVERIFY(env.dlg()->KontakteOpen());
-    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 0, 0, 0));
-    QCOMPARE(env.list()->count(), 0);
-    QCOMPARE(env.edit("ediName")->text(), QString());
-    QCOMPARE(env.edit("dtpBorn")->displayText(), kEmptyDate);
-    QCOMPARE(env.note()->toPlainText(), QString());
-    QCOMPARE(env.combo()->count(), 22);
-    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
-    for (const char *name : kFields)
-        QVERIFY2(env.w<QWidget>(name)->isEnabled(), name);
-    QVERIFY(env.list()->isEnabled());
-    QVERIFY(!env.w<QWidget>("btnUpdate")->isEnabled());
-    QVERIFY(!env.w<QWidget>("btnDelete")->isEnabled());
-    QVERIFY(env.w<QWidget>("btnHinzuf")->isEnabled());
-    QVERIFY(env.w<QWidget>("btnBack")->isEnabled());
-    QVERIFY(env.app->dataModule()->konConn().isOpen());
-
-    env.closeDialog();
-    QVERIFY(!env.dlg()->KontakteOpen());
-    QVERIFY(!env.app->dataModule()->konConn().isOpen());
-    QVERIFY(env.noStrayBoxes());
-}
-
-void TestContacts::placeholders() {
-    Env env;
-    QVERIFY(env.calendarWith({}));
-    QVERIFY(env.showDialog());
-    env.click("btnHinzuf");
-    env.click("btnHinzuf");
-    QList<QVariantMap> rows = env.rows();
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].value("KONINDEX").toLongLong(), 1);
-    QCOMPARE(rows[0].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name1"));
-    QCOMPARE(rows[1].value("KONINDEX").toLongLong(), 2);
-    QCOMPARE(rows[1].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name2"));
-    for (const QVariantMap &r : rows) {
-        QCOMPARE(r.value("KKATEG").toInt(), 1);
-        QCOMPARE(r.value("KFEMME").toInt(), 0);
-        QCOMPARE(r.value("KPRIVAT").toInt(), 0);
-        for (const char *c : {"KVORN", "KGEB", "KNOTIZ", "KTEL", "KFUNK", "KMAIL", "KWEB", "KPLZ",
-                              "KORT", "KSTRASSE"})
-            QVERIFY2(r.value(QLatin1String(c)).isNull(), c);
-    }
-    QCOMPARE(env.entries(), (QStringList{QStringLiteral("Aaaah ein neuer Name1"),
-                                         QStringLiteral("Aaaah ein neuer Name2")}));
-    // the first in name order is shown, ready to be filled in
-    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Aaaah ein neuer Name1"));
-    QCOMPARE(env.list()->currentItem()->text(), QStringLiteral("Aaaah ein neuer Name1"));
-    QCOMPARE(env.combo()->currentText(), QStringLiteral("Arbeit"));
-    QCOMPARE(env.edit("dtpBorn")->displayText(), kEmptyDate);
-    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 2, 1));
-    QVERIFY(env.w<QWidget>("btnUpdate")->isEnabled());
-
-    // the counter runs on through later showings of the same program run
-    env.closeDialog();
-    QVERIFY(env.showDialog());
-    env.click("btnHinzuf");
-    rows = env.rows();
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[2].value("KONINDEX").toLongLong(), 3);
-    QCOMPARE(rows[2].value("KNAME").toString(), QStringLiteral("Aaaah ein neuer Name3"));
-    QVERIFY(env.noStrayBoxes());
-}
-
-void TestContacts::largeIndexes() {
-    Env env;
-    const qint64 big = 5000000000LL;
-    QVERIFY(
-        env.calendarWith({kontakt(big, QStringLiteral("Zorn"), QString(), QStringLiteral("1"))}));
-    QVERIFY(env.showDialog());
-    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 1, big));
-    env.click("btnHinzuf");
-    QCOMPARE(env.rows().last().value("KONINDEX").toLongLong(), big + 1);
-    QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 1, 2, big + 1));
-    env.clickEntry(1);
-    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Zorn"));
-    env.edit("ediOrt")->setText(QStringLiteral("Ulm"));
-    env.click("btnUpdate");
-    QCOMPARE(env.rows().first().value("KORT").toString(), QStringLiteral("Ulm"));
-    QVERIFY(env.noStrayBoxes());
-}
-
-void TestContacts::allFieldsRoundTrip() {
+void TestContactsEdit::allFieldsRoundTrip() {
     Env env;
     QVERIFY(env.calendarWith({kontakt(4, QStringLiteral("Alt"), QString(), QString())}));
     QVERIFY(env.showDialog());
@@ -361,7 +122,7 @@ void TestContacts::allFieldsRoundTrip() {
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestContacts::savedValues_data() {
+void TestContactsEdit::savedValues_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("vorname");
     QTest::addColumn<QString>("category"); // typed into the combo box
@@ -412,7 +173,7 @@ void TestContacts::savedValues_data() {
                                                              << "100% Meier, Jr., %d" << 20 << "%s";
 }
 
-void TestContacts::savedValues() {
+void TestContactsEdit::savedValues() {
     QFETCH(QString, name);
     QFETCH(QString, vorname);
     QFETCH(QString, category);
@@ -464,44 +225,8 @@ void TestContacts::savedValues() {
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestContacts::badBirthday_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::newRow("no such day") << "31.02.2020";
-    QTest::newRow("year incomplete") << "12.03.19";
-    QTest::newRow("month missing") << "12..2020";
-}
-
-void TestContacts::badBirthday() {
-    QFETCH(QString, typed);
-    Env env;
-    QVERIFY(env.calendarWith(
-        {kontakt(1, QStringLiteral("Alt"), QStringLiteral("Ida"), QStringLiteral("1"))}));
-    QVERIFY(env.showDialog());
-    env.edit("ediName")->setText(QStringLiteral("Neu"));
-    env.edit("dtpBorn")->clear();
-    QTest::keyClicks(env.edit("dtpBorn"), typed);
-    const QString shown = env.edit("dtpBorn")->displayText();
-    env.answers->answerBox(QMessageBox::Ok);
-    env.click("btnUpdate");
-    QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts(),
-             QStringList{QStringLiteral("Fehler beim Update:\nDer Geburtstag „%1“ ist kein "
-                                        "gültiges Datum.")
-                             .arg(shown.trimmed())});
-    QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin — Fehler"));
-    // nothing written, nothing typed lost, and a corrected date saves
-    QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Alt"));
-    QCOMPARE(env.edit("ediName")->text(), QStringLiteral("Neu"));
-    QCOMPARE(env.edit("dtpBorn")->displayText(), shown);
-    env.edit("dtpBorn")->setText(QStringLiteral("28.02.2020"));
-    env.click("btnUpdate");
-    QCOMPARE(env.rows().first().value("KNAME").toString(), QStringLiteral("Neu"));
-    QCOMPARE(env.rows().first().value("KGEB").toString(), QStringLiteral("2020-02-28"));
-    QVERIFY(env.noStrayBoxes());
-}
-
 // A contact removed behind the dialog's back: saving says so and keeps what was typed.
-void TestContacts::vanishedContact() {
+void TestContactsEdit::vanishedContact() {
     Env env;
     QVERIFY(env.calendarWith(
         {kontakt(1, QStringLiteral("Alt"), QStringLiteral("Ida"), QStringLiteral("1"))}));
@@ -520,7 +245,7 @@ void TestContacts::vanishedContact() {
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestContacts::everyContactReachable_data() {
+void TestContactsEdit::everyContactReachable_data() {
     QTest::addColumn<QStringList>("inserts");
     QTest::addColumn<QStringList>("expectedEntries");
     // every contact has its own telephone number, which tells them apart in the fields
@@ -538,7 +263,7 @@ void TestContacts::everyContactReachable_data() {
         << QStringList{"Adam", "Paul", "Paul"};
 }
 
-void TestContacts::everyContactReachable() {
+void TestContactsEdit::everyContactReachable() {
     QFETCH(QStringList, inserts);
     QFETCH(QStringList, expectedEntries);
     Env env;
@@ -587,7 +312,7 @@ void TestContacts::everyContactReachable() {
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestContacts::deleteQuestion_data() {
+void TestContactsEdit::deleteQuestion_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("remaining");
     QTest::addColumn<QString>("shownAfter");
@@ -595,7 +320,7 @@ void TestContacts::deleteQuestion_data() {
     QTest::newRow("Yes") << int(QMessageBox::Yes) << QStringList{"Berg"} << "Berg";
 }
 
-void TestContacts::deleteQuestion() {
+void TestContactsEdit::deleteQuestion() {
     QFETCH(int, answer);
     QFETCH(QStringList, remaining);
     QFETCH(QString, shownAfter);
@@ -622,7 +347,7 @@ void TestContacts::deleteQuestion() {
 }
 
 // Leaving a contact with changed fields asks; Ja saves, Nein drops, Abbrechen stays.
-void TestContacts::leaveChangedContact_data() {
+void TestContactsEdit::leaveChangedContact_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("answer");
     const QStringList paths = {"Zurück", "Escape", "window closed", "other contact", "neu"};
@@ -633,7 +358,7 @@ void TestContacts::leaveChangedContact_data() {
             QTest::addRow("%s, %s", qPrintable(path), a.first) << path << a.second;
 }
 
-void TestContacts::leaveChangedContact() {
+void TestContactsEdit::leaveChangedContact() {
     QFETCH(QString, path);
     QFETCH(int, answer);
     Env env;
@@ -708,7 +433,7 @@ void TestContacts::leaveChangedContact() {
 }
 
 // Ja with a save that fails keeps the dialog and the typed fields.
-void TestContacts::leaveWithFailingSave() {
+void TestContactsEdit::leaveWithFailingSave() {
     Env env;
     QVERIFY(env.calendarWith({kontakt(1, QStringLiteral("Berg"), QString(), QStringLiteral("1"))}));
     QVERIFY(env.showDialog());
@@ -734,7 +459,7 @@ void TestContacts::leaveWithFailingSave() {
 }
 
 // After saving, the saved contact stays selected wherever its name now sorts.
-void TestContacts::savedContactStaysSelected() {
+void TestContactsEdit::savedContactStaysSelected() {
     Env env;
     QVERIFY(
         env.calendarWith({kontakt(1, QStringLiteral("Berg"), QString(), QStringLiteral("1")),
@@ -759,7 +484,7 @@ void TestContacts::savedContactStaysSelected() {
 
 // Contact fields keep what was typed, like diary texts: only NUL goes, a broken surrogate
 // becomes U+FFFD.
-void TestContacts::oddCharacters_data() {
+void TestContactsEdit::oddCharacters_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
@@ -796,7 +521,7 @@ void TestContacts::oddCharacters_data() {
         << QString::fromUtf8("a\t\xF0\x9F\x98\x80@b");
 }
 
-void TestContacts::oddCharacters() {
+void TestContactsEdit::oddCharacters() {
     QFETCH(QString, field);
     QFETCH(QString, column);
     QFETCH(QString, typed);
@@ -830,116 +555,5 @@ void TestContacts::oddCharacters() {
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestContacts::missingFile() {
-    Env env;
-    QVERIFY(env.calendarWith({}));
-    QVERIFY(QFile::remove(env.file()));
-    env.answers->answerBox(QMessageBox::Ok);
-    QVERIFY(env.showDialog());
-    QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts().size(), 1);
-    QVERIFY2(env.boxTexts().first().contains(env.file()), qPrintable(env.boxTexts().first()));
-    QVERIFY(!env.dlg()->KontakteOpen());
-    QCOMPARE(env.statusLine(),
-             QStringLiteral("Kontakte: nicht geöffnet, 0 von 0 Einträgen, Index: 0."));
-    QVERIFY(!env.edit("ediName")->isEnabled());
-    QVERIFY(!env.w<QWidget>("btnUpdate")->isEnabled());
-
-    // adding stays possible and says why it cannot work; no file is made
-    env.answers->answerBox(QMessageBox::Ok);
-    env.click("btnHinzuf");
-    QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts().last(),
-             QStringLiteral("Fehler beim Einfügen:\nKein Kalender geöffnet."));
-    QVERIFY(!QFileInfo::exists(env.file()));
-    env.closeDialog();
-    QVERIFY(!env.dlg()->isVisible());
-    QVERIFY(env.noStrayBoxes());
-}
-
-void TestContacts::layoutKept() {
-    Env env;
-    QVERIFY(env.calendarWith({}));
-    QVERIFY(env.showDialog());
-    env.dlg()->resize(790, 560);
-    auto *splitter = env.w<QSplitter>("spl_Kontakte");
-    QVERIFY(splitter);
-    QTRY_COMPARE(env.dlg()->width(), 790);
-    splitter->setSizes({250, splitter->width() - 250});
-    const int listWidth = env.w<QWidget>("panNamenliste")->width();
-    QVERIFY(listWidth >= 240 && listWidth <= 260);
-    env.closeDialog();
-
-    const TXMLPropStorage::Document doc = TXMLPropStorage::ReadDocument(env.opt().PrgConfFile());
-    const TXMLPropStorage::Node node = doc.value(QStringLiteral("Kontakte"));
-    QCOMPARE(QStringList(node.keys()),
-             (QStringList{"Height", "Left", "Top", "Width", "panNamenliste.Width"}));
-    QCOMPARE(node.value("Width").toInt(), 790);
-    QCOMPARE(node.value("Height").toInt(), 560);
-    QCOMPARE(node.value("panNamenliste.Width").toInt(), listWidth);
-
-    // the next program run shows the dialog the same way
-    env.app->mainForm()->close();
-    env.app.reset();
-    env.start();
-    QCOMPARE(env.dlg()->width(), 790);
-    QCOMPARE(env.dlg()->height(), 560);
-    QVERIFY(env.showDialog());
-    QCOMPARE(env.w<QWidget>("panNamenliste")->width(), listWidth);
-    env.closeDialog();
-    QVERIFY(env.noStrayBoxes());
-}
-
-void TestContacts::mainWindowCommand() {
-    Env env;
-    const QDate day = QDate::currentDate();
-    const auto entry = [&day](int index, int category, const char *text) {
-        return QStringLiteral("INSERT INTO TAGEBUCH VALUES(%1,'%2',%3,'%4');")
-            .arg(index)
-            .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
-            .arg(category)
-            .arg(QLatin1String(text));
-    };
-    QVERIFY(env.calendarWith({entry(1, 1, "erster"), entry(2, 2, "zweiter")}));
-    TtvMainForm *win = env.app->mainForm();
-    env.answers->answerFile(env.file());
-    win->findChild<QAction *>(QStringLiteral("acliOpenDB"))->trigger();
-    QVERIFY(env.answers->waitDone());
-    QVERIFY(env.opt().isDBOpen());
-    QTest::mouseClick(win->findChild<QToolButton *>(QStringLiteral("bbt_NextEntry")),
-                      Qt::LeftButton);
-    QCOMPARE(win->DayEntryNo(), 2);
-
-    bool seenInside = false;
-    env.answers->answerWith([&](QWidget *w) {
-        QCOMPARE(w, static_cast<QWidget *>(env.dlg()));
-        // the main window has let go of the file; the dialog holds its own connection
-        QVERIFY(!env.opt().isDBOpen());
-        QVERIFY(!env.app->dataModule()->kalConn().isOpen());
-        QVERIFY(env.dlg()->KontakteOpen());
-        QCOMPARE(env.statusLine(), status(QStringLiteral("k.db"), 0, 0, 0));
-        env.click("btnHinzuf");
-        QCOMPARE(env.list()->count(), 1);
-        seenInside = true;
-        env.click("btnBack");
-    });
-    win->findChild<QAction *>(QStringLiteral("acliKontakte"))->trigger();
-    QVERIFY(env.answers->waitDone());
-    QVERIFY(seenInside);
-    QVERIFY(!env.dlg()->isVisible());
-
-    // the calendar is open again and shows the day's first entry
-    QVERIFY(env.opt().isDBOpen());
-    QVERIFY(!env.app->dataModule()->konConn().isOpen());
-    QCOMPARE(win->DayEntryNo(), 1);
-    QCOMPARE(win->findChild<QPlainTextEdit *>(QStringLiteral("mem_Tageseintrag"))->toPlainText(),
-             QStringLiteral("erster"));
-    QCOMPARE(win->findChild<QLabel *>(QStringLiteral("lab_AktKalEintrag"))->text(),
-             QStringLiteral("Eintrag 1 von 2, Index: 1"));
-    QCOMPARE(env.rows().size(), 1);
-    QVERIFY(env.boxTexts().isEmpty());
-    QVERIFY(env.noStrayBoxes());
-}
-
-QTEST_MAIN(TestContacts)
-#include "tst_contacts.moc"
+QTEST_MAIN(TestContactsEdit)
+#include "tst_contacts_edit.moc"

@@ -1,0 +1,81 @@
+#include "meldung.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "optionclass.h"
+#include "tavolinerror.h"
+
+namespace {
+
+TMeldung::Antwort &antwortHook() {
+    static TMeldung::Antwort hook;
+    return hook;
+}
+
+// a folder the settings cannot make is reported in a box like every other error
+[[maybe_unused]] const bool kReporterInstalled = [] {
+    TOptionClass::setErrorReporter(&TMeldung::ShowError);
+    return true;
+}();
+
+QString programName() { return QStringLiteral("Tavolin"); }
+
+int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons) {
+    if (const TMeldung::Antwort &hook = antwortHook()) {
+        if (const std::optional<int> answer = hook({art, title, text})) {
+            const auto button = static_cast<QMessageBox::StandardButton>(*answer);
+            // what Escape gives: the box's cancel button, else its only button
+            if (!buttons.testFlag(button))
+                return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                       : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                                             : QMessageBox::Ok;
+            return button;
+        }
+    }
+    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("tavolinMessageBox"));
+    return box.exec();
+}
+
+} // namespace
+
+void TMeldung::ShowInfo(const QString &text) {
+    showBox(Art::Info, QMessageBox::Information, programName(), text, QMessageBox::Ok);
+}
+
+void TMeldung::ShowError(const QString &text) {
+    showBox(Art::Fehler, QMessageBox::Critical, programName() + QStringLiteral(" — Fehler"), text,
+            QMessageBox::Ok);
+}
+
+int TMeldung::ShowQuestion(const QString &text) {
+    const int r = showBox(Art::Frage, QMessageBox::Question, programName(), text,
+                          QMessageBox::Yes | QMessageBox::No);
+    return r == QMessageBox::Yes ? 6 : 7;
+}
+
+int TMeldung::ShowQuestionCancel(const QString &text) {
+    const int r = showBox(Art::FrageAbbruch, QMessageBox::Question, programName(), text,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return r == QMessageBox::Yes ? 6 : r == QMessageBox::No ? 7 : 2;
+}
+
+TMeldung::Antwort TMeldung::setAntwort(Antwort hook) {
+    Antwort old = std::move(antwortHook());
+    antwortHook() = std::move(hook);
+    return old;
+}
+
+bool TMeldung::Guard(const std::function<void()> &body) {
+    try {
+        body();
+        return true;
+    } catch (const TavolinError &e) {
+        ShowError(e.message());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The program's message boxes: one place for their titles, icons, buttons and results, and
+// the one hook through which tests answer a box instead of clicking it.
+class TMeldung {
+    Q_DECLARE_TR_FUNCTIONS(TMeldung)
+
+public:
+    enum class Art { Info, Fehler, Frage, FrageAbbruch };
+    struct Box {
+        Art art;
+        QString title;
+        QString text;
+    };
+    // Sees every box before it is shown. A value is the QMessageBox::StandardButton that
+    // answers it (Escape for a box without that button) and the box is not shown; no value
+    // shows the box as usual.
+    using Antwort = std::function<std::optional<int>(const Box &box)>;
+
+    static void ShowInfo(const QString &text);
+    static void ShowError(const QString &text);
+    // 6 = Yes, 7 = No (also for Escape).
+    static int ShowQuestion(const QString &text);
+    // Yes, No and Cancel: 6, 7 or 2 (also for Escape).
+    static int ShowQuestionCancel(const QString &text);
+
+    // Installs the answering hook and returns the one it replaces; an empty one removes it.
+    static Antwort setAntwort(Antwort hook);
+
+    // Runs the body; a TavolinError or any other exception becomes exactly one error box.
+    // True when the body ran through.
+    static bool Guard(const std::function<void()> &body);
+};

@@ -1,0 +1,174 @@
+#include "meldung.h"
+#include "modalanswerer.h"
+#include "tavolinerror.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+using Art = TMeldung::Art;
+
+int show(Art art, const QString &text) {
+    switch (art) {
+    case Art::Info:
+        TMeldung::ShowInfo(text);
+        return 0;
+    case Art::Fehler:
+        TMeldung::ShowError(text);
+        return 0;
+    case Art::Frage:
+        return TMeldung::ShowQuestion(text);
+    case Art::FrageAbbruch:
+        return TMeldung::ShowQuestionCancel(text);
+    }
+    return -1;
+}
+} // namespace
+
+class TestMeldung : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The hook's answer becomes the box's result; a button the box lacks counts as Escape.
+    void hookAnswers_data() {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("title");
+        const QString plain = QStringLiteral("Tavolin");
+        QTest::newRow("Frage Ja") << int(Art::Frage) << int(QMessageBox::Yes) << 6 << plain;
+        QTest::newRow("Frage Nein") << int(Art::Frage) << int(QMessageBox::No) << 7 << plain;
+        QTest::newRow("Frage Escape") << int(Art::Frage) << int(QMessageBox::NoButton) << 7 << plain;
+        QTest::newRow("Frage fremder Knopf")
+            << int(Art::Frage) << int(QMessageBox::Cancel) << 7 << plain;
+        QTest::newRow("Abbruch Ja") << int(Art::FrageAbbruch) << int(QMessageBox::Yes) << 6 << plain;
+        QTest::newRow("Abbruch Nein")
+            << int(Art::FrageAbbruch) << int(QMessageBox::No) << 7 << plain;
+        QTest::newRow("Abbruch Abbrechen")
+            << int(Art::FrageAbbruch) << int(QMessageBox::Cancel) << 2 << plain;
+        QTest::newRow("Abbruch Escape")
+            << int(Art::FrageAbbruch) << int(QMessageBox::NoButton) << 2 << plain;
+        QTest::newRow("Info") << int(Art::Info) << int(QMessageBox::Ok) << 0 << plain;
+        QTest::newRow("Fehler") << int(Art::Fehler) << int(QMessageBox::Ok) << 0
+                                << QStringLiteral("Tavolin — Fehler");
+    }
+    void hookAnswers() {
+        QFETCH(int, art);
+        QFETCH(int, button);
+        QFETCH(int, result);
+        QFETCH(QString, title);
+        QList<TMeldung::Box> boxes;
+        const TMeldung::Antwort before =
+            TMeldung::setAntwort([&](const TMeldung::Box &box) -> std::optional<int> {
+                boxes << box;
+                return button;
+            });
+        const int got = show(Art(art), QStringLiteral("Wirklich löschen?"));
+        TMeldung::setAntwort(before);
+        QCOMPARE(got, result);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(int(boxes.at(0).art), art);
+        QCOMPARE(boxes.at(0).title, title);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Wirklich löschen?"));
+    }
+
+    // A hook without an answer leaves the box to the user: the real box with its title,
+    // icon and buttons.
+    void realBoxWhenHookPasses_data() {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Info") << int(Art::Info) << "Tavolin" << int(QMessageBox::Information)
+                              << int(QMessageBox::Ok) << int(QMessageBox::Ok) << 0;
+        QTest::newRow("Fehler") << int(Art::Fehler) << "Tavolin — Fehler"
+                                << int(QMessageBox::Critical) << int(QMessageBox::Ok)
+                                << int(QMessageBox::Ok) << 0;
+        QTest::newRow("Frage") << int(Art::Frage) << "Tavolin" << int(QMessageBox::Question)
+                               << int(QMessageBox::Yes | QMessageBox::No)
+                               << int(QMessageBox::Yes) << 6;
+        QTest::newRow("Frage mit Abbrechen")
+            << int(Art::FrageAbbruch) << "Tavolin" << int(QMessageBox::Question)
+            << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+            << int(QMessageBox::Cancel) << 2;
+    }
+    void realBoxWhenHookPasses() {
+        QFETCH(int, art);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, click);
+        QFETCH(int, result);
+        ModalAnswerer answers;
+        int seenIcon = -1, seenButtons = -1;
+        answers.answerWith([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box) return;
+            seenIcon = int(box->icon());
+            seenButtons = int(box->standardButtons());
+            box->button(QMessageBox::StandardButton(click))->click();
+        });
+        QCOMPARE(show(Art(art), QStringLiteral("Text")), result);
+        QCOMPARE(answers.seen().value(0).title, title);
+        QCOMPARE(answers.seen().value(0).text, QStringLiteral("Text"));
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenButtons, buttons);
+    }
+
+    // The guard turns any error of the body into exactly one error box with its message.
+    void guard_data() {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<bool>("ranThrough");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("kein Fehler") << 0 << true << QStringList();
+        QTest::newRow("TavolinError") << 1 << false << QStringList{"Datei ist gesperrt."};
+        QTest::newRow("std::exception") << 2 << false << QStringList{"kaputt"};
+    }
+    void guard() {
+        QFETCH(int, what);
+        QFETCH(bool, ranThrough);
+        QFETCH(QStringList, boxes);
+        QStringList texts;
+        const TMeldung::Antwort before =
+            TMeldung::setAntwort([&](const TMeldung::Box &box) -> std::optional<int> {
+                texts << (box.art == Art::Fehler ? QString() : QStringLiteral("keine Fehlerbox: "))
+                      + box.text;
+                return int(QMessageBox::Ok);
+            });
+        bool after = false;
+        const bool ok = TMeldung::Guard([&] {
+            if (what == 1) throw TavolinError(QStringLiteral("Datei ist gesperrt."));
+            if (what == 2) throw std::runtime_error("kaputt");
+            after = true;
+        });
+        TMeldung::setAntwort(before);
+        QCOMPARE(ok, ranThrough);
+        QCOMPARE(after, ranThrough);
+        QCOMPARE(texts, boxes);
+    }
+
+    // The test answerer gives the hook back as it found it, also when nested.
+    void answererRestoresHook() {
+        const TMeldung::Antwort before = TMeldung::setAntwort({});
+        {
+            ModalAnswerer outer;
+            {
+                ModalAnswerer inner;
+                inner.answerBox(QMessageBox::Yes);
+                QCOMPARE(TMeldung::ShowQuestion(QStringLiteral("innen")), 6);
+                QCOMPARE(inner.seen().size(), 1);
+            }
+            outer.answerBox(QMessageBox::No);
+            QCOMPARE(TMeldung::ShowQuestion(QStringLiteral("außen")), 7);
+            QCOMPARE(outer.seen().value(0).text, QStringLiteral("außen"));
+        }
+        QVERIFY(!TMeldung::setAntwort(before));
+    }
+};
+
+QTEST_MAIN(TestMeldung)
+#include "tst_meldung.moc"
