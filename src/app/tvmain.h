@@ -229,7 +229,6 @@ private:
     // at the path and to save the text there (its entry, or a new one of the same day).
     // True when the text was saved there.
     bool ErsetzteDateiOeffnen();
-    QString DateKey() const;
     // The note of a day from the holidays (ordinals) that fall on it.
     QString NoteOf(const QDate &date, const QList<int> &holidays) const;
     // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.

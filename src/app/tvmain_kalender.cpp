@@ -3,7 +3,6 @@
 
 #include "ui_tvmain.h"
 
-#include "dtavolin.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "meldung.h"
@@ -74,10 +73,6 @@ private:
 
 // The open dialog adds ".db" to a name typed without one. A calendar made with exactly the
 } // namespace
-
-QString TtvMainForm::DateKey() const {
-    return TOptionClass::SqlDate(dtval->KalDatum());
-}
 
 bool TtvMainForm::OpenCalendar() {
     if (m_options.isDBOpen()) CloseCalendar();
