@@ -471,13 +471,13 @@ void startupFigures() {
             const double ms = msSince(t0);
             proc.waitForFinished(10000);
             out += proc.readAllStandardOutput();
-            const QList<QByteArray> parts = out.trimmed().split(' ');
-            if (parts.size() < 2 || parts[0] != "shown")
+            const QList<QByteArray> fields = out.trimmed().split(' ');
+            if (fields.size() < 2 || fields[0] != "shown")
                 throw TavolinError(p.program + QStringLiteral(" did not report its window: ") +
                                    QString::fromLocal8Bit(out + proc.readAllStandardError()));
             if (i == 0) continue; // the first start warms the file cache
             p.ms.push_back(ms);
-            p.kb.push_back(parts[1].toDouble());
+            p.kb.push_back(fields[1].toDouble());
         }
     }
     for (Probe &p : probes) {
@@ -502,7 +502,7 @@ int RunFigures() {
         }
         const int opens = envInt("TAVOLIN_BENCH_OPENS", 11);
         const int days = envInt("TAVOLIN_BENCH_DAYS", 1000) / 5;
-        if (what.contains(QLatin1String("parts"))) {
+        if (what.contains(QLatin1String("steps"))) {
             // only where the time goes, for a quick look
             firstOpen(BenchContext().diary.file);
             PartFigures(opens, days);

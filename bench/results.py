@@ -106,14 +106,14 @@ for n in sizes:
         for name, f in journal:
             print(f"| {name.replace('journal_', '')} | {float(f['median_ms']):.2f} ms | "
                   f"{float(f['p90_ms']):.2f} ms | {float(f['p99_ms']):.2f} ms |")
-    parts = [l.split() for l in lines if l.startswith('PART ')]
-    if parts:
+    steps = [l.split() for l in lines if l.startswith('STEP ')]
+    if steps:
         print('\nWhere the time goes: each step timed on its own, in the order the window runs it '
               '(open: one reopen; day change: a click on a random day, then the pieces of '
               'loading that day again; `open_floor`: the open\'s statements in plain SQLite):\n')
         print('| action | step | median | p90 | p99 | runs |')
         print('|---|---|---:|---:|---:|---:|')
-        for p in parts:
+        for p in steps:
             f = kv(' '.join(p[3:]))
             print(f"| {p[1]} | {p[2]} | {float(f['median_ms']):.3f} ms | {float(f['p90_ms']):.3f} ms | "
                   f"{float(f['p99_ms']):.3f} ms | {f['n']} |")

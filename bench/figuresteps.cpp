@@ -22,7 +22,7 @@ namespace {
 using figures::Clock;
 using figures::msSince;
 
-struct TParts {
+struct TSteps {
     std::vector<std::string> order;
     std::map<std::string, std::vector<double>> ms;
     void add(const std::string &name, double v) {
@@ -37,7 +37,7 @@ struct TParts {
     void print(const char *what) const {
         for (const std::string &name : order) {
             const figures::Stats s = figures::stats(ms.at(name));
-            std::printf("PART %s %s median_ms=%.3f p90_ms=%.3f p99_ms=%.3f n=%zu\n", what,
+            std::printf("STEP %s %s median_ms=%.3f p90_ms=%.3f p99_ms=%.3f n=%zu\n", what,
                         name.c_str(), s.median, s.p90, s.p99, s.n);
         }
         std::fflush(stdout);
@@ -69,59 +69,59 @@ void paint() {
     QCoreApplication::processEvents();
 }
 
-void openParts(int runs) {
-    TParts parts;
+void openSteps(int runs) {
+    TSteps steps;
     for (int i = 0; i < runs; ++i) {
-        parts.time("CloseCalendar", [] { Form().CloseCalendar(); });
-        parts.time("OpenCalendar", [] { Options().setisDBOpen(Form().OpenCalendar()); });
+        steps.time("CloseCalendar", [] { Form().CloseCalendar(); });
+        steps.time("OpenCalendar", [] { Options().setisDBOpen(Form().OpenCalendar()); });
         if (!Options().isDBOpen()) throw TavolinError(QStringLiteral("the calendar did not open"));
         // the steps of OpenSequence(0, true)
-        parts.time("LoadCategories", [] { Options().setKatLoaded(Form().LoadCategories()); });
-        parts.time("LoadMaxIndex", [] { Options().setMaxIndexLoaded(Form().LoadMaxIndex()); });
-        parts.time("LoadSpecialDays", [] { Options().setFTageLoaded(Form().LoadSpecialDays()); });
-        parts.time("LoadBirthdays", [] { Form().LoadBirthdays(); });
-        parts.time("LoadDayEntries", [] {
+        steps.time("LoadCategories", [] { Options().setKatLoaded(Form().LoadCategories()); });
+        steps.time("LoadMaxIndex", [] { Options().setMaxIndexLoaded(Form().LoadMaxIndex()); });
+        steps.time("LoadSpecialDays", [] { Options().setFTageLoaded(Form().LoadSpecialDays()); });
+        steps.time("LoadBirthdays", [] { Form().LoadBirthdays(); });
+        steps.time("LoadDayEntries", [] {
             Options().setTagAktIndex(0);
             Options().setTagLoaded(Form().LoadDayEntries(0));
         });
-        parts.time("HolidayNote", [] {
+        steps.time("HolidayNote", [] {
             Form().ShowHolidayNote(Form().HolidayNote(Form().dtval->KalDatum()));
         });
-        parts.time("RefreshMarkedDays", [] { Form().RefreshMarkedDays(); });
-        parts.time("ShowStatus", [] { Form().ShowStatus(Options().isDBOpen()); });
-        parts.time("paint", [] { paint(); });
+        steps.time("RefreshMarkedDays", [] { Form().RefreshMarkedDays(); });
+        steps.time("ShowStatus", [] { Form().ShowStatus(Options().isDBOpen()); });
+        steps.time("paint", [] { paint(); });
     }
-    parts.print("open");
+    steps.print("open");
 }
 
-void openFloorParts(int runs) {
+void openFloorSteps(int runs) {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(BenchContext().diary.file).constData(), &db,
                         SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw TavolinError(QStringLiteral("cannot open the diary"));
     }
-    TParts parts;
+    TSteps steps;
     try {
         for (int i = 0; i < runs; ++i) {
-            parts.add("MAX", rawMs(db, Options().SQLTagMaxIdx()));
-            parts.add("COUNT", rawMs(db, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")));
-            parts.add("special_days", rawMs(db, TOptionClass::Format(Options().SQLTagFeiertage(),
+            steps.add("MAX", rawMs(db, Options().SQLTagMaxIdx()));
+            steps.add("COUNT", rawMs(db, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")));
+            steps.add("special_days", rawMs(db, TOptionClass::Format(Options().SQLTagFeiertage(),
                                                                      {Options().KatMaxIndex()})));
-            parts.add("birthdays", rawMs(db, Options().SQLKonGeburtstage()));
+            steps.add("birthdays", rawMs(db, Options().SQLKonGeburtstage()));
         }
     } catch (...) {
         sqlite3_close(db);
         throw;
     }
     sqlite3_close(db);
-    parts.print("open_floor");
+    steps.print("open_floor");
 }
 
 // A click on a day: the month calendar asks its two mark sources when the month changes,
 // then the window loads the day (OnChange), then the window is painted.
-void dayParts(int runs) {
-    TParts parts;
+void daySteps(int runs) {
+    TSteps steps;
     double marks = 0, dayMarks = 0;
     TDTavolin *cal = Form().dtval;
     cal->setMarkSource([&marks](const QDate &first, const QDate &last) {
@@ -146,25 +146,25 @@ void dayParts(int runs) {
         const auto t0 = Clock::now();
         cal->setKalDatum(d);
         const double change = msSince(t0);
-        parts.add("marked_days_query", marks);
-        parts.add("day_marks", dayMarks);
-        parts.add("load_and_show_day", change - marks - dayMarks);
-        parts.time("paint", [] { paint(); });
+        steps.add("marked_days_query", marks);
+        steps.add("day_marks", dayMarks);
+        steps.add("load_and_show_day", change - marks - dayMarks);
+        steps.time("paint", [] { paint(); });
         // the pieces of loading the day, again on the same day
-        parts.time("HolidayNote", [cal] { Form().HolidayNote(cal->KalDatum()); });
-        parts.time("LoadDayEntries", [] { Form().LoadDayEntries(0); });
-        parts.time("ShowStatus", [] { Form().ShowStatus(true); });
-        parts.time("paint_after_reload", [] { paint(); });
+        steps.time("HolidayNote", [cal] { Form().HolidayNote(cal->KalDatum()); });
+        steps.time("LoadDayEntries", [] { Form().LoadDayEntries(0); });
+        steps.time("ShowStatus", [] { Form().ShowStatus(true); });
+        steps.time("paint_after_reload", [] { paint(); });
         // the holiday note alone: the next day's note shown and painted, then this day's again
         const QString next = Form().HolidayNote(cal->KalDatum().addDays(1));
         const QString own = Form().HolidayNote(cal->KalDatum());
         const double cpu0 = threadCpuMs();
-        parts.time("note_changed_and_painted", [&next] {
+        steps.time("note_changed_and_painted", [&next] {
             Form().ShowHolidayNote(next);
             paint();
         });
         // the same in CPU time of the window's thread, which the machine's load disturbs less
-        parts.add("note_changed_and_painted_cpu", threadCpuMs() - cpu0);
+        steps.add("note_changed_and_painted_cpu", threadCpuMs() - cpu0);
         Form().ShowHolidayNote(own);
         paint();
     }
@@ -172,14 +172,14 @@ void dayParts(int runs) {
         [](const QDate &from, const QDate &to) { return Form().LoadMarkedDays(from, to); });
     cal->setDayMarkSource(
         [](const QDate &from, const QDate &to) { return Form().LoadDayMarks(from, to); });
-    parts.print("day_change");
+    steps.print("day_change");
 }
 
 } // namespace
 
-// Prints lines "PART <action> <step> median_ms=... p90_ms=... p99_ms=... n=...".
+// Prints lines "STEP <action> <step> median_ms=... p90_ms=... p99_ms=... n=...".
 void PartFigures(int opens, int days) {
-    openParts(opens);
-    openFloorParts(opens);
-    dayParts(days);
+    openSteps(opens);
+    openFloorSteps(opens);
+    daySteps(days);
 }
