@@ -140,7 +140,7 @@ double openFloor(const QString &file) {
     for (const char *t : {"TAGEBUCH", "CATEGORY", "KONTAKTE"})
         raw.exec(QStringLiteral("PRAGMA table_info(\"%1\");").arg(QLatin1String(t)));
     raw.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                            "('TAGDATUM', 'TAGKATEGORIE');"));
+                            "('TAGDATUM', 'TAGKATEGORIE', 'TAGBESONDERE');"));
     raw.exec(QStringLiteral("BEGIN IMMEDIATE;"));
     raw.exec(Options().NutzerPragma());
     raw.exec(QStringLiteral("ROLLBACK;"));
@@ -215,7 +215,8 @@ void oldCalendarFigures(const QString &file) {
     {
         TRaw raw(old);
         raw.exec(
-            QStringLiteral("DROP INDEX IF EXISTS TAGDATUM; DROP INDEX IF EXISTS TAGKATEGORIE;"));
+            QStringLiteral("DROP INDEX IF EXISTS TAGDATUM; DROP INDEX IF EXISTS TAGKATEGORIE; "
+                           "DROP INDEX IF EXISTS TAGBESONDERE;"));
     }
     const QString verz = Options().DatenbankVerz(), name = Options().DatenbankName();
     const QFileInfo fi(old);

@@ -102,6 +102,8 @@ void TestTagebuchStore::openRefuses_data() {
         << "schema" << "„TAGEBUCH“";
     QTest::newRow("Lookup-Indizes fehlen")
         << QStringList{QStringLiteral("DROP INDEX TAGDATUM;")} << "indexes" << "";
+    QTest::newRow("Index der besonderen Tage fehlt")
+        << QStringList{QStringLiteral("DROP INDEX TAGBESONDERE;")} << "indexes" << "";
 }
 
 void TestTagebuchStore::openRefuses() {

@@ -91,7 +91,7 @@ bool TTagebuchStore::LookupIndexesMissing() const {
     RequireOpen();
     QSqlQuery q = TSqlite::Run(
         Connection(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
-                                     "AND name IN ('TAGDATUM', 'TAGKATEGORIE');"));
+                                     "AND name IN ('TAGDATUM', 'TAGKATEGORIE', 'TAGBESONDERE');"));
     return !q.next() || q.value(0).toInt() < m_options.SQLTagLookupIndexes().size();
 }
 

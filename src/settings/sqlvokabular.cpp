@@ -63,7 +63,11 @@ QStringList TSqlVokabular::SQLTagLookupIndexes() const {
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"TAGDATUM\" ON \"TAGEBUCH\" (\"DATUM\", \"KATEGORIE\");"),
         QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS \"TAGKATEGORIE\" ON \"TAGEBUCH\" (\"KATEGORIE\");")};
+            "CREATE INDEX IF NOT EXISTS \"TAGKATEGORIE\" ON \"TAGEBUCH\" (\"KATEGORIE\");"),
+        // The special days with their texts, kept together: read on every open, they would
+        // otherwise cost one page read per row of a large diary.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGBESONDERE\" ON \"TAGEBUCH\" "
+                       "(\"KATEGORIE\", \"DATUM\", \"EREIGNIS\") WHERE KATEGORIE = 22;")};
 }
 
 QString TSqlVokabular::SQLKatDrop() const {
