@@ -255,7 +255,7 @@ void TestBackupCopies::damagedCopyIsNotKept() {
     // enough rows for many pages; then one page in the middle is overwritten
     QStringList rows;
     for (int i = 1; i <= 300; ++i)
-        rows << insertRow(i, kDay, 1, QString(400, QLatin1Char('a' + i % 26)));
+        rows << insertRow(i, kDay, 1, QString(400, QLatin1Char(static_cast<char>('a' + i % 26))));
     const QString file = makeCalendar(QStringLiteral("kaputt.db"), rows);
     {
         QFile f(file);

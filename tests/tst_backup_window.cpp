@@ -430,7 +430,7 @@ void TestBackupWindow::restoreDialog() {
         // enough pages to overwrite one in the middle
         QStringList rows;
         for (int i = 10; i < 300; ++i)
-            rows << insertRow(i, kDay.addDays(i), 1, QString(400, QLatin1Char('a' + i % 26)));
+            rows << insertRow(i, kDay.addDays(i), 1, QString(400, QLatin1Char(static_cast<char>('a' + i % 26))));
         QVERIFY(sqlExec(chosen, rows));
         QFile f(chosen);
         QVERIFY(f.open(QIODevice::ReadWrite));

@@ -320,9 +320,9 @@ void TestDialogs::printerCombo() {
     const QStringList names = QPrinterInfo::availablePrinterNames();
     QCOMPARE(combo->count(), names.size() + 1);
     QCOMPARE(combo->currentIndex(), 0);
-    QCOMPARE(combo->itemText(names.size()), QStringLiteral("In PDF-Datei drucken"));
+    QCOMPARE(combo->itemText(static_cast<int>(names.size())), QStringLiteral("In PDF-Datei drucken"));
     env.ftage()->Printer().setOutputFormat(QPrinter::NativeFormat);
-    combo->setCurrentIndex(names.size());
+    combo->setCurrentIndex(static_cast<int>(names.size()));
     QCOMPARE(env.ftage()->Printer().outputFormat(), QPrinter::PdfFormat);
 }
 

@@ -47,8 +47,8 @@ public:
         ++ended;
         return true;
     }
-    void updateState(const QPaintEngineState &state) override {
-        if (state.state() & QPaintEngine::DirtyPen) m_pen = state.pen();
+    void updateState(const QPaintEngineState &engineState) override {
+        if (engineState.state() & QPaintEngine::DirtyPen) m_pen = engineState.pen();
     }
     void drawTextItem(const QPointF &p, const QTextItem &item) override {
         pages.last().texts.append({item.text(), p, m_pen.color()});
