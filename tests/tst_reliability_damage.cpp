@@ -49,7 +49,9 @@ void TestReliabilityDamage::damagedCalendars_data() {
                                         << "„TAGEBUCH“";
     QTest::newRow("KONTAKTE is a view") << "view KONTAKTE"
                                         << "„KONTAKTE“";
-    QTest::newRow("no EREIGNIS column") << "ALTER TABLE TAGEBUCH DROP COLUMN EREIGNIS;"
+    // the index of the special days names the column: a file without it has no such index
+    QTest::newRow("no EREIGNIS column")
+        << "DROP INDEX TAGBESONDERE; ALTER TABLE TAGEBUCH DROP COLUMN EREIGNIS;"
                                         << "„TAGEBUCH.EREIGNIS“";
 }
 
@@ -85,7 +87,10 @@ void TestReliabilityDamage::damagedCalendars() {
         QVERIFY(sqlExec(file, {QStringLiteral("ALTER TABLE %1 RENAME TO ALT;").arg(table),
                                QStringLiteral("CREATE VIEW %1 AS SELECT * FROM ALT;").arg(table)}));
     } else {
-        QVERIFY(sqlExec(file, {damage}));
+        QStringList statements;
+        for (const QString &sql : damage.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!sql.trimmed().isEmpty()) statements << sql.trimmed() + QLatin1Char(';');
+        QVERIFY(sqlExec(file, statements));
     }
     const QByteArray before = fileBytes(file);
     env.answers->answerFile(file);
