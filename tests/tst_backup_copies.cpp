@@ -48,13 +48,7 @@ void TestBackupCopies::init() {
 QString TestBackupCopies::makeCalendar(const QString &name, const QStringList &rows) {
     TOptionClass o;
     const QString file = m_dir->filePath(name);
-    QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
-                       o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
-                       o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
-    sql += o.SQLKatInsert();
-    sql += rows;
-    sql += QStringLiteral("COMMIT;");
-    return sqlExec(file, sql) ? file : QString();
+    return makeCalendarFile(o, file, rows, false) ? file : QString();
 }
 
 // --- the copying engine on its own ---

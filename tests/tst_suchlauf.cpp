@@ -22,18 +22,6 @@ QString row(qint64 index, const QString &datum, const QString &kategorie, const 
         .arg(datum, kategorie, text);
 }
 
-// A calendar as the program makes it, with these rows.
-bool makeCalendar(TOptionClass &o, const QString &file, const QStringList &rows) {
-    QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
-                       o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
-                       o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
-    sql += o.SQLKatInsert();
-    sql += o.SQLTagLookupIndexes();
-    sql += rows;
-    sql += QStringLiteral("COMMIT;");
-    return sqlExec(file, sql);
-}
-
 QString statusLine(qint64 no, qint64 count, qint64 index) {
     return QStringLiteral("Eintrag %1 von %2, Index: %3").arg(no).arg(count).arg(index);
 }
@@ -95,7 +83,7 @@ void TestSuchlauf::order() {
     QVERIFY(tmp.isValid());
     TOptionClass options;
     const QString file = tmp.filePath(QStringLiteral("ordnung.db"));
-    QVERIFY(makeCalendar(options, file, rows));
+    QVERIFY(makeCalendarFile(options, file, rows));
 
     TSuchKriterien k;
     k.Ereignis = true;
@@ -139,7 +127,7 @@ void TestSuchlauf::cancel() {
     rows << row(2001, QStringLiteral("'2023-05-02'"), QStringLiteral("2"), "Kurzer Eintrag")
          << row(2002, QStringLiteral("'2023-05-01'"), QStringLiteral("3"), "Noch ein kurzer");
     const QString file = env.path(QStringLiteral("lang.db"));
-    QVERIFY(makeCalendar(env.opt(), file, rows));
+    QVERIFY(makeCalendarFile(env.opt(), file, rows));
     env.opt().setDatenbankVerz(env.tmp.path() + QLatin1Char('/'));
     env.opt().setDatenbankName(QStringLiteral("lang.db"));
 

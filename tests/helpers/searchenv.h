@@ -88,15 +88,7 @@ struct Env : AppEnv {
     // A calendar as the program makes it, with these rows, opened in the main window.
     bool openCalendar(const QStringList &rows) {
         TOptionClass &o = opt();
-        // one transaction: a commit per statement would wait for the disk each time
-        QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
-                           o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
-                           o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
-        sql += o.SQLKatInsert();
-        sql += o.SQLTagLookupIndexes();
-        sql += rows;
-        sql += QStringLiteral("COMMIT;");
-        if (!sqlExec(file, sql)) return false;
+        if (!makeCalendarFile(o, file, rows)) return false;
         o.setDatenbankVerz(tmp.path() + QLatin1Char('/'));
         o.setDatenbankName(QStringLiteral("suche.db"));
         o.setisDBOpen(win()->OpenCalendar());

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "optionclass.h"
+
 inline int g_connection = 0;
 
 inline QList<QVariantList> sqlRows(const QString &file, const QString &sql) {
@@ -71,6 +73,20 @@ inline QByteArray fileBytes(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
+}
+
+// A calendar file as the program makes it, with these rows, written in one transaction (a
+// commit per statement would wait for the disk each time).
+inline bool makeCalendarFile(TOptionClass &o, const QString &file, const QStringList &rows,
+                             bool lookupIndexes = true) {
+    QStringList sql = {QStringLiteral("BEGIN;"), o.NutzerPragma(), o.ProgramPragma(),
+                       o.SQLTagCreate(),         o.SQLKatCreate(), o.SQLKonCreate(),
+                       o.SQLTagIndex(),          o.SQLKatIndex(),  o.SQLKonIndex()};
+    sql += o.SQLKatInsert();
+    if (lookupIndexes) sql += o.SQLTagLookupIndexes();
+    sql += rows;
+    sql += QStringLiteral("COMMIT;");
+    return sqlExec(file, sql);
 }
 
 inline QString insertRow(int index, const QDate &date, int category, const QString &storedText) {
