@@ -63,6 +63,8 @@ private slots:
     void updateKeepsAnUnknownCategory();
     void largestIndex();
     void specialDaysOrder();
+    void specialDayLine_data();
+    void specialDayLine();
     void markedDaysAndBirthdays();
     void stateLivesInTheStore();
     void quickCheckFindsDamage();
@@ -275,6 +277,53 @@ void TestTagebuchStore::specialDaysOrder() {
                           QStringLiteral("2026-12-24: b (2019).")}));
     QCOMPARE(f.options.FTageOfDay(12, 24),
              (QStringList{QStringLiteral("A (2021)."), QStringLiteral("b (2019).")}));
+}
+
+// One stored special day and its line, loaded while 2026 was selected: the text unescaped,
+// blanks and control characters at its end dropped, a line break inside made a blank; the
+// date's parts taken by position, whatever the column holds.
+void TestTagebuchStore::specialDayLine_data() {
+    QTest::addColumn<QString>("datum"); // SQL values
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    const QString may = QStringLiteral("'1990-05-17'");
+    QTest::newRow("Umlaute, Blank am Ende")
+        << may << QStringLiteral("'Hochzeit Jürgen & Käthe '")
+        << QStringLiteral("2026-05-17: Hochzeit Jürgen & Käthe (1990).");
+    QTest::newRow("Zeilenumbrüche") << may << QStringLiteral("'Erste\nZweite\n\n'")
+                                    << QStringLiteral("2026-05-17: Erste Zweite (1990).");
+    QTest::newRow("Rückstriche") << may << QStringLiteral("'a\\\\b\\x\\'")
+                                 << QStringLiteral("2026-05-17: a\\b\\x\\ (1990).");
+    QTest::newRow("Tab und Wagenrücklauf am Ende")
+        << may << QStringLiteral("'Ende' || char(9) || char(13)")
+        << QStringLiteral("2026-05-17: Ende (1990).");
+    QTest::newRow("ein Zeichen") << may << QStringLiteral("'x'")
+                                 << QStringLiteral("2026-05-17: x (1990).");
+    QTest::newRow("leer") << may << QStringLiteral("''")
+                          << QStringLiteral("2026-05-17:  (1990).");
+    QTest::newRow("nur Umbrüche") << may << QStringLiteral("'\n\n'")
+                                  << QStringLiteral("2026-05-17:  (1990).");
+    QTest::newRow("Zahl als Text") << may << QStringLiteral("42")
+                                   << QStringLiteral("2026-05-17: 42 (1990).");
+    QTest::newRow("Emoji") << may << QStringLiteral("'🎂 Torte'")
+                           << QStringLiteral("2026-05-17: 🎂 Torte (1990).");
+    QTest::newRow("Datum als Zahl") << QStringLiteral("20240517") << QStringLiteral("'x'")
+                                    << QStringLiteral("2026-51-: x (2024).");
+    QTest::newRow("Datum als Kommazahl") << QStringLiteral("1.5") << QStringLiteral("'x'")
+                                         << QStringLiteral("2026--: x (1.5).");
+    QTest::newRow("Datum zu kurz") << QStringLiteral("'2024-5-7'") << QStringLiteral("'x'")
+                                   << QStringLiteral("2026-5--: x (2024).");
+}
+
+void TestTagebuchStore::specialDayLine() {
+    QFETCH(QString, datum);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    Fixture f;
+    f.options.setAktJahr(2026);
+    f.exec({QStringLiteral("INSERT INTO TAGEBUCH VALUES (1, %1, 22, %2);").arg(datum, text),
+            QStringLiteral("INSERT INTO TAGEBUCH VALUES (2, %1, 21, 'kein Tag');").arg(datum)});
+    QCOMPARE(f.store->SpecialDays(), QStringList{line});
 }
 
 void TestTagebuchStore::markedDaysAndBirthdays() {

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <sqlite3.h>
 
 TTagebuchStore::TTagebuchStore(TOptionClass &options) : m_options(options) {
     m_options.BindZustand(&m_zustand);
@@ -216,27 +219,91 @@ void TTagebuchStore::Delete(qint64 index) {
         tr("Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.").arg(index));
 }
 
+namespace {
+
+// A column as text, the way Qt's SQLite driver hands it out: text as SQLite converts it to
+// UTF-16, a number as QVariant writes it, NULL as an empty text.
+QString ColumnText(sqlite3_stmt *st, int col) {
+    if (col < 0) return {};
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col)).toString();
+    case SQLITE_BLOB:
+        return QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(st, col)),
+                                 sqlite3_column_bytes(st, col));
+    default:
+        break;
+    }
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(st, col));
+    return text ? QString(text, sqlite3_column_bytes16(st, col) / qsizetype(sizeof(QChar)))
+                : QString();
+}
+
+// Characters pos .. pos + n - 1 of s, fewer (or none) where s is shorter.
+QStringView Part(const QString &s, qsizetype pos, qsizetype n) {
+    if (pos >= s.size()) return {};
+    return QStringView(s).mid(pos, std::min(n, s.size() - pos));
+}
+
+} // namespace
+
 QStringList TTagebuchStore::SpecialDays() const {
     RequireOpen();
+    // Tens of thousands of rows: read by column number from SQLite itself and each line built
+    // in one piece, which costs a few times the statement instead of ten times.
+    sqlite3 *db = TSqlite::Handle(Connection());
+    if (!db) throw TavolinError(tr("Kein Kalender geöffnet."));
+    const QByteArray sql =
+        TOptionClass::Format(m_options.SQLTagFeiertage(), {m_options.KatMaxIndex()}).toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw TavolinError(TSqlite::ErrorText(db));
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, sqlite3_finalize);
+    int datumCol = -1, textCol = -1;
+    for (int c = 0; c < sqlite3_column_count(raw); ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
+        if (datumCol < 0 && name.compare(m_options.TagColDatum(), Qt::CaseInsensitive) == 0)
+            datumCol = c;
+        if (textCol < 0 && name.compare(m_options.TagColEreignis(), Qt::CaseInsensitive) == 0)
+            textCol = c;
+    }
+    // the year of loading, the same in every line
+    const QString loaded = TOptionClass::Format(QStringLiteral("%.4d-"), {m_options.AktJahr()});
     QStringList lines;
-    QSqlQuery q = TSqlite::Run(
-        Connection(), TOptionClass::Format(m_options.SQLTagFeiertage(), {m_options.KatMaxIndex()}));
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         // stored as yyyy-mm-dd
-        const QString datum = q.value(m_options.TagColDatum()).toString();
-        const QString year = datum.mid(0, 4);
-        const QString month = datum.mid(5, 2);
-        const QString day = datum.mid(8, 2);
+        const QString datum = ColumnText(raw, datumCol);
         // as typed. Older calendars kept a line end after the text; today's texts end
         // with a word, which must stay whole. A line break inside stays one line.
-        QString text = TOptionClass::UnescapeStored(q.value(m_options.TagColEreignis()).toString());
-        while (!text.isEmpty() && text.back().unicode() < 33)
-            text.chop(1);
-        for (QChar &c : text)
-            if (c == QLatin1Char('\n')) c = QLatin1Char(' ');
-        lines << TOptionClass::Format(m_options.PrivateTage(),
-                                      {m_options.AktJahr(), month, day, text, year});
+        QString text = ColumnText(raw, textCol);
+        if (text.contains(QLatin1Char('\\'))) text = TOptionClass::UnescapeStored(text);
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1).unicode() < 33)
+            --end;
+        text.truncate(end);
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // PrivateTage: "%.4d-%s-%s: %s (%s)." with the year of loading, month, day, text, year
+        QString line;
+        line.reserve(loaded.size() + text.size() + 16);
+        line.append(loaded)
+            .append(Part(datum, 5, 2))
+            .append(QLatin1Char('-'))
+            .append(Part(datum, 8, 2))
+            .append(QLatin1String(": "))
+            .append(text)
+            .append(QLatin1String(" ("))
+            .append(Part(datum, 0, 4))
+            .append(QLatin1String(")."));
+        lines.append(std::move(line));
     }
+    if (rc != SQLITE_DONE) throw TavolinError(TSqlite::ErrorText(db));
     return lines;
 }
 
