@@ -202,6 +202,43 @@ private slots:
         QCOMPARE(o.FTageSorted(), (QStringList{"2024-01-02: a (1980).", "2024-05-17: b (1990)."}));
     }
 
+    // The text order ignoring case, whatever the lines hold: dates, no dates, lines shorter
+    // than a date, a hyphen where a digit could be, umlauts; of lines equal but for case the
+    // first given stays.
+    void sortedSpecialDaysOrder_data() {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("gemischt")
+            << QStringList{"2024-05-17: b", "Ohne Datum", "2024-05-1x: c", "2024-05-17: A",
+                           "2024-05-17", "2024-05-17:", "abc", "2024-05-17: ä", "2024-05-17: Z"}
+            << QStringList{"2024-05-17",    "2024-05-17:",   "2024-05-17: A",
+                           "2024-05-17: b", "2024-05-17: Z", "2024-05-17: ä",
+                           "2024-05-1x: c", "abc",           "Ohne Datum"};
+        QTest::newRow("gleich bis auf Groß und klein")
+            << QStringList{"2024-12-24: x", "X", "2024-12-24: X", "x", "2024-12-24: Ä",
+                           "2024-12-24: ä"}
+            << QStringList{"2024-12-24: x", "2024-12-24: Ä", "X"};
+        QTest::newRow("Zeichen zwischen den Buchstaben")
+            << QStringList{"2024-01-01: a", "2024-01-01: [", "2024-01-01: _", "2024-01-01: B",
+                           "2024-01-01: é", "2024-01-01: E", "2024-01-01: Éa", "2024-01-01: éB",
+                           "_x", "Ax", "[x", "2024-01-01: 😀", "2024-01-01: �"}
+            << QStringList{"2024-01-01: [", "2024-01-01: _", "2024-01-01: a", "2024-01-01: B",
+                           "2024-01-01: E", "2024-01-01: é", "2024-01-01: Éa", "2024-01-01: éB",
+                           "2024-01-01: 😀", "2024-01-01: �", "[x", "_x", "Ax"};
+        QTest::newRow("Bindestrich vor Ziffer")
+            << QStringList{"2024-10-01: a", "2024-1-01: a", "2024-01-01: a", "0000-00-00: a",
+                           "----------: a"}
+            << QStringList{"----------: a", "0000-00-00: a", "2024-01-01: a", "2024-1-01: a",
+                           "2024-10-01: a"};
+    }
+    void sortedSpecialDaysOrder() {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, sorted);
+        TOptionClass o;
+        o.setFTageSorted(given);
+        QCOMPARE(o.FTageSorted(), sorted);
+    }
+
     // the lookup by month and day holds the lines' texts in list order; set anew, it forgets
     void specialDaysByDay() {
         TOptionClass o;

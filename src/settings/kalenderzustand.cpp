@@ -1,19 +1,75 @@
 #include "kalenderzustand.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// The first ten characters of a line as a number, when they are all digits and hyphens (the
+// date "YYYY-MM-DD"): such characters have no case, so comparing the numbers compares the
+// characters as the case-blind text order does. 0 for any other line.
+quint64 DateKey(const QString &line) {
+    if (line.size() < 10) return 0;
+    quint64 key = 1;
+    for (qsizetype i = 0; i < 10; ++i) {
+        const char16_t c = line.at(i).unicode();
+        if (c == u'-')
+            key = key * 11;
+        else if (c >= u'0' && c <= u'9')
+            key = key * 11 + (c - u'0' + 1);
+        else
+            return 0;
+    }
+    return key;
+}
+
+struct TKeyed {
+    quint64 key;
+    const QString *line;
+};
+
+// QString's case-blind order of two texts from position `from` on; plain ASCII letters are
+// folded here, the first other character hands the rest to QString.
+int CompareFrom(const QString &a, const QString &b, qsizetype from) {
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = from;
+    for (; i < n; ++i) {
+        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x >= 128 || y >= 128) break;
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return QStringView(a).sliced(i).compare(QStringView(b).sliced(i), Qt::CaseInsensitive);
+}
+
+// The case-blind text order, the ten date characters compared as one number where both
+// lines have them.
+int Compare(const TKeyed &a, const TKeyed &b) {
+    if (a.key && b.key && a.key != b.key) return a.key < b.key ? -1 : 1;
+    return CompareFrom(*a.line, *b.line, a.key && b.key ? 10 : 0);
+}
+
+} // namespace
 
 void TKalenderZustand::setFTageSorted(const QStringList &v) {
     // sorted ignoring case; a line equal to an earlier one (ignoring case) is dropped.
     // Sorted once: inserting line by line moves the list tens of thousands of times.
-    const auto less = [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    };
-    m_FTageSorted = v;
-    std::stable_sort(m_FTageSorted.begin(), m_FTageSorted.end(), less);
-    const auto end = std::unique(
-        m_FTageSorted.begin(), m_FTageSorted.end(),
-        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
-    m_FTageSorted.erase(end, m_FTageSorted.end());
+    std::vector<TKeyed> keyed;
+    keyed.reserve(size_t(v.size()));
+    for (const QString &line : v)
+        keyed.push_back({DateKey(line), &line});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const TKeyed &a, const TKeyed &b) { return Compare(a, b) < 0; });
+    const auto end = std::unique(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
+        return Compare(a, b) == 0;
+    });
+    QStringList sorted;
+    sorted.reserve(end - keyed.begin());
+    for (auto it = keyed.begin(); it != end; ++it)
+        sorted.append(*it->line);
+    m_FTageSorted = std::move(sorted);
     m_FTageByDay.clear();
     const auto twoDigits = [](const QString &s, int at) {
         const char16_t a = s.at(at).unicode(), b = s.at(at + 1).unicode();
