@@ -225,6 +225,11 @@ private slots:
             << QStringList{"2024-01-01: [", "2024-01-01: _", "2024-01-01: a", "2024-01-01: B",
                            "2024-01-01: E", "2024-01-01: é", "2024-01-01: Éa", "2024-01-01: éB",
                            "2024-01-01: 😀", "2024-01-01: �", "[x", "_x", "Ax"};
+        QTest::newRow("lange Texte am selben Tag")
+            << QStringList{"2024-01-01: Zebra123", "2024-01-01: abcdefh", "2024-01-01: Abcdefg",
+                           "2024-01-01: abcdeé", "2024-01-01: [abcdef", "2024-01-01: abcdefG"}
+            << QStringList{"2024-01-01: [abcdef", "2024-01-01: Abcdefg", "2024-01-01: abcdefh",
+                           "2024-01-01: abcdeé", "2024-01-01: Zebra123"};
         QTest::newRow("Bindestrich vor Ziffer")
             << QStringList{"2024-10-01: a", "2024-1-01: a", "2024-01-01: a", "0000-00-00: a",
                            "----------: a"}

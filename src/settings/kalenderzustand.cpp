@@ -23,8 +23,24 @@ quint64 DateKey(const QString &line) {
     return key;
 }
 
+// Characters 10 to 16 folded to lower case, one byte each, when all seven are ASCII (the
+// start of the text after "YYYY-MM-DD: "); 0 otherwise. Lines with the same date mostly
+// differ there, and this decides without reading the lines again.
+quint64 TextKey(const QString &line) {
+    if (line.size() < 17) return 0;
+    quint64 key = 1;
+    for (qsizetype i = 10; i < 17; ++i) {
+        char16_t c = line.at(i).unicode();
+        if (c >= 128) return 0;
+        if (c >= u'A' && c <= u'Z') c += 32;
+        key = (key << 8) | c;
+    }
+    return key;
+}
+
 struct TKeyed {
     quint64 key;
+    quint64 text;
     const QString *line;
 };
 
@@ -44,11 +60,15 @@ int CompareFrom(const QString &a, const QString &b, qsizetype from) {
     return QStringView(a).sliced(i).compare(QStringView(b).sliced(i), Qt::CaseInsensitive);
 }
 
-// The case-blind text order, the ten date characters compared as one number where both
-// lines have them.
+// The case-blind text order, the ten date characters and the next seven compared as
+// numbers where both lines have them.
 int Compare(const TKeyed &a, const TKeyed &b) {
-    if (a.key && b.key && a.key != b.key) return a.key < b.key ? -1 : 1;
-    return CompareFrom(*a.line, *b.line, a.key && b.key ? 10 : 0);
+    if (a.key && b.key) {
+        if (a.key != b.key) return a.key < b.key ? -1 : 1;
+        if (a.text && b.text && a.text != b.text) return a.text < b.text ? -1 : 1;
+        return CompareFrom(*a.line, *b.line, 10);
+    }
+    return CompareFrom(*a.line, *b.line, 0);
 }
 
 } // namespace
@@ -59,7 +79,7 @@ void TKalenderZustand::setFTageSorted(const QStringList &v) {
     std::vector<TKeyed> keyed;
     keyed.reserve(size_t(v.size()));
     for (const QString &line : v)
-        keyed.push_back({DateKey(line), &line});
+        keyed.push_back({DateKey(line), TextKey(line), &line});
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const TKeyed &a, const TKeyed &b) { return Compare(a, b) < 0; });
     const auto end = std::unique(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
