@@ -78,7 +78,9 @@ void openSteps(int runs) {
         // the steps of OpenSequence(0, true)
         steps.time("LoadCategories", [] { Options().setKatLoaded(Form().LoadCategories()); });
         steps.time("LoadMaxIndex", [] { Options().setMaxIndexLoaded(Form().LoadMaxIndex()); });
+        const double specialCpu0 = threadCpuMs();
         steps.time("LoadSpecialDays", [] { Options().setFTageLoaded(Form().LoadSpecialDays()); });
+        steps.add("LoadSpecialDays_cpu", threadCpuMs() - specialCpu0);
         steps.time("LoadBirthdays", [] { Form().LoadBirthdays(); });
         steps.time("LoadDayEntries", [] {
             Options().setTagAktIndex(0);
@@ -106,8 +108,10 @@ void openFloorSteps(int runs) {
         for (int i = 0; i < runs; ++i) {
             steps.add("MAX", rawMs(db, Options().SQLTagMaxIdx()));
             steps.add("COUNT", rawMs(db, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")));
+            const double cpu0 = threadCpuMs();
             steps.add("special_days", rawMs(db, TOptionClass::Format(Options().SQLTagFeiertage(),
                                                                      {Options().KatMaxIndex()})));
+            steps.add("special_days_cpu", threadCpuMs() - cpu0);
             steps.add("birthdays", rawMs(db, Options().SQLKonGeburtstage()));
         }
     } catch (...) {
@@ -143,6 +147,7 @@ void daySteps(int runs) {
         const QDate d = first.addDays(std::uniform_int_distribution<int>(0, span)(rng));
         if (cal->KalDatum() == d) continue;
         marks = dayMarks = 0;
+        const double clickCpu0 = threadCpuMs();
         const auto t0 = Clock::now();
         cal->setKalDatum(d);
         const double change = msSince(t0);
@@ -150,6 +155,9 @@ void daySteps(int runs) {
         steps.add("day_marks", dayMarks);
         steps.add("load_and_show_day", change - marks - dayMarks);
         steps.time("paint", [] { paint(); });
+        // the whole click to the painted window, wall and CPU time of the window's thread
+        steps.add("click_to_painted", msSince(t0));
+        steps.add("click_to_painted_cpu", threadCpuMs() - clickCpu0);
         // the pieces of loading the day, again on the same day
         steps.time("HolidayNote", [cal] { Form().HolidayNote(cal->KalDatum()); });
         steps.time("LoadDayEntries", [] { Form().LoadDayEntries(0); });
