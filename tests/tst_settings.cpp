@@ -230,6 +230,19 @@ private slots:
                            "2024-01-01: abcdeé", "2024-01-01: [abcdef", "2024-01-01: abcdefG"}
             << QStringList{"2024-01-01: [abcdef", "2024-01-01: Abcdefg", "2024-01-01: abcdefh",
                            "2024-01-01: abcdeé", "2024-01-01: Zebra123"};
+        QTest::newRow("gleicher Anfang, Umlaut früh, Unterschied spät")
+            << QStringList{"2024-01-01: Geburtstag von Özlem (1990).",
+                           "2024-01-01: Geburtstag von Anna (1990).",
+                           "2024-01-01: Geburtstag von anna (1980).",
+                           "2024-01-01: Geburtstag von Anna (1970).",
+                           "2024-01-01: Äb zzzzzzzzzzzzzzzz", "2024-01-01: Öa aaaaaaaaaaaaaaaa",
+                           "2024-01-01: Geburtstag", "2024-01-01: Geburtstag von Anna"}
+            << QStringList{"2024-01-01: Geburtstag", "2024-01-01: Geburtstag von Anna",
+                           "2024-01-01: Geburtstag von Anna (1970).",
+                           "2024-01-01: Geburtstag von anna (1980).",
+                           "2024-01-01: Geburtstag von Anna (1990).",
+                           "2024-01-01: Geburtstag von Özlem (1990).",
+                           "2024-01-01: Äb zzzzzzzzzzzzzzzz", "2024-01-01: Öa aaaaaaaaaaaaaaaa"};
         QTest::newRow("Bindestrich vor Ziffer")
             << QStringList{"2024-10-01: a", "2024-1-01: a", "2024-01-01: a", "0000-00-00: a",
                            "----------: a"}

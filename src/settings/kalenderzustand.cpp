@@ -23,24 +23,33 @@ quint64 DateKey(const QString &line) {
     return key;
 }
 
-// Characters 10 to 16 folded to lower case, one byte each, when all seven are ASCII (the
-// start of the text after "YYYY-MM-DD: "); 0 otherwise. Lines with the same date mostly
-// differ there, and this decides without reading the lines again.
-quint64 TextKey(const QString &line) {
-    if (line.size() < 17) return 0;
-    quint64 key = 1;
-    for (qsizetype i = 10; i < 17; ++i) {
-        char16_t c = line.at(i).unicode();
-        if (c >= 128) return 0;
-        if (c >= u'A' && c <= u'Z') c += 32;
-        key = (key << 8) | c;
+// Characters 10 to 25 of a line as two numbers, one byte each, that order as the case-blind
+// text order does: ASCII folded to lower case, 0 past the end (a shorter text comes first),
+// 0xFF for the first other character (it folds above ASCII) and 0 after it. Lines of one date
+// mostly differ in these; where the numbers are equal the lines themselves decide.
+void TextKeys(const QString &line, quint64 &first, quint64 &second) {
+    first = second = 0;
+    bool stopped = false;
+    for (qsizetype i = 10; i < 26; ++i) {
+        quint64 c = 0;
+        if (!stopped && i < line.size()) {
+            char16_t u = line.at(i).unicode();
+            if (u >= 128) {
+                c = 0xFF;
+                stopped = true;
+            } else {
+                if (u >= u'A' && u <= u'Z') u += 32;
+                c = u;
+            }
+        }
+        quint64 &word = i < 18 ? first : second;
+        word = (word << 8) | c;
     }
-    return key;
 }
 
 struct TKeyed {
     quint64 key;
-    quint64 text;
+    quint64 text1, text2; // characters 10-17 and 18-25, only where key is set
     const QString *line;
 };
 
@@ -60,12 +69,13 @@ int CompareFrom(const QString &a, const QString &b, qsizetype from) {
     return QStringView(a).sliced(i).compare(QStringView(b).sliced(i), Qt::CaseInsensitive);
 }
 
-// The case-blind text order, the ten date characters and the next seven compared as
-// numbers where both lines have them.
+// The case-blind text order, the ten date characters and the next sixteen compared as
+// numbers where both lines have a date.
 int Compare(const TKeyed &a, const TKeyed &b) {
     if (a.key && b.key) {
         if (a.key != b.key) return a.key < b.key ? -1 : 1;
-        if (a.text && b.text && a.text != b.text) return a.text < b.text ? -1 : 1;
+        if (a.text1 != b.text1) return a.text1 < b.text1 ? -1 : 1;
+        if (a.text2 != b.text2) return a.text2 < b.text2 ? -1 : 1;
         return CompareFrom(*a.line, *b.line, 10);
     }
     return CompareFrom(*a.line, *b.line, 0);
@@ -78,8 +88,11 @@ void TKalenderZustand::setFTageSorted(const QStringList &v) {
     // Sorted once: inserting line by line moves the list tens of thousands of times.
     std::vector<TKeyed> keyed;
     keyed.reserve(size_t(v.size()));
-    for (const QString &line : v)
-        keyed.push_back({DateKey(line), TextKey(line), &line});
+    for (const QString &line : v) {
+        TKeyed k{DateKey(line), 0, 0, &line};
+        if (k.key) TextKeys(line, k.text1, k.text2);
+        keyed.push_back(k);
+    }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const TKeyed &a, const TKeyed &b) { return Compare(a, b) < 0; });
     const auto end = std::unique(keyed.begin(), keyed.end(), [](const TKeyed &a, const TKeyed &b) {
