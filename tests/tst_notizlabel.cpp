@@ -123,13 +123,14 @@ private slots:
     void paintsAsQLabel_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
-        QTest::newRow("Umlaute 232") << QStringLiteral(
-            "Feiertag: Tag der Deutschen Einheit\nHochzeit von Käthe und Jürgen (1990).")
-                                     << 232;
+        QTest::newRow("Umlaute 232")
+            << QStringLiteral(
+                   "Feiertag: Tag der Deutschen Einheit\nHochzeit von Käthe und Jürgen (1990).")
+            << 232;
         QTest::newRow("hundert Zeilen 232") << manyLines(100) << 232;
         QTest::newRow("hundert Zeilen 140") << manyLines(100) << 140;
-        QTest::newRow("langes Wort 90") << QStringLiteral(
-            "Donaudampfschifffahrtsgesellschaft (1950). kurz") << 90;
+        QTest::newRow("langes Wort 90")
+            << QStringLiteral("Donaudampfschifffahrtsgesellschaft (1950). kurz") << 90;
     }
     void paintsAsQLabel() {
         QFETCH(QString, text);

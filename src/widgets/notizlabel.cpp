@@ -56,18 +56,22 @@ void TNotizLabel::Prepare() const {
 QSizeF TNotizLabel::Wrap(int width) const {
     if (const auto it = m_sizes.constFind(width); it != m_sizes.cend()) return *it;
     // The first pass shapes the text; later passes only drop the lines and break the
-    // shaped text again (beginLayout would throw the shaping away).
-    if (m_wrappedAt < 0)
-        m_layout->beginLayout();
-    else
+    // shaped text again (beginLayout would throw the shaping away). A Qt that refuses lines
+    // outside beginLayout gets a full pass.
+    QTextLine line;
+    if (m_wrappedAt >= 0) {
         m_layout->clearLayout();
+        line = m_layout->createLine();
+    }
+    if (!line.isValid()) {
+        m_layout->beginLayout();
+        line = m_layout->createLine();
+    }
     const qreal lineWidth = std::max(0, width);
     const qreal leading = QFontMetricsF(m_font).leading();
     qreal height = -leading;
     qreal widest = 0;
-    for (;;) {
-        QTextLine line = m_layout->createLine();
-        if (!line.isValid()) break;
+    for (; line.isValid(); line = m_layout->createLine()) {
         line.setLineWidth(lineWidth);
         height += leading;
         height = std::ceil(height); // lines start on whole pixels, as QPainter::drawText puts them

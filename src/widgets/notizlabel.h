@@ -53,6 +53,6 @@ private:
     mutable bool m_hasTab = false;
     mutable QFont m_font;
     mutable std::unique_ptr<QTextLayout> m_layout;
-    mutable int m_wrappedAt = -1;          // width of the layout's present lines
-    mutable QHash<int, QSizeF> m_sizes;    // width -> widest line and height
+    mutable int m_wrappedAt = -1;       // width of the layout's present lines
+    mutable QHash<int, QSizeF> m_sizes; // width -> widest line and height
 };
