@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QtTest>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -126,7 +127,15 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("kein Fehler") << 0 << true << QStringList();
         QTest::newRow("TavolinError") << 1 << false << QStringList{"Datei ist gesperrt."};
-        QTest::newRow("std::exception") << 2 << false << QStringList{"kaputt"};
+        QTest::newRow("std::exception")
+            << 2 << false << QStringList{"Ein unerwarteter Fehler ist aufgetreten:\nkaputt"};
+        QTest::newRow("kein Speicher")
+            << 3 << false
+            << QStringList{"Für diesen Schritt reicht der Arbeitsspeicher nicht; er wurde "
+                           "abgebrochen."};
+        // thrown by nothing of the program's own, and still no end of the program
+        QTest::newRow("keine std::exception")
+            << 4 << false << QStringList{"Ein unerwarteter Fehler ist aufgetreten."};
     }
     void guard() {
         QFETCH(int, what);
@@ -143,6 +152,8 @@ private slots:
         const bool ok = TMeldung::Guard([&] {
             if (what == 1) throw TavolinError(QStringLiteral("Datei ist gesperrt."));
             if (what == 2) throw std::runtime_error("kaputt");
+            if (what == 3) throw std::bad_alloc();
+            if (what == 4) throw 42;
             after = true;
         });
         TMeldung::setAntwort(before);

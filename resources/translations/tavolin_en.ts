@@ -1083,6 +1083,24 @@ The Enter key in the text field starts the search like “Search”. A long sear
     </message>
 </context>
 <context>
+    <name>TMeldung</name>
+    <message>
+        <source>Für diesen Schritt reicht der Arbeitsspeicher nicht; er wurde abgebrochen.</source>
+        <comment>err_speicher</comment>
+        <translation>There is not enough memory for this step; it was stopped.</translation>
+    </message>
+    <message>
+        <source>Ein unerwarteter Fehler ist aufgetreten:</source>
+        <comment>err_unerwartet</comment>
+        <translation>An unexpected error occurred:</translation>
+    </message>
+    <message>
+        <source>Ein unerwarteter Fehler ist aufgetreten.</source>
+        <comment>err_unbekannt</comment>
+        <translation>An unexpected error occurred.</translation>
+    </message>
+</context>
+<context>
     <name>TOptionClass</name>
     <message>
         <source>Ein Kalender als Tagebuch

@@ -73,10 +73,17 @@ void TtvMainForm::FormCreate() {
     ui->lay_Kalender->insertWidget(0, dtval, 0, Qt::AlignHCenter);
     dtval->setMondayFirst(true);
     connect(dtval, &TDTavolin::OnChange, this, &TtvMainForm::dtvalChange);
-    dtval->setMarkSource(
-        [this](const QDate &first, const QDate &last) { return LoadMarkedDays(first, last); });
-    dtval->setDayMarkSource(
-        [this](const QDate &first, const QDate &last) { return LoadDayMarks(first, last); });
+    // asked inside the calendar's own button and key handlers, outside any command
+    dtval->setMarkSource([this](const QDate &first, const QDate &last) {
+        QSet<QDate> days;
+        TMeldung::Guard([&] { days = LoadMarkedDays(first, last); });
+        return days;
+    });
+    dtval->setDayMarkSource([this](const QDate &first, const QDate &last) {
+        QHash<QDate, TDayMark> marks;
+        TMeldung::Guard([&] { marks = LoadDayMarks(first, last); });
+        return marks;
+    });
 
     // the note's scroll area is see-through, so the note sits on the group box as before
     ui->sca_Feiertag->viewport()->setAutoFillBackground(false);
@@ -347,7 +354,7 @@ void TtvMainForm::SoloServerMessage() {
 
 void TtvMainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    FormShow();
+    TMeldung::Guard([this] { FormShow(); });
 }
 
 void TtvMainForm::FormShow() {
@@ -363,32 +370,31 @@ void TtvMainForm::FormShow() {
 }
 
 void TtvMainForm::closeEvent(QCloseEvent *event) {
-    try {
-        if (!SaveMemo(SaveReason::Close) &&
-            TMeldung::ShowQuestion(
-                tr("Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden "
-                   "verloren.\nTrotzdem beenden?",
-                   "do_beenden_ungespeichert")) != 6) {
-            event->ignore();
-            return;
-        }
-        m_MemoModified = false;
-        FinishCheck();
-        SicherungBeimSchliessen();
-        CloseCalendar();
-    } catch (const TavolinError &e) {
-        TMeldung::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TMeldung::ShowError(QString::fromLocal8Bit(e.what()));
+    // a save that failed in any way leaves the choice to the user
+    bool saved = false;
+    TMeldung::Guard([this, &saved] { saved = SaveMemo(SaveReason::Close); });
+    if (!saved && TMeldung::ShowQuestion(
+                      tr("Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden "
+                         "verloren.\nTrotzdem beenden?",
+                         "do_beenden_ungespeichert")) != 6) {
+        event->ignore();
+        return;
     }
-    SaveOptions();
-    try {
+    m_MemoModified = false;
+    // each step runs also when the one before failed: the window closes in any case
+    TMeldung::Guard([this] { FinishCheck(); });
+    TMeldung::Guard([this] { SicherungBeimSchliessen(); });
+    TMeldung::Guard([this] { CloseCalendar(); });
+    TMeldung::Guard([this] {
+        SaveOptions();
         xmlMainForm.StoreGeometry(this);
-        xmlMainForm.Save();
-    } catch (const TavolinError &e) {
-        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
-                                QLatin1Char('\n') + e.message());
-    }
+        try {
+            xmlMainForm.Save();
+        } catch (const TavolinError &e) {
+            throw TavolinError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                               QLatin1Char('\n') + e.message());
+        }
+    });
     SoloServer->close();
     event->accept();
 }
@@ -423,7 +429,7 @@ void TtvMainForm::SaveOptions() {
 // --- handler plumbing ---
 
 void TtvMainForm::Command(const std::function<void()> &body) {
-    TMeldung::Guard(body);
+    TMeldung::Guard([this, &body] { OneBox(body); });
     ShowStatus(m_options.isDBOpen());
 }
 

@@ -234,8 +234,14 @@ private:
     // Writes the shown entry; throws TavolinError. 0 when there is no entry to write.
     qint64 WriteEntry();
     // A loader's failure: a damaged file closes the calendar, anything else is told in a box;
-    // while the calendar is being opened only the first failure is told.
+    // while a command runs (or the calendar is being opened) only its first failure is told.
     void ReportLoadError(const QString &prefix, const QString &message);
+    // Runs the body as one step for the user: one failure (a locked file, say) fails every
+    // loader after it, and only the first is told, at the end. A nested step (the open
+    // within a command) tells it at its own end; the rest of the outer step stays quiet.
+    void OneBox(const std::function<void()> &body);
+    // An error box shown at once; within a step it is the step's one box.
+    void TellError(const QString &text);
     // Open checks beyond the header: schema, a real write, a whole damaged file.
     void CheckCalendar();
     void CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result);
@@ -320,12 +326,16 @@ private:
     int m_holdCheck = 0;        // work that owns the connection (an import): no check meanwhile
     bool m_wechselt = false;    // ErsetzteDateiOeffnen() is under way
     bool m_marksFailed = false; // reading the marked days failed and the user was told
-    // While the calendar is being opened: the first loader failure, told once at the end.
+    // While a step runs (OneBox): the first loader failure, told once at the end.
     struct TOpenErrors {
         QString first;
-        bool told = false; // a damaged file was closed with its own box
+        QString marks;     // the month's marks failed just before the step began
+        bool told = false; // the step has shown its error box already
     };
     TOpenErrors *m_openErrors = nullptr;
+    // Reading the marks of a month the user turned to failed outside a step; the day change
+    // that follows at once tells it with its own failure, else it is told on its own.
+    QString m_marksPending;
     struct TBirthday {
         QString Name;
         int Year = 0;

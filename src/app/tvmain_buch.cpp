@@ -107,8 +107,8 @@ bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileNam
         }
     }
     if (error.isEmpty()) return true;
-    TMeldung::ShowError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") +
-                            QLatin1Char('\n') + error);
+    TellError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") + QLatin1Char('\n') +
+              error);
     return false;
 }
 
@@ -134,7 +134,7 @@ bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
         }
     }
     if (error.isEmpty()) return true;
-    TMeldung::ShowError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") +
-                            QLatin1Char('\n') + error);
+    TellError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") + QLatin1Char('\n') +
+              error);
     return false;
 }

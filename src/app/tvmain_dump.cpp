@@ -113,8 +113,7 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
         progress.close();
     }
     if (!ok) file.cancelWriting();
-    if (failed)
-        TMeldung::ShowError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
+    if (failed) TellError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
     return ok;
 }
 
@@ -197,8 +196,8 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
         progress.close();
     }
     if (!error.isEmpty())
-        TMeldung::ShowError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
-                                QLatin1Char('\n') + error);
+        TellError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
+                  QLatin1Char('\n') + error);
     if (ok) RefreshMarkedDays();
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "optionclass.h"
 
 #include <QSignalBlocker>
+#include <utility>
 
 void TtvMainForm::ReportLoadError(const QString &prefix, const QString &message) {
     if (m_openErrors) {
@@ -24,6 +25,40 @@ void TtvMainForm::ReportLoadError(const QString &prefix, const QString &message)
         return;
     }
     if (!DamageFound(message)) TMeldung::ShowError(prefix + QLatin1Char('\n') + message);
+}
+
+void TtvMainForm::TellError(const QString &text) {
+    if (m_openErrors) {
+        if (m_openErrors->told) return;
+        m_openErrors->told = true;
+    }
+    TMeldung::ShowError(text);
+}
+
+void TtvMainForm::OneBox(const std::function<void()> &body) {
+    TOpenErrors own;
+    TOpenErrors *const outer = m_openErrors;
+    TOpenErrors &errors = outer ? *outer : own;
+    if (!outer) {
+        errors.marks = std::exchange(m_marksPending, QString());
+        m_openErrors = &errors;
+    }
+    // told where the step (or the open within it) ends, before what follows it
+    const auto tell = [this, outer, &errors] {
+        if (!outer) m_openErrors = nullptr;
+        if (errors.told) return;
+        const QString text = errors.first.isEmpty() ? errors.marks : errors.first;
+        if (text.isEmpty()) return;
+        errors.told = true;
+        TMeldung::ShowError(text);
+    };
+    try {
+        body();
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
 }
 
 bool TtvMainForm::LoadCategories() {
@@ -75,22 +110,16 @@ bool TtvMainForm::EntryCountChanged(int delta) {
 
 void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
     // one failure (a locked file, say) fails every loader: it is told once, at the end
-    TOpenErrors errors;
-    m_openErrors = &errors;
-    struct Reset {
-        TtvMainForm *form;
-        ~Reset() { form->m_openErrors = nullptr; }
-    } reset{this};
-    m_options.setKatLoaded(LoadCategories());
-    m_options.setMaxIndexLoaded(LoadMaxIndex());
-    if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
-    LoadBirthdays();
-    m_options.setTagAktIndex(index);
-    m_options.setTagLoaded(LoadDayEntries(index));
-    ShowHolidayNote(HolidayNote(dtval->KalDatum()));
-    RefreshMarkedDays();
-    m_openErrors = nullptr;
-    if (!errors.first.isEmpty()) TMeldung::ShowError(errors.first);
+    OneBox([&] {
+        m_options.setKatLoaded(LoadCategories());
+        m_options.setMaxIndexLoaded(LoadMaxIndex());
+        if (withSpecialDays) m_options.setFTageLoaded(LoadSpecialDays());
+        LoadBirthdays();
+        m_options.setTagAktIndex(index);
+        m_options.setTagLoaded(LoadDayEntries(index));
+        ShowHolidayNote(HolidayNote(dtval->KalDatum()));
+        RefreshMarkedDays();
+    });
 }
 
 // --- day-entry store ---

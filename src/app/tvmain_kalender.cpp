@@ -87,8 +87,8 @@ bool TtvMainForm::OpenCalendar() {
         if (message.contains(QLatin1String("malformed")) ||
             message.contains(QLatin1String("not a database")))
             message = DamagedText(message);
-        TMeldung::ShowError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
-                                QLatin1Char('\n') + message);
+        TellError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") + QLatin1Char('\n') +
+                  message);
         if (m_store.IsOpen()) CloseCalendar();
         return false;
     }
@@ -100,8 +100,8 @@ bool TtvMainForm::CreateCalendar() {
         m_kalKennung = Tkdmod::Kennung(m_store.FileName());
         return true;
     } catch (const TavolinError &e) {
-        TMeldung::ShowError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
-                                QLatin1Char('\n') + e.message());
+        TellError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
+                  QLatin1Char('\n') + e.message());
         return false;
     }
 }
@@ -233,6 +233,8 @@ void TtvMainForm::CloseForDamage(const QString &detail) {
     // the text in the memo stays, so the user can still copy it
     CloseCalendar();
     ShowStatus(false);
+    // told even after another box of the same step: the calendar is gone from the window
+    if (m_openErrors) m_openErrors->told = true;
     TMeldung::ShowError(tr("Der Kalender ist beschädigt und wurde geschlossen, damit nichts "
                                "mehr hineingeschrieben wird.\n(SQLite: %1)")
                                 .arg(detail));

@@ -7,6 +7,9 @@
 #include "dtavolin.h"
 #include "optionclass.h"
 
+#include <QTimer>
+#include <utility>
+
 QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
     QSet<QDate> days;
     if (!m_options.isDBOpen() || !m_store.IsOpen()) return days;
@@ -17,8 +20,17 @@ QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
     } catch (const TavolinError &e) {
         // told once, not on every month the user turns to
         const QString prefix = tr("Fehler beim Lesen der Tage mit Einträgen:", "err_load_marks");
-        if (m_openErrors) ReportLoadError(prefix, e.message());
-        else if (!m_marksFailed) TMeldung::ShowError(prefix + QLatin1Char('\n') + e.message());
+        if (m_openErrors) {
+            ReportLoadError(prefix, e.message());
+        } else if (!m_marksFailed) {
+            // the calendar turned to another month; its day change comes next and tells
+            // this with its own failure in one box
+            m_marksPending = prefix + QLatin1Char('\n') + e.message();
+            QTimer::singleShot(0, this, [this] {
+                if (!m_marksPending.isEmpty())
+                    TMeldung::ShowError(std::exchange(m_marksPending, QString()));
+            });
+        }
         m_marksFailed = true;
     }
     return days;
@@ -41,9 +53,7 @@ bool TtvMainForm::LoadBirthdays() {
         return !m_birthdays.isEmpty();
     } catch (const TavolinError &e) {
         m_birthdays.clear();
-        const QString prefix = tr("Fehler beim Laden der Geburtstage:", "err_geburtstage");
-        if (m_openErrors) ReportLoadError(prefix, e.message());
-        else TMeldung::ShowError(prefix + QLatin1Char('\n') + e.message());
+        ReportLoadError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage"), e.message());
         return false;
     }
 }

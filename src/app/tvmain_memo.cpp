@@ -141,9 +141,8 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
             if (!m_wechselt && KalenderErsetzt()) {
                 if (ErsetzteDateiOeffnen()) return true;
             } else if (!DamageFound(e.message())) {
-                TMeldung::ShowError(
-                    tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
-                    QLatin1Char('\n') + e.message());
+                TellError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
+                          QLatin1Char('\n') + e.message());
             }
         }
         m_failedSerial = m_editSerial;
@@ -178,7 +177,7 @@ bool TtvMainForm::KalenderErsetzt() const {
 bool TtvMainForm::ErsetzteDateiOeffnen() {
     const QString path = m_options.DatenbankVerz() + m_options.DatenbankName();
     if (!Tkdmod::Kennung(path).valid) {
-        TMeldung::ShowError(
+        TellError(
             tr("Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.\n"
                "Der Text wurde nicht gespeichert und steht noch im Eingabefeld.",
                "err_kalender_weg")
@@ -309,7 +308,8 @@ bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {
     QPlainTextEdit *memo = ui->mem_Tageseintrag;
     if (watched == memo && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        if (!memo->isReadOnly()) PasteText(QGuiApplication::clipboard()->text());
+        if (!memo->isReadOnly())
+            TMeldung::Guard([this] { PasteText(QGuiApplication::clipboard()->text()); });
         return true;
     }
     // the middle-button paste goes the same way
@@ -319,29 +319,31 @@ bool TtvMainForm::eventFilter(QObject *watched, QEvent *event) {
         QGuiApplication::clipboard()->supportsSelection()) {
         memo->setTextCursor(
             memo->cursorForPosition(static_cast<QMouseEvent *>(event)->position().toPoint()));
-        PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        TMeldung::Guard(
+            [this] { PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection)); });
         return true;
     }
     if (watched == ui->mem_Tageseintrag && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // a popup (context menu) or another application taking the focus is not leaving the memo
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            mem_TageseintragExit();
+            TMeldung::Guard([this] { mem_TageseintragExit(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A megabyte of text goes through the clipboard: these may run out of memory too.
 void TtvMainForm::pum_KopierenClick() {
     // copying changes nothing, so the modification tracking stays as it is
-    ui->mem_Tageseintrag->copy();
+    TMeldung::Guard([this] { ui->mem_Tageseintrag->copy(); });
 }
 
 void TtvMainForm::pum_AusschneidenClick() {
-    ui->mem_Tageseintrag->cut();
+    TMeldung::Guard([this] { ui->mem_Tageseintrag->cut(); });
 }
 
 void TtvMainForm::pum_EinfuegenClick() {
-    PasteText(QGuiApplication::clipboard()->text());
+    TMeldung::Guard([this] { PasteText(QGuiApplication::clipboard()->text()); });
 }
 
 // --- day selection and entry buttons ---

@@ -52,9 +52,11 @@ void TtvMainForm::SetupRechtschreibung() {
 }
 
 void TtvMainForm::mms_RechtschreibungClick(bool on) {
-    m_marker->setAktiv(on);
-    // saved with the window's other values when the program ends
-    xmlMainForm.WriteString(kSettingName, on ? QStringLiteral("1") : QStringLiteral("0"));
+    TMeldung::Guard([this, on] {
+        m_marker->setAktiv(on);
+        // saved with the window's other values when the program ends
+        xmlMainForm.WriteString(kSettingName, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 // The popup of the memo; over an unknown word the suggestions and the word list's commands
@@ -78,12 +80,14 @@ void TtvMainForm::ShowMemoMenu(const QPoint &pos) {
         a->setEnabled(!memo->isReadOnly());
         const QString ersatz = vorschlaege.at(i);
         connect(a, &QAction::triggered, this, [memo, fund, ersatz] {
-            QTextCursor c(memo->document());
-            c.setPosition(fund.position);
-            c.setPosition(fund.position + int(fund.wort.size()), QTextCursor::KeepAnchor);
-            if (c.selectedText() != fund.wort) return;
-            c.insertText(ersatz); // an edit like typing: the entry is modified
-            memo->setTextCursor(c);
+            TMeldung::Guard([memo, fund, ersatz] {
+                QTextCursor c(memo->document());
+                c.setPosition(fund.position);
+                c.setPosition(fund.position + int(fund.wort.size()), QTextCursor::KeepAnchor);
+                if (c.selectedText() != fund.wort) return;
+                c.insertText(ersatz); // an edit like typing: the entry is modified
+                memo->setTextCursor(c);
+            });
         });
     }
     if (vorschlaege.isEmpty())
@@ -95,8 +99,9 @@ void TtvMainForm::ShowMemoMenu(const QPoint &pos) {
             [this, fund] { TMeldung::Guard([this, fund] { m_rechtschreibung->Hinzufuegen(fund.wort); }); });
     QAction *ignore = menu.addAction(tr("Ignorieren", "pum_ignorieren"));
     ignore->setObjectName(QStringLiteral("pum_Ignorieren"));
-    connect(ignore, &QAction::triggered, this,
-            [this, fund] { m_rechtschreibung->Ignorieren(fund.wort); });
+    connect(ignore, &QAction::triggered, this, [this, fund] {
+        TMeldung::Guard([this, fund] { m_rechtschreibung->Ignorieren(fund.wort); });
+    });
     menu.addSeparator();
     menu.addActions({ui->pum_Kopieren, ui->pum_Ausschneiden, ui->pum_Einfuegen});
     menu.exec(global);

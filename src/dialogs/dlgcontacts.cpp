@@ -91,7 +91,7 @@ void TdlgKontakte::FormCreate() {
 void TdlgKontakte::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // a window coming back from the task bar is no new showing
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) TMeldung::Guard([this] { FormShow(); });
 }
 
 void TdlgKontakte::FormShow() {
@@ -124,14 +124,16 @@ void TdlgKontakte::btnBackClick() {
 void TdlgKontakte::FormClose() {
     TMeldung::Guard([this] { CloseKontakte(); });
     if (m_calendar) m_calendar->hide();
-    try {
+    TMeldung::Guard([this] {
         xmlKontakte.StoreGeometry(this);
         xmlKontakte.WriteInteger(kListWidth, ui->panNamenliste->width());
-        xmlKontakte.Save();
-    } catch (const TavolinError &e) {
-        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
-                                QLatin1Char('\n') + e.message());
-    }
+        try {
+            xmlKontakte.Save();
+        } catch (const TavolinError &e) {
+            throw TavolinError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                               QLatin1Char('\n') + e.message());
+        }
+    });
 }
 
 bool TdlgKontakte::OpenKontakte() {

@@ -95,7 +95,7 @@ void TDlgFTage::FormCreate() {
 
 void TDlgFTage::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) TMeldung::Guard([this] { FormShow(); });
 }
 
 void TDlgFTage::FormShow() {
@@ -110,20 +110,21 @@ void TDlgFTage::FormShow() {
 }
 
 void TDlgFTage::done(int result) {
-    FormClose();
+    // the dialog closes also when its settings could not be written
+    TMeldung::Guard([this] { FormClose(); });
     QDialog::done(result);
 }
 
 void TDlgFTage::FormClose() {
+    xmlFeiertage.StoreGeometry(this);
+    for (QCheckBox *cb : {ui->cbBweglicheFTage, ui->cbFesteFTage, ui->cbPrivateFTage})
+        xmlFeiertage.WriteInteger(cb->objectName() + QStringLiteral(".Checked"),
+                                  cb->isChecked() ? 1 : 0);
     try {
-        xmlFeiertage.StoreGeometry(this);
-        for (QCheckBox *cb : {ui->cbBweglicheFTage, ui->cbFesteFTage, ui->cbPrivateFTage})
-            xmlFeiertage.WriteInteger(cb->objectName() + QStringLiteral(".Checked"),
-                                      cb->isChecked() ? 1 : 0);
         xmlFeiertage.Save();
     } catch (const TavolinError &e) {
-        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
-                                QLatin1Char('\n') + e.message());
+        throw TavolinError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                           QLatin1Char('\n') + e.message());
     }
 }
 
@@ -198,14 +199,16 @@ void TDlgFTage::btnCalcClick() {
 }
 
 void TDlgFTage::cb_SelectPrtChange(int index) {
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    if (index < 0) return;
-    if (index < names.size()) {
-        m_printer.setOutputFormat(QPrinter::NativeFormat);
-        m_printer.setPrinterName(names.at(index));
-    } else {
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
-    }
+    TMeldung::Guard([this, index] {
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        if (index < 0) return;
+        if (index < names.size()) {
+            m_printer.setOutputFormat(QPrinter::NativeFormat);
+            m_printer.setPrinterName(names.at(index));
+        } else {
+            m_printer.setOutputFormat(QPrinter::PdfFormat);
+        }
+    });
 }
 
 void TDlgFTage::btnDruckenClick() {

@@ -135,13 +135,7 @@ void TdlgProgramInfo::showEvent(QShowEvent *event) {
 
 void TdlgProgramInfo::FormShow() {
     setWindowTitle(m_options.ProgShrtName() + tr(" — über das Programm", "titel_ergaenzung"));
-    try {
-        LoadProgInfo();
-    } catch (const TavolinError &e) {
-        TMeldung::ShowError(e.message());
-    } catch (const std::exception &e) {
-        TMeldung::ShowError(QString::fromLocal8Bit(e.what()));
-    }
+    TMeldung::Guard([this] { LoadProgInfo(); });
 }
 
 void TdlgProgramInfo::pcProgInfoChange(int) {}

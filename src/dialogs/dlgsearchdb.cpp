@@ -135,7 +135,9 @@ void TDlgSuchen::setDataModule(Tkdmod *kdmod) {
     // every move in the grid, by mouse or keys, makes that hit current
     connect(ui->dbgSuchen->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (m_kdmod && current.isValid()) m_kdmod->suchQry()->MoveTo(current.row());
+                TMeldung::Guard([this, current] {
+                    if (m_kdmod && current.isValid()) m_kdmod->suchQry()->MoveTo(current.row());
+                });
             });
 }
 
@@ -158,7 +160,7 @@ std::optional<TSuchTreffer> TDlgSuchen::Execute(QWidget *over) {
 
 void TDlgSuchen::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) TMeldung::Guard([this] { FormShow(); });
 }
 
 void TDlgSuchen::FormShow() {
@@ -218,18 +220,21 @@ void TDlgSuchen::done(int result) {
 }
 
 void TDlgSuchen::FormClose() {
-    try {
+    // the connection is let go also when the settings could not be written
+    TMeldung::Guard([this] {
         xmlSuchen.StoreGeometry(this);
         for (const QAbstractButton *b : std::initializer_list<const QAbstractButton *>{
                  ui->chbSuEreignis, ui->chbSuDatum, ui->chbSuKatego, ui->rabGleich, ui->rabGroesser,
                  ui->rabKleiner, ui->rabVonBis})
             xmlSuchen.WriteString(b->objectName() + QLatin1String(kChecked),
                                   b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        xmlSuchen.Save();
-    } catch (const TavolinError &e) {
-        TMeldung::ShowError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
-                                QLatin1Char('\n') + e.message());
-    }
+        try {
+            xmlSuchen.Save();
+        } catch (const TavolinError &e) {
+            throw TavolinError(tr("Fehler beim Speichern der Einstellungen:", "err_save_opts") +
+                               QLatin1Char('\n') + e.message());
+        }
+    });
     if (m_kdmod) {
         m_kdmod->suchQry()->Close();
         Tkdmod::Disconnect(m_kdmod->suchConn());
@@ -318,9 +323,11 @@ void TDlgSuchen::btnSuchenClick() {
 }
 
 void TDlgSuchen::dbgSuchenDblClick(const QModelIndex &index) {
-    if (m_busy || !m_kdmod || !index.isValid()) return;
-    m_kdmod->suchQry()->MoveTo(index.row());
-    btnBackClick();
+    TMeldung::Guard([this, index] {
+        if (m_busy || !m_kdmod || !index.isValid()) return;
+        m_kdmod->suchQry()->MoveTo(index.row());
+        btnBackClick();
+    });
 }
 
 void TDlgSuchen::OnShowCurRec(QObject *) {

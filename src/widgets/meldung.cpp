@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <new>
 
 #include "optionclass.h"
 #include "tavolinerror.h"
@@ -68,14 +69,29 @@ TMeldung::Antwort TMeldung::setAntwort(Antwort hook) {
     return old;
 }
 
+QString TMeldung::ErrorText(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TavolinError &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return tr("Für diesen Schritt reicht der Arbeitsspeicher nicht; er wurde abgebrochen.",
+                  "err_speicher");
+    } catch (const std::exception &e) {
+        // the library's own words are English: a German line says what happened
+        return tr("Ein unerwarteter Fehler ist aufgetreten:", "err_unerwartet") +
+               QLatin1Char('\n') + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return tr("Ein unerwarteter Fehler ist aufgetreten.", "err_unbekannt");
+    }
+}
+
 bool TMeldung::Guard(const std::function<void()> &body) {
     try {
         body();
         return true;
-    } catch (const TavolinError &e) {
-        ShowError(e.message());
-    } catch (const std::exception &e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(ErrorText(std::current_exception()));
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -33,6 +34,10 @@ public:
     static Antwort setAntwort(Antwort hook);
 
     // Runs the body; a TavolinError or any other exception becomes exactly one error box.
-    // True when the body ran through.
+    // True when the body ran through. Every slot, event handler and callback the event loop
+    // calls runs its work in here: an exception that reached the event loop would end the
+    // program.
     static bool Guard(const std::function<void()> &body);
+    // The German text of the box for an error caught as `...`.
+    static QString ErrorText(const std::exception_ptr &error);
 };
