@@ -11,6 +11,7 @@
 #include "dlgsearchdb.h"
 #include "mainenv.h"
 #include "suchabfrage.h"
+#include "suchliste.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ private slots:
     void initTestCase();
     void order_data();
     void order();
+    void firstRows_data();
+    void firstRows();
     void cancel_data();
     void cancel();
 };
@@ -93,6 +96,74 @@ void TestSuchlauf::order() {
         TSuchArbeit::Treffer(file, options, TSuchAbfrage::BuildWhere(options, k), steuerung);
     QCOMPARE(IndexList(keys.begin(), keys.end()), expected);
     QCOMPARE(steuerung.Promille(), 1000);
+}
+
+// The first rows read beside the GUI thread show the same as the rows the list reads itself:
+// every column, a key whose row is gone, and more hits than one read takes.
+void TestSuchlauf::firstRows_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<IndexList>("gone"); // keys of hits deleted after the search
+
+    QTest::newRow("a few hits") << 3 << IndexList{};
+    QTest::newRow("a hit gone since the search") << 3 << IndexList{2};
+    QTest::newRow("more hits than one read") << TSuchListe::kChunk + 5 << IndexList{7};
+    QTest::newRow("no hit") << 0 << IndexList{};
+}
+
+void TestSuchlauf::firstRows() {
+    QFETCH(int, entries);
+    QFETCH(IndexList, gone);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    TOptionClass options;
+    const QString file = tmp.filePath(QStringLiteral("erste.db"));
+    QStringList rows{row(100000, QStringLiteral("'2020-02-02'"), QStringLiteral("1"), "ohne")};
+    for (int i = 1; i <= entries; ++i)
+        rows << row(i, QStringLiteral("'2021-03-%1'").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                    QString::number(i % 5 + 1), QStringLiteral("Zeile %1 mit x\\n").arg(i));
+    QVERIFY(makeCalendarFile(options, file, rows));
+    TSuchKriterien k;
+    k.Ereignis = true;
+    k.Text = QStringLiteral("x");
+    TSuchSteuerung steuerung;
+    std::vector<qint64> keys =
+        TSuchArbeit::Treffer(file, options, TSuchAbfrage::BuildWhere(options, k), steuerung);
+    QCOMPARE(static_cast<int>(keys.size()), entries);
+
+    const QString name = QStringLiteral("tst_erste");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        for (qint64 key : gone)
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX = %1").arg(key)));
+        const TSuchListe::TErsteZeilen first = TSuchListe::ErsteZeilen(file, keys, options);
+        TSuchListe ahead, self, before;
+        // no connection: the first rows must come from what was read before
+        ahead.Open(QSqlDatabase(), keys, options, first);
+        self.Open(db, keys, options);
+        QCOMPARE(ahead.rowCount(), self.rowCount());
+        QCOMPARE(ahead.rowCount(), std::min(entries, TSuchListe::kChunk));
+        QCOMPARE(ahead.columnCount(), 4);
+        for (int r = 0; r < self.rowCount(); ++r)
+            for (int c = 0; c < self.columnCount(); ++c)
+                for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+                    QCOMPARE(ahead.data(ahead.index(r, c), role),
+                             self.data(self.index(r, c), role));
+        QCOMPARE(ahead.CurrentIndexText(), self.CurrentIndexText());
+        ahead.Close();
+        before.Open(db, keys, options, first);
+        // the rows further down come from the connection, as before
+        before.MoveTo(entries - 1);
+        self.MoveTo(entries - 1);
+        QCOMPARE(before.rowCount(), self.rowCount());
+        if (entries > 0) QCOMPARE(before.CurrentIndexText(), QString::number(keys.back()));
+        before.Close();
+        self.Close();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // A search long enough to show its progress window, cancelled there or by closing the dialog:

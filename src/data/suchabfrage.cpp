@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -111,7 +111,8 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
-// tavolin_stand(TAGINDEX): true; tells how far a scan in key order has come.
+// tavolin_stand(TAGINDEX): true; tells how far a scan in key order has come, and ends it when
+// the work was told to stop.
 struct TStand {
     TSuchSteuerung *steuerung;
     double hoechster;
@@ -128,27 +129,39 @@ void standFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_int(ctx, 1);
 }
 
-// One hit with its sort values: DATUM as yyyymmdd, KATEGORIE as a number.
+// One hit packed for sorting: DATUM as yyyymmdd and KATEGORIE in the upper half, the key in
+// the lower, each with its sign bit flipped, so comparing the halves as unsigned numbers sorts
+// by date, category and key. Sixteen bytes a hit keep half a million hits small and quick.
 struct TSortTreffer {
-    qint64 key = 0;
-    std::int32_t datum = 0;
-    qint64 kategorie = 0;
+    std::uint64_t oben = 0;
+    std::uint64_t unten = 0;
+    bool operator<(const TSortTreffer &o) const {
+        return oben != o.oben ? oben < o.oben : unten < o.unten;
+    }
+    qint64 key() const { return static_cast<qint64>(unten ^ (std::uint64_t{1} << 63)); }
 };
 
 // The hit of the statement's row (key, DATUM, KATEGORIE), when DATUM is an ISO date text and
-// KATEGORIE an integer, as the program writes them: the digits of such dates in a row
-// compare as their texts do.
+// KATEGORIE an integer of 32 bits, as the program writes them: the digits of such dates in a
+// row compare as their texts do.
 std::optional<TSortTreffer> sortTreffer(sqlite3_stmt *st) {
     if (sqlite3_column_type(st, 1) != SQLITE_TEXT || sqlite3_column_type(st, 2) != SQLITE_INTEGER)
         return std::nullopt;
     const unsigned char *d = sqlite3_column_text(st, 1);
     if (sqlite3_column_bytes(st, 1) != 10 || d[4] != '-' || d[7] != '-') return std::nullopt;
-    std::int32_t datum = 0;
+    std::uint32_t datum = 0;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
         if (d[i] < '0' || d[i] > '9') return std::nullopt;
-        datum = datum * 10 + (d[i] - '0');
+        datum = datum * 10 + static_cast<std::uint32_t>(d[i] - '0');
     }
-    return TSortTreffer{sqlite3_column_int64(st, 0), datum, sqlite3_column_int64(st, 2)};
+    const qint64 kategorie = sqlite3_column_int64(st, 2);
+    if (kategorie < std::numeric_limits<std::int32_t>::min() ||
+        kategorie > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    const auto kat = static_cast<std::uint32_t>(static_cast<std::int32_t>(kategorie)) ^ 0x80000000u;
+    return TSortTreffer{(std::uint64_t{datum} << 32) | kat,
+                        static_cast<std::uint64_t>(sqlite3_column_int64(st, 0)) ^
+                            (std::uint64_t{1} << 63)};
 }
 
 // Runs one change statement for every key, in one transaction.
@@ -242,7 +255,8 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
     steuerung.setPromille(0);
     TEigeneVerbindung c(file, false, steuerung);
     // one pass over the table gains nothing from a large page cache, which only costs
-    // allocations; a rare sort by SQLite stays in memory
+    // allocations; a rare sort by SQLite stays in memory. No memory map either: it saves the
+    // copies of the pages read but costs as much again in page faults and cache misses.
     c.Exec("PRAGMA temp_store = MEMORY;");
     TSuchAbfrage::RegisterUnicodeLike(c.db());
     const QString key = options.TagColIndex();
@@ -257,8 +271,11 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
         c.Fehler();
     // without a condition the table's own order (TAGINDEX is its row id; a bare key query
     // would use any index)
-    const QString scan = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE tavolin_stand(") +
-                         key + QLatin1Char(')');
+    // The progress function is asked at every 4096th key only: a call for each row costs more
+    // than the test of the key's bits. Stopping does not wait for it (SQLite's interrupt).
+    const QString scan = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ((") + key +
+                         QStringLiteral(" & 4095) <> 0 OR tavolin_stand(") + key +
+                         QStringLiteral("))");
     if (b.Where.isEmpty()) {
         TAnweisung st(c, QStringLiteral("SELECT ") + key + scan + QStringLiteral(" ORDER BY ") + key);
         std::vector<qint64> keys;
@@ -272,6 +289,9 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
     // SQLite's sorter costs about half the scan again, so the hits are sorted here.
     const QString where = QStringLiteral(" AND (") + b.Where + QLatin1Char(')');
     std::vector<TSortTreffer> hits;
+    // room for as many hits as the table has keys, up to two million: growing by copies costs
+    // page faults and copying that are a tenth of the whole search at half a million hits
+    hits.reserve(static_cast<std::size_t>(std::clamp(stand.hoechster, 0.0, 2097152.0)));
     bool gepackt = true;
     {
         TAnweisung st(c, QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
@@ -302,12 +322,10 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
     } else {
         if (steuerung.Abgebrochen()) throw TSuchAbbruch();
         // equal date and category stay in the order of their keys
-        std::sort(hits.begin(), hits.end(), [](const TSortTreffer &a, const TSortTreffer &z) {
-            return std::tie(a.datum, a.kategorie, a.key) < std::tie(z.datum, z.kategorie, z.key);
-        });
+        std::sort(hits.begin(), hits.end());
         keys.reserve(hits.size());
         for (const TSortTreffer &h : hits)
-            keys.push_back(h.key);
+            keys.push_back(h.key());
     }
     steuerung.setPromille(1000);
     return keys;

@@ -18,6 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // --- Unicode-aware LIKE on the entries' texts ---
@@ -38,6 +42,16 @@ constexpr std::array<unsigned char, 128> makeAsciiFold() {
     return t;
 }
 constexpr std::array<unsigned char, 128> kAsciiFold = makeAsciiFold();
+
+// The same for every byte: a byte of a longer character stays as it is and so never equals
+// a plain letter.
+constexpr std::array<unsigned char, 256> makeByteFold() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
+}
+constexpr std::array<unsigned char, 256> kByteFold = makeByteFold();
 
 // The full case folding of one code point: one to three code points.
 struct TGefaltet {
@@ -209,6 +223,13 @@ struct TLikeMuster {
     std::vector<char32_t> needle;
     std::size_t anchor = 0; // the needle's character the scan looks for
     std::string stopBytes;  // first bytes of every character whose folding holds the anchor
+    // The needle is plain ASCII: the stored bytes are scanned for two of its letters at
+    // their distance, and only a text with a byte that may start another spelling of one
+    // of its letters (ß, ſ, ﬁ, the Kelvin sign ...) needs the scan above.
+    bool ascii = false;
+    std::string asciiNeedle;         // folded
+    std::size_t paarA = 0, paarB = 0; // the two letters' places in it, paarA <= paarB
+    std::string fremd;               // first bytes of those other spellings
     int escape = -1;
 };
 
@@ -226,17 +247,20 @@ std::string stopBytesOf(char32_t a, const TFaltung &f) {
 // The scan stops at every byte that may start the anchor. Umlauts and ß all begin with the
 // same byte, and e or a blank stand everywhere, so the rarest plain letter of the needle whose
 // other spellings are rare too is the better anchor.
-std::size_t anchorOf(const std::vector<char32_t> &needle, const TFaltung &f) {
+// How rare a plain character is in German text: higher is rarer.
+int asciiRank(char32_t c) {
     static const char *const kByFrequency = " enisratdhulcgmobwfkzpvjyxq";
+    const char *pos = c != 0 ? std::strchr(kByFrequency, static_cast<int>(c)) : nullptr;
+    return pos ? static_cast<int>(pos - kByFrequency) : 30;
+}
+
+std::size_t anchorOf(const std::vector<char32_t> &needle, const TFaltung &f) {
     std::size_t best = 0;
     int bestRank = -1000;
     for (std::size_t i = 0; i < needle.size(); ++i) {
         const char32_t c = needle[i];
         int rank = 0;
-        if (c < 0x80) {
-            const char *pos = std::strchr(kByFrequency, static_cast<int>(c));
-            rank = (pos && c != 0) ? static_cast<int>(pos - kByFrequency) : 30;
-        }
+        if (c < 0x80) rank = asciiRank(c);
         const std::string stop = stopBytesOf(c, f);
         if (c >= 0x80 || stop.find('\xC3') != std::string::npos) rank -= 40; // umlauts, ß
         if (stop.find('\xE2') != std::string::npos) rank -= 10;              // dashes and quotes
@@ -251,6 +275,32 @@ std::size_t anchorOf(const std::vector<char32_t> &needle, const TFaltung &f) {
 void pushFolded(std::vector<char32_t> &out, char32_t c, const TFaltung &f) {
     const TGefaltet g = f.Fold(c);
     out.insert(out.end(), g.cp.begin(), g.cp.begin() + g.n);
+}
+
+void prepareAscii(TLikeMuster &m, const TFaltung &f) {
+    for (char32_t c : m.needle)
+        if (c == 0 || c >= 0x80) return;
+    std::string fremd;
+    for (char32_t c : m.needle)
+        for (char b : stopBytesOf(c, f))
+            if (static_cast<unsigned char>(b) >= 0x80 && fremd.find(b) == std::string::npos)
+                fremd += b;
+    // ß begins with the byte of every umlaut: a German text without a plain match would
+    // mostly be scanned twice
+    if (fremd.find('\xC3') != std::string::npos) return;
+    m.ascii = true;
+    m.fremd = std::move(fremd);
+    m.asciiNeedle.assign(m.needle.begin(), m.needle.end());
+    // the two rarest letters; a one-letter needle pairs with itself
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < m.needle.size(); ++i)
+        if (asciiRank(m.needle[i]) > asciiRank(m.needle[first])) first = i;
+    std::size_t second = first;
+    for (std::size_t i = 0; i < m.needle.size(); ++i)
+        if (i != first && (second == first || asciiRank(m.needle[i]) > asciiRank(m.needle[second])))
+            second = i;
+    m.paarA = std::min(first, second);
+    m.paarB = std::max(first, second);
 }
 
 std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape) {
@@ -284,6 +334,7 @@ std::unique_ptr<TLikeMuster> compile(const unsigned char *p, int len, int escape
             m->needle.assign(t.begin() + 1, t.end() - 1);
             m->anchor = anchorOf(m->needle, f);
             m->stopBytes = stopBytesOf(m->needle[m->anchor], f);
+            prepareAscii(*m, f);
         }
     }
     return m;
@@ -375,6 +426,51 @@ bool containsFolded(const unsigned char *text, int len, const TLikeMuster &m) {
     return false;
 }
 
+// Does the folded ASCII needle stand at s? The caller keeps s + needle length within the text.
+inline bool asciiAt(const unsigned char *s, const std::string &needle) {
+    for (std::size_t i = 0; i < needle.size(); ++i)
+        if (kByteFold[s[i]] != static_cast<unsigned char>(needle[i])) return false;
+    return true;
+}
+
+// 1 or 0 for a text of plain spellings, -1 when the text holds no plain match but a byte that
+// may start another spelling of one of the needle's letters, so the full scan must decide.
+int containsAscii(const unsigned char *text, std::size_t len, const TLikeMuster &m) {
+    const std::string &needle = m.asciiNeedle;
+    const std::size_t n = needle.size();
+    const auto hitAt = [&](std::size_t s) {
+        return s + n <= len && asciiAt(text + s, needle) && !escapedN(text, text + s);
+    };
+    std::size_t s = 0; // where the needle would start
+#if defined(__SSE2__)
+    // sixteen starts at once: both letters folded (a letter's upper case differs by the 0x20
+    // bit, other characters must be equal)
+    const auto letter = [](unsigned char c) { return c >= 'a' && c <= 'z'; };
+    const auto a = static_cast<unsigned char>(needle[m.paarA]);
+    const auto b = static_cast<unsigned char>(needle[m.paarB]);
+    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i foldA = _mm_set1_epi8(letter(a) ? 0x20 : 0);
+    const __m128i foldB = _mm_set1_epi8(letter(b) ? 0x20 : 0);
+    for (; s + m.paarB + 16 <= len; s += 16) {
+        const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + s + m.paarA));
+        const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + s + m.paarB));
+        auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, foldA), wantA),
+                          _mm_cmpeq_epi8(_mm_or_si128(atB, foldB), wantB))));
+        while (candidates) {
+            if (hitAt(s + static_cast<std::size_t>(__builtin_ctz(candidates)))) return 1;
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; s + n <= len; ++s)
+        if (hitAt(s)) return 1;
+    for (char f : m.fremd)
+        if (std::memchr(text, f, len)) return -1;
+    return 0;
+}
+
 bool matchGeneral(const unsigned char *text, int len, const TLikeMuster &m) {
     const TFaltung &f = TFaltung::Get();
     // the folded text, and where each typed character begins in it
@@ -442,6 +538,10 @@ void unicodeLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     const int len = sqlite3_value_bytes(argv[1]);
     const auto matches = [text, len](const TLikeMuster &m) {
         if (m.neverMatches) return false;
+        if (m.ascii) {
+            const int plain = containsAscii(text, static_cast<std::size_t>(len), m);
+            if (plain >= 0) return plain == 1;
+        }
         return m.substring ? containsFolded(text, len, m) : matchGeneral(text, len, m);
     };
     // the pattern is compiled once per statement and kept with its argument

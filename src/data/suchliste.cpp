@@ -5,7 +5,9 @@
 #include "tavolinerror.h"
 
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QThread>
 #include <algorithm>
 #include <unordered_map>
 
@@ -24,30 +26,132 @@ TSuchListe::TSuchListe(QObject *parent) : QAbstractTableModel(parent) {
 
 TSuchListe::~TSuchListe() = default;
 
+namespace {
+QStringList fieldsOf(QSqlDatabase db, const QString &table) {
+    QSqlQuery q(db);
+    // the columns, in the table's order
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0")))
+        throw TavolinError(dbMessage(q.lastError()));
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    return fields;
+}
+
+// The column's place, its name compared as SQL does
+int columnOf(const QStringList &fields, const QString &name) {
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+// The rows of keys [first, first + n) in their order; a key whose row is gone keeps a row
+// with only its key.
+std::vector<QVariantList> rowsOf(QSqlDatabase db, const QString &table, const QString &key,
+                                 int columns, int colIndex, const std::vector<qint64> &keys,
+                                 std::size_t first, std::size_t n) {
+    std::vector<QVariantList> rows;
+    if (n == 0) return rows;
+    QStringList marks;
+    for (std::size_t i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
+                   QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
+        throw TavolinError(dbMessage(q.lastError()));
+    for (std::size_t i = 0; i < n; ++i)
+        q.bindValue(static_cast<int>(i), keys[first + i]);
+    if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
+    std::unordered_map<qint64, QVariantList> found;
+    found.reserve(n);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        found.emplace(row.at(colIndex).toLongLong(), std::move(row));
+    }
+    if (q.lastError().isValid()) throw TavolinError(dbMessage(q.lastError()));
+    rows.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const qint64 k = keys[first + i];
+        auto it = found.find(k);
+        if (it != found.end()) {
+            rows.push_back(std::move(it->second));
+        } else { // gone since the search: only its key is left
+            QVariantList row(columns);
+            row[colIndex] = k;
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+} // namespace
+
+TSuchListe::TErsteZeilen TSuchListe::ErsteZeilen(const QString &file,
+                                                  const std::vector<qint64> &keys,
+                                                  const TOptionClass &options) {
+    // a connection of this thread's own, gone again before the function returns
+    const QString name = QStringLiteral("tavolin_erste_zeilen_%1")
+                             .arg(reinterpret_cast<quintptr>(QThread::currentThread()));
+    TErsteZeilen z;
+    {
+        const auto remove = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        const auto close = qScopeGuard([&db] { db.close(); });
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) throw TavolinError(dbMessage(db.lastError()));
+        z.fields = fieldsOf(db, options.TagTabName());
+        const int colIndex = columnOf(z.fields, options.TagColIndex());
+        if (colIndex < 0)
+            throw TavolinError(options.TagTabName() + QLatin1Char('.') + options.TagColIndex());
+        z.rows = rowsOf(db, options.TagTabName(), options.TagColIndex(),
+                        static_cast<int>(z.fields.size()), colIndex, keys, 0,
+                        std::min<std::size_t>(kChunk, keys.size()));
+    }
+    return z;
+}
+
 void TSuchListe::Open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options) {
+    open(db, std::move(keys), options, [db, &options] {
+        TErsteZeilen z;
+        z.fields = fieldsOf(db, options.TagTabName());
+        return z;
+    });
+}
+
+void TSuchListe::Open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options,
+                      TErsteZeilen first) {
+    open(db, std::move(keys), options, [&first] { return std::move(first); });
+}
+
+void TSuchListe::open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options,
+                      const std::function<TErsteZeilen()> &first) {
     Close();
     beginResetModel();
     try {
         m_db = db;
         m_table = options.TagTabName();
         m_key = options.TagColIndex();
-        QSqlQuery q(db);
-        // the columns, in the table's order
-        if (!q.exec(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" LIMIT 0")))
-            throw TavolinError(dbMessage(q.lastError()));
-        const QSqlRecord rec = q.record();
-        q.finish();
-        for (int i = 0; i < rec.count(); ++i)
-            m_fields << rec.fieldName(i);
-        m_colIndex = rec.indexOf(options.TagColIndex());
-        m_colDatum = rec.indexOf(options.TagColDatum());
-        m_colKategorie = rec.indexOf(options.TagColKategorie());
-        m_colEreignis = rec.indexOf(options.TagColEreignis());
+        TErsteZeilen z = first();
+        m_fields = std::move(z.fields);
+        m_colIndex = columnOf(m_fields, options.TagColIndex());
+        m_colDatum = columnOf(m_fields, options.TagColDatum());
+        m_colKategorie = columnOf(m_fields, options.TagColKategorie());
+        m_colEreignis = columnOf(m_fields, options.TagColEreignis());
         if (m_colIndex < 0) throw TavolinError(m_table + QLatin1Char('.') + m_key);
         m_categories = options.Kategorie();
         m_keys = std::move(keys);
         m_active = true;
-        m_rows = readRows(0, std::min<std::size_t>(kChunk, m_keys.size()));
+        const std::size_t n = std::min<std::size_t>(kChunk, m_keys.size());
+        // rows read before stand for the first keys only when there is one for each
+        if (z.rows.size() == n)
+            m_rows = std::move(z.rows);
+        else
+            m_rows = readRows(0, n);
     } catch (const TavolinError &) {
         endResetModel();
         Close();
@@ -71,43 +175,8 @@ void TSuchListe::Close() {
 }
 
 std::vector<TSuchListe::Row> TSuchListe::readRows(std::size_t first, std::size_t n) const {
-    std::vector<Row> rows;
-    if (n == 0) return rows;
-    const int columns = static_cast<int>(m_fields.size());
-    QStringList marks;
-    for (std::size_t i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") + m_key +
-                   QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-        throw TavolinError(dbMessage(q.lastError()));
-    for (std::size_t i = 0; i < n; ++i)
-        q.bindValue(static_cast<int>(i), m_keys[first + i]);
-    if (!q.exec()) throw TavolinError(dbMessage(q.lastError()));
-    std::unordered_map<qint64, Row> found;
-    found.reserve(n);
-    while (q.next()) {
-        Row row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << q.value(c);
-        found.emplace(row.at(m_colIndex).toLongLong(), std::move(row));
-    }
-    if (q.lastError().isValid()) throw TavolinError(dbMessage(q.lastError()));
-    rows.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const qint64 key = m_keys[first + i];
-        auto it = found.find(key);
-        if (it != found.end()) {
-            rows.push_back(std::move(it->second));
-        } else { // gone since the search: only its key is left
-            Row row(columns);
-            row[m_colIndex] = key;
-            rows.push_back(std::move(row));
-        }
-    }
-    return rows;
+    return rowsOf(m_db, m_table, m_key, static_cast<int>(m_fields.size()), m_colIndex, m_keys,
+                  first, n);
 }
 
 void TSuchListe::appendRows(int wanted) {

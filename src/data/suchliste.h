@@ -23,9 +23,25 @@ public:
     explicit TSuchListe(QObject *parent = nullptr);
     ~TSuchListe() override;
 
+    using Row = QVariantList;
+    // The table's columns and the first rows of a hit list.
+    struct TErsteZeilen {
+        QStringList fields;
+        std::vector<Row> rows;
+    };
+    // Reads them on a read-only connection of its own to the file, so it may run beside the
+    // GUI thread (at a million entries the rows' pages are no longer in any cache). Throws
+    // TavolinError.
+    static TErsteZeilen ErsteZeilen(const QString &file, const std::vector<qint64> &keys,
+                                    const TOptionClass &options);
+
     // Shows these hits, in this order: reads the first rows on db and makes the first hit
     // current. Throws TavolinError; the list is closed then.
     void Open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options);
+    // The same with the columns and first rows read before (ErsteZeilen of these keys); db
+    // reads the rows further down.
+    void Open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options,
+              TErsteZeilen first);
     // The grid becomes empty.
     void Close();
     // The hits' keys in their order.
@@ -64,9 +80,11 @@ signals:
     void AfterScroll();
 
 private:
-    using Row = QVariantList;
     // Reads the rows of keys [first, first + n) in their order.
     std::vector<Row> readRows(std::size_t first, std::size_t n) const;
+    // Open's work once the columns and first rows are there.
+    void open(QSqlDatabase db, std::vector<qint64> keys, const TOptionClass &options,
+              const std::function<TErsteZeilen()> &first);
     void appendRows(int wanted);
     QString lineOf(const QString &stored) const;
     QString datumText(const QVariant &stored) const;

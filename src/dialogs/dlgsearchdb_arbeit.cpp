@@ -100,10 +100,14 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
     const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
     try {
         std::vector<qint64> keys;
+        TSuchListe::TErsteZeilen first;
         const TOptionClass &options = m_options;
+        // the first rows too: at a million entries reading them held the window
         if (!Nebenher(tr("Das Tagebuch wird durchsucht …", "rssuchelaeuft"), true,
-                      [&keys, &options, file, b](TSuchSteuerung &s) {
+                      [&keys, &first, &options, file, b](TSuchSteuerung &s) {
                           keys = TSuchArbeit::Treffer(file, options, b, s);
+                          if (s.Abgebrochen()) throw TSuchAbbruch();
+                          first = TSuchListe::ErsteZeilen(file, keys, options);
                       })) {
             // cancelled: the last hits stay
             UpdateStatus(m_connected);
@@ -113,7 +117,7 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
         m_options.aktSrchRecord = 0;
         m_bedingung = b;
         m_kriterien = k;
-        list->Open(m_kdmod->suchConn(), std::move(keys), m_options);
+        list->Open(m_kdmod->suchConn(), std::move(keys), m_options, std::move(first));
         if (list->RecordCount() > 0) {
             m_options.aktSrchRecord = list->RecNo();
             const QString index = list->CurrentIndexText();
