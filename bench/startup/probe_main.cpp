@@ -5,7 +5,6 @@
 #include "tvmain.h"
 
 #include <QApplication>
-#include <QLocalServer>
 #include <QLocale>
 #include <memory>
 

@@ -18,7 +18,6 @@
 #include "xmlpropstorage.h"
 
 class QIODevice;
-class QLocalServer;
 class QMenu;
 
 class TDumpFile;
@@ -34,6 +33,7 @@ struct TDayMark;
 class TDatumClass;
 class TRechtschreibMarker;
 class TRechtschreibung;
+class TSoloServer;
 class TOptionClass;
 
 namespace Ui {
@@ -56,7 +56,7 @@ public:
     }
 
     TDTavolin *dtval = nullptr;
-    QLocalServer *SoloServer = nullptr;
+    TSoloServer *SoloServer = nullptr;
     TXMLPropStorage xmlMainForm{QStringLiteral("Kalender")};
 
     // The memo's spell-check (tests and the bench).
