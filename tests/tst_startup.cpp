@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstring>
@@ -383,6 +384,19 @@ private slots:
         TTavolinApp app;
         app.mainForm()->show();
         QVERIFY(app.mainForm()->SoloServer->isListening());
+    }
+
+    // The main window carries the program's icon once it has been painted (it is set right
+    // after the first paint, not before the first show).
+    void windowIconAfterFirstPaint() {
+        TTavolinApp app;
+        app.mainForm()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.mainForm()));
+        QTRY_VERIFY(!app.mainForm()->windowIcon().isNull());
+        QCOMPARE(app.mainForm()->windowIcon().pixmap(32, 32).toImage(),
+                 ProgramIcon().pixmap(32, 32).toImage());
+        QCOMPARE(app.mainForm()->windowHandle()->icon().pixmap(32, 32).toImage(),
+                 ProgramIcon().pixmap(32, 32).toImage());
     }
 
     // Icons are read from their files when first drawn: each still draws its picture, in every

@@ -283,7 +283,8 @@ void TtvMainForm::FormCreate() {
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());
-    setWindowIcon(ProgramIcon());
+    // the window icon follows the first paint (paintEvent): on X11 it is drawn at four sizes
+    // from its SVG when the window is created, which would hold up the first show
     ui->bbt_DBOpen->setFocus();
 
     // 11. the wake-up channel: event driven on the GUI thread, no polling timer needed
@@ -322,6 +323,13 @@ void TtvMainForm::SoloServerMessage() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void TtvMainForm::paintEvent(QPaintEvent *event) {
+    QMainWindow::paintEvent(event);
+    if (m_iconRequested) return;
+    m_iconRequested = true;
+    QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });
 }
 
 void TtvMainForm::showEvent(QShowEvent *event) {

@@ -210,6 +210,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -300,6 +301,7 @@ private:
     bool m_MemoModified = false;
     bool m_MemoLoading = false;
     bool m_shownOnce = false;
+    bool m_iconRequested = false; // the window icon is set after the first paint
 
     // Save failures: an implicit save of an unchanged text that failed moments ago is not
     // tried (and told) again in the same gesture; a pause save fails quietly once told.
