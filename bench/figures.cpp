@@ -30,6 +30,7 @@
 #include <functional>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -436,7 +437,16 @@ void journalFigures() {
 }
 
 // Start-up to the first shown window, the program beside a bare Qt window, each a process
-// of its own; the child prints its peak memory when its window is first exposed.
+// of its own; the child prints its peak memory when its window is first exposed. Beside the
+// wall time each child's CPU time (user + system), which other load on the machine inflates
+// far less.
+double childrenCpuMs() {
+    rusage r{};
+    ::getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+}
+
 void startupFigures() {
     const QString dir = QCoreApplication::applicationDirPath();
     const int runs = envInt("TAVOLIN_BENCH_STARTS", 15);
@@ -454,14 +464,15 @@ void startupFigures() {
     struct Probe {
         const char *name;
         QString program;
-        std::vector<double> ms, kb;
+        std::vector<double> ms, kb, cpu;
     };
-    Probe probes[] = {{"startup_program", dir + QStringLiteral("/tavolin_startprobe"), {}, {}},
-                      {"startup_bare_qt", dir + QStringLiteral("/tavolin_bare"), {}, {}}};
+    Probe probes[] = {{"startup_program", dir + QStringLiteral("/tavolin_startprobe"), {}, {}, {}},
+                      {"startup_bare_qt", dir + QStringLiteral("/tavolin_bare"), {}, {}, {}}};
     for (int i = 0; i < runs + 1; ++i) {
         for (Probe &p : probes) {
             QProcess proc;
             proc.setProcessEnvironment(env);
+            const double cpu0 = childrenCpuMs();
             const auto t0 = Clock::now();
             proc.start(p.program, {});
             if (!proc.waitForStarted(10000))
@@ -477,14 +488,16 @@ void startupFigures() {
                 throw TavolinError(p.program + QStringLiteral(" did not report its window: ") +
                                    QString::fromLocal8Bit(out + proc.readAllStandardError()));
             if (i == 0) continue; // the first start warms the file cache
+            p.cpu.push_back(childrenCpuMs() - cpu0);
             p.ms.push_back(ms);
             p.kb.push_back(fields[1].toDouble());
         }
     }
     for (Probe &p : probes) {
-        const Stats t = stats(p.ms), m = stats(p.kb);
-        std::printf("STARTUP %s median_ms=%.1f p90_ms=%.1f max_rss_mb=%.1f n=%zu\n", p.name,
-                    t.median, t.p90, m.median / 1024.0, t.n);
+        const Stats t = stats(p.ms), m = stats(p.kb), c = stats(p.cpu);
+        std::printf("STARTUP %s median_ms=%.1f p90_ms=%.1f cpu_median_ms=%.1f max_rss_mb=%.1f "
+                    "n=%zu\n",
+                    p.name, t.median, t.p90, c.median, m.median / 1024.0, t.n);
     }
     std::printf("STARTUP platform=%s\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))));
     std::fflush(stdout);

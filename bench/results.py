@@ -149,19 +149,25 @@ sp = os.path.join(out, 'startup.txt')
 if os.path.exists(sp):
     print('## Start-up to the shown window\n')
     print('Each a process of its own, from its start until its first window is exposed and '
-          'painted; peak memory (VmHWM) at that moment; medians.\n')
-    print('| program | median | p90 | peak memory | runs |')
-    print('|---|---:|---:|---:|---:|')
+          'painted; its CPU time (user + system); peak memory (VmHWM) at that moment; '
+          'medians.\n')
+    print('| program | median | p90 | CPU | peak memory | runs |')
+    print('|---|---:|---:|---:|---:|---:|')
     rows = {}
     plat = ''
     for l in open(sp).read().splitlines():
         if l.startswith('STARTUP') and 'median_ms' in l:
             f = kv(l); rows[l.split()[1]] = f
             print(f"| {l.split()[1]} | {float(f['median_ms']):.0f} ms | {float(f['p90_ms']):.0f} ms | "
+                  f"{float(f.get('cpu_median_ms', 0)):.0f} ms | "
                   f"{float(f['max_rss_mb']):.1f} MB | {f['n']} |")
         elif l.startswith('STARTUP platform'):
             plat = kv(l)['platform']
     if 'startup_program' in rows and 'startup_bare_qt' in rows:
         p, b = rows['startup_program'], rows['startup_bare_qt']
+        cpu = ''
+        if float(b.get('cpu_median_ms', 0)) > 0:
+            cpu = f", {float(p['cpu_median_ms']) / float(b['cpu_median_ms']):.2f} × the CPU time"
         print(f"\nProgram / bare window: {float(p['median_ms']) / float(b['median_ms']):.2f} × the "
-              f"time, {float(p['max_rss_mb']) - float(b['max_rss_mb']):+.1f} MB. Platform: {plat}.")
+              f"time{cpu}, {float(p['max_rss_mb']) - float(b['max_rss_mb']):+.1f} MB. "
+              f"Platform: {plat}.")

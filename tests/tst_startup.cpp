@@ -10,15 +10,19 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QImage>
-#include <QLocalServer>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
+#include <cstring>
 #include <future>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,30 @@ const QString kWakeUp = QStringLiteral("Nur einmal starten möglich!");
 std::future<bool> secondStart() {
     return std::async(std::launch::async,
                       [] { return TSoloGuard().IsAlreadyRunning(kId, kWakeUp); });
+}
+
+// A second start that reports whether it was heard: (another copy runs, it answered).
+std::future<std::pair<bool, bool>> secondStartHeard(const QString &message) {
+    return std::async(std::launch::async, [message] {
+        TSoloGuard guard;
+        const bool running = guard.IsAlreadyRunning(kId, message);
+        return std::make_pair(running, guard.RunningCopyAnswered());
+    });
+}
+
+// A plain Unix-domain socket at path, bound there or connected to it; -1 when that fails.
+int rawSocket(const QString &path, bool bindIt) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (std::size_t(native.size()) >= sizeof addr.sun_path) return -1;
+    std::memcpy(addr.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto *a = reinterpret_cast<const sockaddr *>(&addr);
+    if (fd >= 0 && (bindIt ? ::bind(fd, a, sizeof addr) : ::connect(fd, a, sizeof addr)) == 0)
+        return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
 }
 
 // Dates a file back by an hour.
@@ -110,7 +138,7 @@ private slots:
         std::future<bool> second = secondStart();
         QTest::qWait(300); // the first copy is busy starting meanwhile
         TTavolinApp app;
-        QSignalSpy knocked(app.mainForm()->SoloServer, &QLocalServer::newConnection);
+        QSignalSpy knocked(app.mainForm()->SoloServer, &TSoloServer::newConnection);
         QTRY_VERIFY_WITH_TIMEOUT(
             second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
         QVERIFY(second.get());
@@ -123,14 +151,54 @@ private slots:
         QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
         TTavolinApp app;
         app.mainForm()->show();
-        std::future<std::pair<bool, bool>> second = std::async(std::launch::async, [] {
-            TSoloGuard guard;
-            const bool running = guard.IsAlreadyRunning(kId, kWakeUp);
-            return std::make_pair(running, guard.RunningCopyAnswered());
-        });
+        std::future<std::pair<bool, bool>> second = secondStartHeard(kWakeUp);
         QTRY_VERIFY_WITH_TIMEOUT(
             second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
         QCOMPARE(second.get(), std::make_pair(true, true));
+    }
+
+    // Clients that connect and say nothing, or leave at once, neither block the channel nor
+    // bring the window up; the next start is still heard, also with a long message.
+    void oddClientsDoNotBlockTheChannel_data() {
+        QTest::addColumn<QString>("before"); // what another client does first
+        QTest::addColumn<int>("length");     // of the message the start then sends
+        QTest::newRow("silent client stays") << "silent" << 27;
+        QTest::newRow("client leaves at once") << "leave" << 27;
+        QTest::newRow("several leave") << "leave5" << 27;
+        QTest::newRow("long message") << "" << 300000;
+    }
+    void oddClientsDoNotBlockTheChannel() {
+        QFETCH(QString, before);
+        QFETCH(int, length);
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        TTavolinApp app;
+        app.mainForm()->show();
+        QSignalSpy heard(app.mainForm()->SoloServer, &TSoloServer::messageReceived);
+        QSignalSpy knocked(app.mainForm()->SoloServer, &TSoloServer::newConnection);
+        const int clients = before == QLatin1String("leave5") ? 5 : before.isEmpty() ? 0 : 1;
+        std::vector<int> open;
+        for (int i = 0; i < clients; ++i) {
+            const int fd = rawSocket(TtvMainForm::SoloServerName(), false);
+            QVERIFY(fd >= 0);
+            if (before == QLatin1String("silent"))
+                open.push_back(fd);
+            else
+                ::close(fd);
+        }
+        const auto closeOpen = qScopeGuard([&open] {
+            for (int fd : open) ::close(fd);
+        });
+        QTRY_COMPARE(knocked.count(), clients);
+        QTest::qWait(50);
+        QCOMPARE(heard.count(), 0);
+
+        std::future<std::pair<bool, bool>> second =
+            secondStartHeard(QString(length, QLatin1Char('x')));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
+        QCOMPARE(second.get(), std::make_pair(true, true));
+        QVERIFY(heard.count() >= 1);
     }
 
     // A copy that holds the lock but does not react (stopped or hanging) is no answer: the
@@ -145,7 +213,7 @@ private slots:
         TSoloGuard first;
         QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
         // this thread plays the frozen copy: it turns no event loop while the second knocks
-        QLocalServer frozen;
+        TSoloServer frozen;
         if (listening) QVERIFY(frozen.listen(TtvMainForm::SoloServerName()));
         TSoloGuard second;
         QVERIFY(second.IsAlreadyRunning(kId, kWakeUp));
@@ -236,7 +304,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         // a running copy's lock and channel where the rejected candidate would hold them
-        QLocalServer occupantServer;
+        TSoloServer occupantServer;
+        QSignalSpy knockedAtOccupant(&occupantServer, &TSoloServer::newConnection);
         std::unique_ptr<QLockFile> occupantLock;
         if (expected != first.section(QLatin1Char('/'), -1) && QFileInfo(first).isDir()) {
             occupantLock =
@@ -257,17 +326,77 @@ private slots:
         TSoloGuard guard;
         QVERIFY(!guard.IsAlreadyRunning(kId, kWakeUp));
         QVERIFY(QFileInfo::exists(SoloFolder() + QStringLiteral("/Tavolin.SoloServer.lock")));
-        QVERIFY(!occupantServer.waitForNewConnection(0));
+        QCoreApplication::processEvents(); // a knock there would be taken now
+        QCOMPARE(knockedAtOccupant.count(), 0);
     }
 
-    // Something left at the channel's address (a crashed copy's socket) is taken over.
-    void leftoverAddressTakenOver() {
-        QFile leftover(TtvMainForm::SoloServerName());
-        QVERIFY(leftover.open(QIODevice::WriteOnly));
-        leftover.close();
+    // Something left at the channel's address by a copy that is gone (its socket, any file) is
+    // taken over; a channel somebody still listens on is left alone and keeps being heard.
+    void leftoverAddress_data() {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("plain file") << "file" << true;
+        QTest::newRow("socket of a crashed copy") << "socket" << true;
+        QTest::newRow("live channel") << "live" << false;
+    }
+    void leftoverAddress() {
+        QFETCH(QString, leftover);
+        QFETCH(bool, takenOver);
+        const QString name = TtvMainForm::SoloServerName();
+        TSoloServer live;
+        if (leftover == QLatin1String("file")) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (leftover == QLatin1String("socket")) {
+            const int fd = rawSocket(name, true);
+            QVERIFY(fd >= 0);
+            ::close(fd); // its file stays, as after a crash
+            QVERIFY(QFileInfo(name).exists());
+        } else {
+            QVERIFY(live.listen(name));
+        }
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        TTavolinApp app;
+        app.mainForm()->show();
+        QCOMPARE(app.mainForm()->SoloServer->isListening(), takenOver);
+        TSoloServer *hearing = takenOver ? app.mainForm()->SoloServer : &live;
+        QSignalSpy heard(hearing, &TSoloServer::messageReceived);
+        std::future<std::pair<bool, bool>> second = secondStartHeard(kWakeUp);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
+        QCOMPARE(second.get(), std::make_pair(true, true));
+        QCOMPARE(heard.count(), 1);
+    }
+
+    // Closing the window ends the channel and removes its address; the next start listens.
+    void channelEndsWithTheWindow() {
+        const QString name = TtvMainForm::SoloServerName();
+        {
+            TTavolinApp app;
+            app.mainForm()->show();
+            QVERIFY(QFileInfo::exists(name));
+            app.mainForm()->close();
+            QVERIFY(!app.mainForm()->SoloServer->isListening());
+            QVERIFY(!QFileInfo::exists(name));
+            QCOMPARE(rawSocket(name, false), -1);
+        }
         TTavolinApp app;
         app.mainForm()->show();
         QVERIFY(app.mainForm()->SoloServer->isListening());
+    }
+
+    // The main window carries the program's icon once it has been painted (it is set right
+    // after the first paint, not before the first show).
+    void windowIconAfterFirstPaint() {
+        TTavolinApp app;
+        app.mainForm()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.mainForm()));
+        QTRY_VERIFY(!app.mainForm()->windowIcon().isNull());
+        QCOMPARE(app.mainForm()->windowIcon().pixmap(32, 32).toImage(),
+                 ProgramIcon().pixmap(32, 32).toImage());
+        QCOMPARE(app.mainForm()->windowHandle()->icon().pixmap(32, 32).toImage(),
+                 ProgramIcon().pixmap(32, 32).toImage());
     }
 
     // Icons are read from their files when first drawn: each still draws its picture, in every

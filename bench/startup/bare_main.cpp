@@ -5,11 +5,15 @@
 #include <QMainWindow>
 
 int main(int argc, char *argv[]) {
+    StartupStep("loaded");
     QApplication app(argc, argv);
+    StartupStep("application");
     TFirstShow first;
     app.installEventFilter(&first);
     QMainWindow window;
     window.setGeometry(50, 50, 1221, 744);
+    StartupStep("windows");
     window.show();
+    StartupStep("show");
     return QApplication::exec();
 }

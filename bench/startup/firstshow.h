@@ -7,7 +7,19 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+
+// With TAVOLIN_STARTUP_STEPS set, prints the process's CPU time so far to stderr, named
+// (where the start's time goes, step by step, the same way in the program and the bare window).
+inline void StartupStep(const char *what) {
+    static const bool on = std::getenv("TAVOLIN_STARTUP_STEPS") != nullptr;
+    if (!on) return;
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    std::fprintf(stderr, "STEP %-12s cpu_ms=%.1f\n", what,
+                 double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6);
+}
 
 // Reports the first painted window of the process: once the first expose of a window has
 // been handled (a widget window paints while handling it), prints "shown <peak RSS in kB>"
@@ -24,6 +36,7 @@ protected:
         if (!m_seen && event->type() == QEvent::Expose && qobject_cast<QWindow *>(watched)) {
             m_seen = true;
             QTimer::singleShot(0, [this] {
+                StartupStep("painted");
                 std::printf("shown %lld\n", peakKb());
                 std::fflush(stdout);
                 if (m_cleanup) m_cleanup(); // the parent waits for the end before the next start

@@ -11,20 +11,10 @@
 #include "tvmain.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QLibraryInfo>
-#include <QLocalSocket>
 #include <QLocale>
-#include <QLockFile>
 #include <QTabWidget>
-#include <QThread>
 #include <QTranslator>
-
-#include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 
 TTavolinApp::TTavolinApp()
     : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
@@ -107,80 +97,6 @@ TdlgKontakte *TTavolinApp::dlgKontakte() const {
         m_dlgKontakte->setDataModule(m_kdmod.get());
     }
     return m_dlgKontakte.get();
-}
-
-namespace {
-// A folder of this user that nobody else can enter. Without followLink a symlink never counts,
-// so one planted in the temporary folder is skipped.
-bool isPrivateFolder(const QString &path, bool followLink) {
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    const int rc = followLink ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
-    return rc == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
-}
-
-// How long a second start keeps knocking while the first copy is still starting up.
-constexpr int kHandOverMs = 10000;
-constexpr int kRetryMs = 100;
-} // namespace
-
-QString SoloFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime, true)) return runtime;
-    // The temporary folder is shared: take the first candidate that is our own private folder,
-    // in a fixed order, so every copy of this user arrives at the same one.
-    const QString base = QDir::tempPath() + QStringLiteral("/Tavolin-%1").arg(::getuid());
-    for (int i = 0; i < 100; ++i) {
-        const QString candidate = i == 0 ? base : base + QLatin1Char('.') + QString::number(i);
-        ::mkdir(QFile::encodeName(candidate).constData(), 0700); // fails when it exists: fine
-        if (isPrivateFolder(candidate, false)) return candidate;
-    }
-    return QString();
-}
-
-TSoloGuard::TSoloGuard() = default;
-TSoloGuard::~TSoloGuard() = default;
-
-bool TSoloGuard::IsAlreadyRunning(const QString &serverId, const QString &message) {
-    if (m_lock) return false;
-    const QString folder = SoloFolder();
-    if (folder.isEmpty()) return false; // nowhere safe to guard: run unguarded
-    const QString server = folder + QStringLiteral("/Tavolin.") + serverId;
-    auto lock = std::make_unique<QLockFile>(server + QStringLiteral(".lock"));
-    // A lock of a copy that is gone counts as stale (QLockFile checks the process); one left
-    // unreadable by a crash, after a short while. A live holder keeps its lock either way:
-    // QLockFile removes a stale lock only when it can flock() the file.
-    lock->setStaleLockTime(2000);
-    QDeadlineTimer deadline(kHandOverMs);
-    for (;;) {
-        if (lock->tryLock(0)) {
-            m_lock = std::move(lock);
-            return false;
-        }
-        if (lock->error() != QLockFile::LockFailedError) return false; // cannot lock: run
-        QLocalSocket client;
-        client.connectToServer(server);
-        if (client.waitForConnected(500)) {
-            client.write(message.toUtf8());
-            client.waitForBytesWritten(1000);
-            // a stopped copy's socket still takes the message: only its answer shows it lives
-            QByteArray answer;
-            QDeadlineTimer answerDeadline(AnswerMs);
-            while (!answer.contains(Answer()) && !answerDeadline.hasExpired() &&
-                   client.state() == QLocalSocket::ConnectedState) {
-                if (client.waitForReadyRead(
-                        int(std::max<qint64>(1, answerDeadline.remainingTime()))))
-                    answer += client.readAll();
-            }
-            m_answered = answer.contains(Answer());
-            client.disconnectFromServer();
-            if (client.state() != QLocalSocket::UnconnectedState) client.waitForDisconnected(1000);
-            return true;
-        }
-        // the holder lives but does not answer (yet): never open a second window
-        if (deadline.hasExpired()) return true;
-        QThread::msleep(kRetryMs);
-    }
 }
 
 void InstallTranslator(const QStringList &arguments) {

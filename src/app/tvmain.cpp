@@ -14,7 +14,7 @@
 #include "sqlite.h"
 
 #include "rechtschreibmarker.h"
-#include "tavolinapp.h"
+#include "solo.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,8 +25,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -292,25 +290,14 @@ void TtvMainForm::FormCreate() {
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());
-    setWindowIcon(ProgramIcon());
+    // the window icon follows the first paint (paintEvent): on X11 it is drawn at four sizes
+    // from its SVG when the window is created, which would hold up the first show
     ui->bbt_DBOpen->setFocus();
 
     // 11. the wake-up channel: event driven on the GUI thread, no polling timer needed
-    SoloServer = new QLocalServer(this);
+    SoloServer = new TSoloServer(this);
     SoloServer->setObjectName(QStringLiteral("SoloServer"));
-    SoloServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(SoloServer, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *s = SoloServer->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                s->readAll();
-                // the second start waits for this to know the copy is alive
-                s->write(TSoloGuard::Answer());
-                s->flush();
-                SoloServerMessage();
-            });
-        }
-    });
+    connect(SoloServer, &TSoloServer::messageReceived, this, &TtvMainForm::SoloServerMessage);
     // listening before the first show: a second start never finds the channel missing
     StartSoloServer();
     ShowStatus(false);
@@ -336,20 +323,20 @@ QString TtvMainForm::SoloServerName(const QString &serverId) {
 void TtvMainForm::StartSoloServer() {
     const QString name = SoloServerName();
     if (SoloServer->isListening() || name.isEmpty()) return;
-    if (!SoloServer->listen(name)) {
-        // a socket left by a crashed copy: remove it only when nobody answers on it
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(200)) return;
-        QLocalServer::removeServer(name);
-        SoloServer->listen(name);
-    }
+    SoloServer->listen(name);
 }
 
 void TtvMainForm::SoloServerMessage() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void TtvMainForm::paintEvent(QPaintEvent *event) {
+    QMainWindow::paintEvent(event);
+    if (m_iconRequested) return;
+    m_iconRequested = true;
+    QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });
 }
 
 void TtvMainForm::showEvent(QShowEvent *event) {

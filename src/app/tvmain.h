@@ -18,7 +18,6 @@
 #include "xmlpropstorage.h"
 
 class QIODevice;
-class QLocalServer;
 class QMenu;
 
 class TDumpFile;
@@ -34,6 +33,7 @@ struct TDayMark;
 class TDatumClass;
 class TRechtschreibMarker;
 class TRechtschreibung;
+class TSoloServer;
 class TOptionClass;
 
 namespace Ui {
@@ -56,7 +56,7 @@ public:
     }
 
     TDTavolin *dtval = nullptr;
-    QLocalServer *SoloServer = nullptr;
+    TSoloServer *SoloServer = nullptr;
     TXMLPropStorage xmlMainForm{QStringLiteral("Kalender")};
 
     // The memo's spell-check (tests and the bench).
@@ -210,6 +210,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -306,6 +307,7 @@ private:
     bool m_MemoModified = false;
     bool m_MemoLoading = false;
     bool m_shownOnce = false;
+    bool m_iconRequested = false; // the window icon is set after the first paint
 
     // Save failures: an implicit save of an unchanged text that failed moments ago is not
     // tried (and told) again in the same gesture; a pause save fails quietly once told.
