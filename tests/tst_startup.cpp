@@ -8,6 +8,7 @@
 #include "xmlpropstorage.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -436,6 +437,44 @@ private slots:
             copy.paint(&p, canvas.rect());
         }
         QVERIFY(opaque(canvas) > side);
+    }
+    // The sides drawn at build time give the pixels the SVG file gives, in every mode and
+    // also drawn straight onto a surface at 1x and 2x; a changed file without a new build, a
+    // wrong order or a wrong pixel format shows here.
+    void bakedIconsMatchTheirFiles_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("file");
+        const QStringList files = QDir(QStringLiteral(":/icons"))
+                                      .entryList({QStringLiteral("cmd_*.svg")}, QDir::Files,
+                                                 QDir::Name);
+        QCOMPARE(files.size(), CommandIconCount);
+        for (int i = 0; i < CommandIconCount; ++i)
+            QTest::addRow("%s", qPrintable(files[i])) << i << QStringLiteral(":/icons/") + files[i];
+    }
+    void bakedIconsMatchTheirFiles() {
+        QFETCH(int, index);
+        QFETCH(QString, file);
+        const QIcon icon = CommandIcon(index);
+        const QIcon svg(file);
+        for (const int side : {16, 32, 20})
+            for (const QIcon::Mode mode :
+                 {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                QCOMPARE(icon.actualSize(QSize(side, side), mode), QSize(side, side));
+                QCOMPARE(icon.pixmap(QSize(side, side), mode).toImage(),
+                         svg.pixmap(QSize(side, side), mode).toImage());
+            }
+        for (const qreal dpr : {1.0, 2.0}) {
+            const auto painted = [dpr](const QIcon &which) {
+                QImage canvas(QSize(16, 16) * dpr, QImage::Format_ARGB32_Premultiplied);
+                canvas.setDevicePixelRatio(dpr);
+                canvas.fill(Qt::transparent);
+                QPainter p(&canvas);
+                which.paint(&p, QRect(0, 0, 16, 16), Qt::AlignCenter, QIcon::Disabled);
+                p.end();
+                return canvas;
+            };
+            QCOMPARE(painted(icon), painted(svg));
+        }
     }
     void iconOutsideTheList_data() {
         QTest::addColumn<int>("index");

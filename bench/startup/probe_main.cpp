@@ -1,7 +1,9 @@
 // The program's own start (the steps of src/app/main.cpp), ended once its window is shown.
 #include "firstshow.h"
 
+#include "fontvorlauf.h"
 #include "tavolinapp.h"
+#include "tavolinstil.h"
 #include "tvmain.h"
 
 #include <QApplication>
@@ -16,13 +18,15 @@ int main(int argc, char *argv[]) {
     app.installEventFilter(&first);
     auto solo = std::make_unique<TSoloGuard>();
     if (solo->IsAlreadyRunning(QStringLiteral("SoloServer"),
-                              QStringLiteral("Nur einmal starten möglich!")))
+                               QStringLiteral("Nur einmal starten möglich!")))
         return 1;
     StartupStep("guard");
+    const TFontVorlauf fonts;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InstallTranslator(QApplication::arguments());
+    InstallTavolinStil();
     StartupStep("translator");
     TTavolinApp tavolin;
     StartupStep("windows");

@@ -1,6 +1,8 @@
+#include "fontvorlauf.h"
 #include "meldung.h"
 #include "optionclass.h"
 #include "tavolinapp.h"
+#include "tavolinstil.h"
 #include "tvmain.h"
 
 #include <QApplication>
@@ -19,11 +21,13 @@ int main(int argc, char *argv[]) {
             "TSoloGuard", "Tavolin läuft bereits, antwortet aber nicht.", "rslaeuft_haengt"));
         return 1;
     }
+    const TFontVorlauf fonts;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     // a German program: without a locale of its own the day and month names are German too
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InstallTranslator(QApplication::arguments());
+    InstallTavolinStil();
     TTavolinApp tavolin;
     tavolin.mainForm()->show();
     return QApplication::exec();
