@@ -464,17 +464,22 @@ void startupFigures() {
     struct Probe {
         const char *name;
         QString program;
+        QStringList args;
         std::vector<double> ms, kb, cpu;
     };
-    Probe probes[] = {{"startup_program", dir + QStringLiteral("/tavolin_startprobe"), {}, {}, {}},
-                      {"startup_bare_qt", dir + QStringLiteral("/tavolin_bare"), {}, {}, {}}};
+    const QString bare = dir + QStringLiteral("/tavolin_bare");
+    Probe probes[] = {
+        {"startup_program", dir + QStringLiteral("/tavolin_startprobe"), {}, {}, {}, {}},
+        {"startup_bare_qt", bare, {}, {}, {}, {}},
+        // the bare window with a menu bar and a line of text: the floor of any window with text
+        {"startup_text_floor", bare, {QStringLiteral("--text")}, {}, {}, {}}};
     for (int i = 0; i < runs + 1; ++i) {
         for (Probe &p : probes) {
             QProcess proc;
             proc.setProcessEnvironment(env);
             const double cpu0 = childrenCpuMs();
             const auto t0 = Clock::now();
-            proc.start(p.program, {});
+            proc.start(p.program, p.args);
             if (!proc.waitForStarted(10000))
                 throw TavolinError(QStringLiteral("cannot start ") + p.program);
             QByteArray out;

@@ -171,3 +171,9 @@ if os.path.exists(sp):
         print(f"\nProgram / bare window: {float(p['median_ms']) / float(b['median_ms']):.2f} × the "
               f"time{cpu}, {float(p['max_rss_mb']) - float(b['max_rss_mb']):+.1f} MB. "
               f"Platform: {plat}.")
+        if 'startup_text_floor' in rows:
+            t = rows['startup_text_floor']
+            print(f"\nText floor (the bare window with a menu bar and one line of text) / bare "
+                  f"window: {float(t['median_ms']) / float(b['median_ms']):.2f} × the time, "
+                  f"{float(t['max_rss_mb']) - float(b['max_rss_mb']):+.1f} MB; program / text "
+                  f"floor: {float(p['median_ms']) / float(t['median_ms']):.2f} × the time.")
