@@ -1,7 +1,6 @@
 // The program's own start (the steps of src/app/main.cpp), ended once its window is shown.
 #include "firstshow.h"
 
-#include "fontvorlauf.h"
 #include "tavolinapp.h"
 #include "tavolinstil.h"
 #include "tvmain.h"
@@ -21,7 +20,6 @@ int main(int argc, char *argv[]) {
                                QStringLiteral("Nur einmal starten möglich!")))
         return 1;
     StartupStep("guard");
-    const TFontVorlauf fonts;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

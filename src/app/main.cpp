@@ -1,4 +1,3 @@
-#include "fontvorlauf.h"
 #include "meldung.h"
 #include "optionclass.h"
 #include "tavolinapp.h"
@@ -21,7 +20,6 @@ int main(int argc, char *argv[]) {
             "TSoloGuard", "Tavolin läuft bereits, antwortet aber nicht.", "rslaeuft_haengt"));
         return 1;
     }
-    const TFontVorlauf fonts;
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     // a German program: without a locale of its own the day and month names are German too
     if (QLocale::system().language() == QLocale::C)
