@@ -1,10 +1,10 @@
 #include "commandicons.h"
 
 #include "commandicons_baked.h"
+#include "latericon.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QIconEngine>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QString>
@@ -39,14 +39,13 @@ const unsigned int *bakedPixels(int index, int side) {
     return nullptr;
 }
 
-// An icon read from its file when it is first drawn or measured. Qt's SVG engine parses a
-// file as soon as it is handed one; most command icons sit in menus and dialogs that a start
-// never shows. The sides drawn at build time come from the build's pixels, with the style's
-// look for the other modes, as the SVG engine makes them.
-class TLazyIconEngine : public QIconEngine {
+// An icon read from its file when it is first drawn or measured (most command icons sit in
+// menus and dialogs that a start never shows). The sides drawn at build time come from the
+// build's pixels, with the style's look for the other modes, as the SVG engine makes them.
+class TLazyIconEngine : public TLaterIconEngine {
 public:
-    explicit TLazyIconEngine(QString path, int index = -1)
-        : m_path(std::move(path)), m_index(index) {}
+    TLazyIconEngine(const QString &path, int index)
+        : TLaterIconEngine([path] { return QIcon(path); }), m_path(path), m_index(index) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -56,39 +55,31 @@ public:
         if (!pm.isNull())
             painter->drawPixmap(rect, pm);
         else
-            real().paint(painter, rect, Qt::AlignCenter, mode, state);
+            TLaterIconEngine::paint(painter, rect, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
         if (size.width() == size.height() && bakedPixels(m_index, size.width())) return size;
-        return real().actualSize(size, mode, state);
+        return TLaterIconEngine::actualSize(size, mode, state);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
         const QPixmap pm = baked(size, mode);
-        return pm.isNull() ? real().pixmap(size, mode, state) : pm;
+        return pm.isNull() ? TLaterIconEngine::pixmap(size, mode, state) : pm;
     }
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
         QPixmap pm = baked((QSizeF(size) * scale).toSize(), mode);
-        if (pm.isNull()) return real().pixmap(size, scale, mode, state);
+        if (pm.isNull()) return TLaterIconEngine::scaledPixmap(size, mode, state, scale);
         pm.setDevicePixelRatio(scale);
         return pm;
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return real().availableSizes(mode, state);
-    }
-    bool isNull() override { return m_loaded ? m_real.isNull() : !QFile::exists(m_path); }
+    // a missing file is told without reading it
+    bool isNull() override { return made() ? TLaterIconEngine::isNull() : !QFile::exists(m_path); }
     QString key() const override { return QStringLiteral("TLazyIconEngine"); }
-    QIconEngine *clone() const override {
-        auto *copy = new TLazyIconEngine(m_path, m_index);
-        copy->m_real = m_real;
-        copy->m_loaded = m_loaded;
-        copy->m_baked = m_baked;
-        return copy;
-    }
-
-    bool loaded() const { return m_loaded; }
+    QIconEngine *clone() const override { return new TLazyIconEngine(*this); }
 
 private:
+    TLazyIconEngine(const TLazyIconEngine &) = default;
+
     struct Baked {
         int side;
         QIcon::Mode mode;
@@ -116,18 +107,8 @@ private:
         return pm;
     }
 
-    const QIcon &real() {
-        if (!m_loaded) {
-            m_real = QIcon(m_path);
-            m_loaded = true;
-        }
-        return m_real;
-    }
-
     QString m_path;
     int m_index;
-    QIcon m_real;
-    bool m_loaded = false;
     std::vector<Baked> m_baked;
 };
 
@@ -140,5 +121,5 @@ QIcon CommandIcon(int index) {
 }
 
 QIcon ProgramIcon() {
-    return QIcon(new TLazyIconEngine(QStringLiteral(":/images/tavolin.svg")));
+    return QIcon(new TLazyIconEngine(QStringLiteral(":/images/tavolin.svg"), -1));
 }

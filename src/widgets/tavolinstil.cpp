@@ -1,14 +1,14 @@
 #include "tavolinstil.h"
 
+#include "latericon.h"
+
 #include <QApplication>
 #include <QGroupBox>
-#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <qdrawutil.h>
-#include <utility>
 
 namespace {
 
@@ -17,58 +17,6 @@ const char *const kFusionGroupBoxFrame =
     ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 // Fusion's gap between the title line and the frame
 constexpr int kFusionGroupBoxTopMargin = 3;
-
-// A standard icon asked of the base style when it is first drawn or measured: the menu bar asks
-// for its overflow button's icon when it is created, and the button is shown only when the
-// menus do not fit.
-class TLaterStandardIcon : public QIconEngine {
-public:
-    explicit TLaterStandardIcon(QStyle::StandardPixmap which) : m_which(which) {}
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        real().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-        return real().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-        return real().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        return real().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return real().availableSizes(mode, state);
-    }
-    // the overflow arrows are pictures Qt always carries
-    bool isNull() override { return m_made && m_icon.isNull(); }
-    QString key() const override { return QStringLiteral("TLaterStandardIcon"); }
-    QIconEngine *clone() const override {
-        auto *copy = new TLaterStandardIcon(m_which);
-        copy->m_icon = m_icon;
-        copy->m_made = m_made;
-        return copy;
-    }
-
-private:
-    const QIcon &real() {
-        if (!m_made) {
-            // asked of the style in use then; with an option, as the program's style hands
-            // such a question to the style below it
-            QStyleOption option;
-            option.direction = QGuiApplication::layoutDirection();
-            m_icon = QApplication::style()->standardIcon(m_which, &option, nullptr);
-            m_made = true;
-        }
-        return m_icon;
-    }
-
-    QStyle::StandardPixmap m_which;
-    QIcon m_icon;
-    bool m_made = false;
-};
 
 } // namespace
 
@@ -105,9 +53,16 @@ void TTavolinStil::drawPrimitive(PrimitiveElement element, const QStyleOption *o
 
 QIcon TTavolinStil::standardIcon(StandardPixmap icon, const QStyleOption *option,
                                  const QWidget *widget) const {
+    // the menu bar asks for its overflow button's icon when it is made; the button shows only
+    // when the menus do not fit. Later it is asked of the style in use then, with an option, as
+    // this style hands such a question to the style below it.
     if (!option &&
         (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton))
-        return QIcon(new TLaterStandardIcon(icon));
+        return QIcon(new TLaterIconEngine([icon] {
+            QStyleOption later;
+            later.direction = QGuiApplication::layoutDirection();
+            return QApplication::style()->standardIcon(icon, &later, nullptr);
+        }));
     return QProxyStyle::standardIcon(icon, option, widget);
 }
 
