@@ -27,6 +27,7 @@ private slots:
     void damagedCalendars_data();
     void damagedCalendars();
     void damageFoundLate();
+    void damagedBetweenOpens();
     void unwritableFolderRefused();
     void backgroundCheck();
     void writesDuringCheck_data();
@@ -137,6 +138,46 @@ void TestReliabilityDamage::damageFoundLate() {
              qPrintable(env.boxTexts().first()));
     QVERIFY(!env.opt().isDBOpen());
     QVERIFY(!env.memo()->isEnabled());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A file checked at its first opening is checked again once it changed on disk: damage that
+// a sync tool or a crash brought in between two opens is found before anything is written.
+void TestReliabilityDamage::damagedBetweenOpens() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.newCalendar(file));
+    env.closeCalendar();
+    QStringList fill;
+    const QString text(3000, QLatin1Char('t'));
+    for (int i = 1; i <= 300; ++i)
+        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
+    QVERIFY(sqlExec(file, fill));
+    env.answers->answerFile(file);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(env.boxTexts().isEmpty());
+    env.closeCalendar();
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    for (qint64 p = 3; p * 4096 < f.size(); p += 7) {
+        f.seek(p * 4096 + 8);
+        f.write(QByteArray(64, '\xA5'));
+    }
+    f.close();
+    const QByteArray before = fileBytes(file);
+    env.answers->answerFile(file);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(!env.opt().isDBOpen());
+    QCOMPARE(env.boxTexts().size(), 1);
+    QVERIFY2(env.boxTexts().first().contains(QStringLiteral("beschädigt")),
+             qPrintable(env.boxTexts().first()));
+    QVERIFY(fileBytes(file) == before);
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -1,3 +1,4 @@
+#include "dateizugriff.h"
 #include "meldung.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
@@ -13,11 +14,15 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +88,84 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", m_tmp.path().toUtf8());
     }
     void cleanup() { QDir(m_config).removeRecursively(); }
+
+    // Only a regular file is opened; anything else is refused at once, never waited on.
+    void openRegularRefusesOthers_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("regular file") << "file" << true;
+        QTest::newRow("symlink to a file") << "link" << true;
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("directory") << "dir" << false;
+        QTest::newRow("device") << "device" << false;
+        QTest::newRow("socket") << "socket" << false;
+    }
+    void openRegularRefusesOthers() {
+        QFETCH(QString, kind);
+        QFETCH(bool, opens);
+        QString path = m_tmp.path() + QStringLiteral("/ding");
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        int sock = -1;
+        if (kind == QLatin1String("file") || kind == QLatin1String("link")) {
+            QFile f(path + QStringLiteral(".txt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Inhalt\n");
+            f.close();
+            if (kind == QLatin1String("link"))
+                QVERIFY(QFile::link(path + QStringLiteral(".txt"), path));
+            else
+                QVERIFY(QFile::rename(path + QStringLiteral(".txt"), path));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("dir")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/null");
+        } else {
+            sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(sock >= 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const QByteArray native = QFile::encodeName(path);
+            QVERIFY(size_t(native.size()) < sizeof(addr.sun_path));
+            std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+            QVERIFY(::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0);
+        }
+        QCOMPARE(TDateiZugriff::IsRegular(path), opens);
+        QCOMPARE(TDateiZugriff::IsOther(path), !opens);
+        // a blocking open of the FIFO would wait for a writer for good: the watch lets it go
+        FifoReaderWatch watch({path});
+        QFile f(path);
+        QString why;
+        auto opened = std::async(std::launch::async, [&] {
+            return TDateiZugriff::OpenRegular(f, QIODevice::ReadOnly, &why);
+        });
+        QVERIFY2(opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready,
+                 "OpenRegular hangs");
+        QCOMPARE(opened.get(), opens);
+        if (opens) {
+            QCOMPARE(f.readAll(), QByteArray("Inhalt\n"));
+        } else {
+            QVERIFY(!f.isOpen());
+            QVERIFY2(why.contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(why));
+        }
+        if (sock >= 0) ::close(sock);
+    }
+
+    // A write that fails for lack of room says so in German, whatever the system's language.
+    void writeErrorInGerman() {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        QVERIFY(full.write("x", 1) != 1);
+        QCOMPARE(TDateiZugriff::ErrorText(full), QStringLiteral("Der Datenträger ist voll."));
+        QCOMPARE(TDateiZugriff::ErrorText(full, ENOSPC), QStringLiteral("Der Datenträger ist voll."));
+        QFile missing(m_tmp.path() + QStringLiteral("/fehlt/nicht/da"));
+        QString why;
+        QVERIFY(!TDateiZugriff::OpenRegular(missing, QIODevice::ReadOnly, &why));
+        QCOMPARE(why, QStringLiteral("Die Datei oder ihr Ordner existiert nicht."));
+    }
 
     void splitEscapedLines_data() {
         QTest::addColumn<QString>("stored");

@@ -9,6 +9,7 @@
 
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "kalstand.h"
 #include "tagebuchstore.h"
 #include <algorithm>
 #include <functional>
@@ -320,7 +321,8 @@ private:
     bool m_revertingDate = false;
     QTimer *m_autoSave = nullptr;
     TKalenderPruefung *m_pruefung = nullptr;
-    QString m_checkedFile;      // the file the whole-file check passed in this session
+    TKalenderCheck::Geprueft m_checkedFile; // the file and state the whole-file check passed
+    TKalenderCheck::Stand m_checkOwedStand;  // the state the owed check started on
     TDateiKennung m_kalKennung; // the file the open calendar is, as opened
     qint64 m_wholeCheckLimit = DefaultWholeCheckLimit;
     QString m_checkOwed; // the large file whose whole-file check has not reported yet

@@ -113,17 +113,20 @@ void TtvMainForm::CheckCalendar() {
     const QString fileName = m_store.FileName();
     m_store.CheckSchema();
     const bool indexesMissing = m_store.LookupIndexesMissing();
-    const bool checkNow = m_checkedFile != fileName &&
-                          (indexesMissing || QFileInfo(fileName).size() <= m_wholeCheckLimit);
+    // checked again whenever the file may have changed since (a sync tool, a crash)
+    const bool checked = m_checkedFile.Gilt(fileName);
+    const bool checkNow =
+        !checked && (indexesMissing || QFileInfo(fileName).size() <= m_wholeCheckLimit);
     // an older calendar on its first open: seconds of checking and indexing on a large diary
     std::unique_ptr<TBusyWindow> busy;
     if (indexesMissing) busy = std::make_unique<TBusyWindow>(this, m_options.ProgShrtName());
     if (checkNow) {
         if (busy) busy->setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
+        const TKalenderCheck::Stand stand = TKalenderCheck::StandOf(fileName);
         const TKalenderCheck::Result result =
             TKalenderCheck::Run(fileName, busy ? busy->tick() : std::function<void()>());
         if (!result.damage.isEmpty()) throw TavolinError(DamagedText(result.damage));
-        if (result.finished) m_checkedFile = fileName;
+        if (result.finished) m_checkedFile.Setzen(fileName, stand);
         if (result.badDates.count > 0) {
             const TKalenderCheck::BadDates bad = result.badDates;
             // told once the calendar shows, not in the middle of opening it
@@ -139,8 +142,9 @@ void TtvMainForm::CheckCalendar() {
         m_store.CreateLookupIndexes();
     }
     busy.reset();
-    if (m_checkedFile != fileName && !checkNow) {
+    if (!checked && !checkNow) {
         m_checkOwed = fileName;
+        m_checkOwedStand = TKalenderCheck::StandOf(fileName);
         m_pruefung->Start(fileName);
     }
 }
@@ -166,6 +170,7 @@ void TtvMainForm::RestartCheck() {
     if (!m_options.isDBOpen() || m_checkOwed.isEmpty() || m_checkOwed != open ||
         m_pruefung->isRunning())
         return;
+    m_checkOwedStand = TKalenderCheck::StandOf(m_checkOwed);
     m_pruefung->Start(m_checkOwed);
 }
 
@@ -179,6 +184,7 @@ void TtvMainForm::FinishCheck() {
     }
     m_pruefung->Cancel();
     TKalenderCheck::Result result;
+    const TKalenderCheck::Stand stand = TKalenderCheck::StandOf(fileName);
     {
         TBusyWindow busy(this, m_options.ProgShrtName());
         busy.setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
@@ -192,7 +198,7 @@ void TtvMainForm::FinishCheck() {
                 .arg(result.damage));
         return;
     }
-    if (result.finished) m_checkedFile = fileName;
+    if (result.finished) m_checkedFile.Setzen(fileName, stand);
     if (result.badDates.count > 0)
         ReportBadDates(result.badDates.count, result.badDates.firstIndex);
 }
@@ -214,7 +220,8 @@ void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck:
             CloseForDamage(result.damage);
             return;
         }
-        if (result.finished) m_checkedFile = fileName;
+        // the owed check started on this state; writes since then were the program's own
+        if (result.finished) m_checkedFile.Setzen(fileName, m_checkOwedStand);
         if (result.badDates.count > 0)
             ReportBadDates(result.badDates.count, result.badDates.firstIndex);
     });
@@ -252,7 +259,15 @@ void TtvMainForm::CloseCalendar() {
     if (m_pruefung) m_pruefung->Cancel();
     m_rows.clear();
     m_current = 0;
+    const QString closed = m_store.FileName();
     m_store.Close();
+    if (m_kalKennung.valid) {
+        TKalenderCheck::Stand offen;
+        offen.device = m_kalKennung.device;
+        offen.inode = m_kalKennung.inode;
+        offen.valid = true;
+        m_checkedFile.NachEigenenAenderungen(closed, offen);
+    }
     m_kalKennung = TDateiKennung();
     m_options.setisDBOpen(false);
     m_options.setTagLoaded(false);

@@ -1,5 +1,6 @@
 #include "kalcheck.h"
 
+#include "dateizugriff.h"
 #include "sqlite.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 namespace TKalenderCheck {
@@ -75,10 +77,24 @@ void SetProgress(sqlite3 *db, const std::function<void()> *tick) {
         sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
+Stand StandOf(const QString &fileName) {
+    Stand s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return s;
+    s.device = static_cast<quint64>(st.st_dev);
+    s.inode = static_cast<quint64>(st.st_ino);
+    s.size = static_cast<qint64>(st.st_size);
+    s.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.valid = true;
+    return s;
+}
+
 Result Interruptible::Run(const QString &fileName, const std::function<void()> &tick) {
     Result result;
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(fileName);
+    // a read-only open of a FIFO waits for a writer that never comes
+    if (TDateiZugriff::IsOther(fileName)) return result;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(db);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "kalstand.h"
+
 struct sqlite3;
 
 // Checks of a calendar file that need no window: is it whole, does it have what the

@@ -1,5 +1,6 @@
 #include "kaldatmod.h"
 
+#include "dateizugriff.h"
 #include "optionclass.h"
 #include "sqlite.h"
 #include "suchliste.h"
@@ -59,6 +60,9 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {
     db.setDatabaseName(fileName);
     // Opening must never create an empty file where the user meant an existing calendar.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
+    // a FIFO or a device at the path would block SQLite's first read for good
+    if (TDateiZugriff::IsOther(fileName))
+        throw TavolinError(TDateiZugriff::NotRegularText(fileName));
     if (!mayCreate) {
         if (!QFileInfo(fileName).isFile())
             throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName));

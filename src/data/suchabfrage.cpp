@@ -1,5 +1,6 @@
 #include "suchabfrage.h"
 
+#include "dateizugriff.h"
 #include "optionclass.h"
 #include "sqlite.h"
 #include "tavolinerror.h"
@@ -27,6 +28,7 @@ class TEigeneVerbindung {
 public:
     TEigeneVerbindung(const QString &file, bool write, TSuchSteuerung &steuerung)
         : m_steuerung(steuerung) {
+        if (TDateiZugriff::IsOther(file)) throw TavolinError(TDateiZugriff::NotRegularText(file));
         const QByteArray path = QFile::encodeName(file);
         const int flags =
             (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;

@@ -44,7 +44,10 @@ bool TDateiZugriff::OpenRegular(QFile &file, QIODevice::OpenMode mode, QString *
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
     if (fd < 0) {
         const int err = errno;
-        if (why) *why = ErrnoText(err, QString::fromLocal8Bit(::strerror(err)));
+        // a socket cannot be opened at all (ENXIO): say what it is, not what open said
+        if (why)
+            *why = IsOther(path) ? NotRegularText(path)
+                                 : ErrnoText(err, QString::fromLocal8Bit(::strerror(err)));
         return false;
     }
     struct stat st {};

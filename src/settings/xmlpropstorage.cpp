@@ -1,5 +1,6 @@
 #include "xmlpropstorage.h"
 
+#include "dateizugriff.h"
 #include "tavolinerror.h"
 
 #include <QDateTime>
@@ -34,7 +35,9 @@ TXMLPropStorage::Document TXMLPropStorage::ReadDocument(const QString &fileName,
     if (!QFileInfo(fileName).isFile())
         throw TavolinError(
             tr("Die Einstellungsdatei ist keine gewöhnliche Datei.", "err_no_plain_file"));
-    if (!f.open(QIODevice::ReadOnly)) throw TavolinError(f.errorString());
+    // opened non-blocking and checked again: it may have been swapped since the look above
+    QString why;
+    if (!TDateiZugriff::OpenRegular(f, QIODevice::ReadOnly, &why)) throw TavolinError(why);
     QXmlStreamReader xml(&f);
     if (!xml.readNextStartElement() || xml.name() != kTopElement)
         throw TavolinError(xml.hasError()
