@@ -153,9 +153,7 @@ int bindAt(const QByteArray &path) {
     }
     return fd;
 }
-} // namespace
 
-namespace {
 // Moves whatever is not a socket at path aside (a folder, a file, a link: nothing of it is
 // lost) to the first free name path.alt, path.alt.1, ...; false when that fails.
 bool moveAside(const QByteArray &path) {
@@ -165,6 +163,12 @@ bool moveAside(const QByteArray &path) {
         if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(),
                         RENAME_NOREPLACE) == 0)
             return true;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // a file system without the no-replace rename: look first (our own folder)
+            struct stat st {};
+            if (::lstat(aside.constData(), &st) == 0) continue;
+            return ::rename(path.constData(), aside.constData()) == 0;
+        }
         if (errno != EEXIST) return false;
     }
     return false;
