@@ -10,7 +10,14 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "buchexport.h"
 #include "buchlesen.h"
@@ -19,6 +26,7 @@
 #include "optionclass.h"
 #include "printanswer.h"
 #include "sqldirect.h"
+#include "tavolinerror.h"
 
 namespace {
 
@@ -495,6 +503,129 @@ private slots:
         const QStringList left =
             existing ? QStringList{"abbruch.out", "buch.db"} : QStringList{"buch.db"};
         QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), left);
+    }
+
+    // A CR ends a line in Markdown as LF does: in an entry it is a line break like LF (CR LF
+    // one), and the line after it gets the same escapes; in a heading it stays inside the line.
+    // No CR reaches the file, so no line of the text starts markup.
+    void carriageReturnInMarkdown_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("category"); // renamed to this when not empty
+        QTest::newRow("CR before a list") << "eins\r- kein Punkt\r+ auch keiner" << "";
+        QTest::newRow("CR LF before a heading") << "eins\r\n# keine Überschrift\r\n" << "";
+        QTest::newRow("CR before a number") << "Liste:\r1. keine\r\n2) auch keine" << "";
+        QTest::newRow("CR before underlines") << "vorher\r= keine Unterstreichung\r---" << "";
+        QTest::newRow("CR before indent") << "eins\r    kein Code\r> kein Zitat" << "";
+        QTest::newRow("CR before a stored break") << "eins\r\nzwei\r\\n drei" << "";
+        QTest::newRow("CR in a category name") << "Text" << "Arbeit\r- Liste\r\n## Kopf";
+    }
+    void carriageReturnInMarkdown() {
+        QFETCH(QString, typed);
+        QFETCH(QString, category);
+        QVERIFY(m_cal->add(1, kDay, 3, typed));
+        QVERIFY(m_cal->add(2, kDay, 1, QStringLiteral("zweiter Eintrag")));
+        if (!category.isEmpty())
+            QVERIFY(m_cal->exec({QStringLiteral("UPDATE CATEGORY SET KATEGORIE = '%1' WHERE "
+                                                "CATINDEX = 3")
+                                     .arg(category)}));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QCOMPARE(buch.Schreibe(buf, {kDay, kDay, {}, false, TBuchFormat::Markdown}), qint64(2));
+        const QString raw = QString::fromUtf8(buf.data());
+        QVERIFY2(!raw.contains(QLatin1Char('\r')), qPrintable(raw));
+        // one heading per day and per entry, nothing the text made
+        QCOMPARE(raw.count(QRegularExpression(QStringLiteral("(?m)^## "))), 1);
+        QCOMPARE(raw.count(QRegularExpression(QStringLiteral("(?m)^### "))), 2);
+        QTextDocument doc;
+        doc.setMarkdown(raw);
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            QVERIFY2(!b.textList(), qPrintable(b.text()));
+            QVERIFY2(!b.blockFormat().hasProperty(QTextFormat::BlockQuoteLevel), qPrintable(b.text()));
+            QVERIFY2(!b.blockFormat().hasProperty(QTextFormat::BlockCodeFence), qPrintable(b.text()));
+        }
+        // what a reader sees: every CR, CR LF and LF a line break, the text as typed
+        const QString shown = rendered(raw, TBuchFormat::Markdown);
+        if (category.isEmpty()) {
+            QString expected = typed;
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            while (expected.endsWith(QLatin1Char('\n')))
+                expected.chop(1); // the memo keeps no line break at the end
+            QVERIFY2(shown.contains(QStringLiteral("Auto\n") + expected + QStringLiteral("\n")),
+                     qPrintable(shown));
+        } else {
+            QVERIFY2(shown.contains(QStringLiteral("- Liste")), qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("## Kopf")), qPrintable(shown));
+        }
+    }
+
+    // A write that fails says why in German, and leaves no file (nor half a book); a device
+    // is never written to nor replaced.
+    void writeFailure_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("target"); // limit: a file size limit below the book's size
+        QTest::addColumn<QString>("reason");
+        const QString big = QStringLiteral("Die Datei ist zu groß für den Datenträger.");
+        QTest::newRow("markdown, limit, last block") << int(TBuchFormat::Markdown) << "limit" << big;
+        QTest::newRow("text, limit, large book") << int(TBuchFormat::Text) << "limit-large" << big;
+        QTest::newRow("html, limit") << int(TBuchFormat::Html) << "limit" << big;
+        QTest::newRow("pdf, limit") << int(TBuchFormat::Pdf) << "limit" << big;
+        QTest::newRow("markdown onto /dev/full")
+            << int(TBuchFormat::Markdown) << "/dev/full" << "keine gewöhnliche Datei";
+        QTest::newRow("stream to /dev/full")
+            << int(TBuchFormat::Text) << "stream /dev/full" << "Der Datenträger ist voll.";
+    }
+    void writeFailure() {
+        QFETCH(int, format);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const bool large = target == QLatin1String("limit-large");
+        QStringList rows;
+        for (int i = 1; i <= (large ? 6000 : 60); ++i)
+            rows << insertRow(i, kDay.addDays(i / 10), 1,
+                              QStringLiteral("Eintrag %1 mit etwas Text darin").arg(i) +
+                                  QStringLiteral(" und mehr").repeated(large ? 40 : 1));
+        QVERIFY(m_cal->exec(rows));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        const TBuchAuswahl a{kDay, kDay.addDays(700), {}, false, TBuchFormat(format)};
+        QString message;
+        const auto attempt = [&](const std::function<void()> &run) {
+            try {
+                run();
+            } catch (const TavolinError &e) {
+                message = e.message();
+            }
+        };
+        if (target.startsWith(QLatin1String("stream "))) {
+            QFile device(target.mid(7));
+            if (!device.exists()) QSKIP("no /dev/full");
+            QVERIFY(device.open(QIODevice::WriteOnly));
+            attempt([&] { buch.Schreibe(device, a); });
+        } else if (target.startsWith(QLatin1Char('/'))) {
+            if (!QFileInfo::exists(target)) QSKIP("no /dev/full");
+            struct stat before {};
+            QVERIFY(::stat(QFile::encodeName(target).constData(), &before) == 0);
+            attempt([&] { buch.Exportiere(target, a); });
+            struct stat after {};
+            QVERIFY(::stat(QFile::encodeName(target).constData(), &after) == 0);
+            QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(after.st_rdev, before.st_rdev);
+        } else {
+            const QString out = m_tmp->filePath(QStringLiteral("buch.out"));
+            rlimit old{};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit tight = old;
+            tight.rlim_cur = large ? 3 * 1024 * 1024 / 2 : 2000;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
+            attempt([&] { buch.Exportiere(out, a); });
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
+            std::signal(SIGXFSZ, oldSignal);
+            QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), QStringList{"buch.db"});
+        }
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Unknown")), qPrintable(message));
     }
 
     void badRange() {

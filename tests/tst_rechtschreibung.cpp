@@ -13,7 +13,18 @@
 #include "rechtschreibung.h"
 #include "sicherung.h"
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
 
 using Words = QStringList;
 
@@ -148,16 +159,13 @@ private slots:
         QVERIFY(r.Vorschlaege(QStringLiteral("Tagebuhc"), 2).size() <= 2);
     }
 
-    // The personal list: read from its file, written whole on every addition, UTF-8.
+    // The personal list: read from its file, a new word appended as a line of its own.
     void personalList() {
         if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
         const QString file = m_tmp.filePath(QStringLiteral("liste/eigene.txt"));
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("Tavolin\n  Örvexel \n\nTavolin\n");
-        }
+        const QByteArray before = "Tavolin\n  \xc3\x96rvexel \n\nTavolin\n";
+        writeBytes(file, before);
         TRechtschreibung r;
         r.setWoerterbuchDatei(file);
         QVERIFY(r.Laden(QStringLiteral("de_DE")));
@@ -166,10 +174,15 @@ private slots:
         QVERIFY(r.Richtig(QStringLiteral("Örvexel")));
         QVERIFY(!r.Richtig(QStringLiteral("Grüßlichkeitt")));
         QSignalSpy changed(&r, &TRechtschreibung::Geaendert);
+        QSignalSpy notes(&r, &TRechtschreibung::Meldung);
         r.Hinzufuegen(QStringLiteral("Grüßlichkeitt"));
         QCOMPARE(changed.count(), 1);
         QVERIFY(r.Richtig(QStringLiteral("Grüßlichkeitt")));
-        QCOMPARE(fileBytes(file), QStringLiteral("Tavolin\nÖrvexel\nGrüßlichkeitt\n").toUtf8());
+        QCOMPARE(fileBytes(file), before + QStringLiteral("Grüßlichkeitt\n").toUtf8());
+        // a word the list has is not written again
+        r.Hinzufuegen(QStringLiteral("Tavolin"));
+        QCOMPARE(fileBytes(file), before + QStringLiteral("Grüßlichkeitt\n").toUtf8());
+        QCOMPARE(notes.count(), 0);
         r.Ignorieren(QStringLiteral("Quatschwortt"));
         QVERIFY(r.Richtig(QStringLiteral("Quatschwortt")));
 
@@ -184,6 +197,183 @@ private slots:
         QVERIFY(again.Richtig(QStringLiteral("Blubberig")));
     }
 
+    // Adding a word touches no byte the file had: another program's list (Latin-1) is only
+    // read, with one note a run; blank lines, blanks and CRs stay; a linked list stays a link.
+    void addKeepsTheFile_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("known"); // a word of the file, known after reading it
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("Latin-1") << QByteArray("M\xfcllerix\nStra\xdf" "ex\n") << false
+                                 << "Müllerix" << true;
+        QTest::newRow("blank lines and CRs")
+            << QByteArray("einsx\r\n\r\n  zweix \t\r\neinsx\n\n\n") << false << "zweix" << false;
+        QTest::newRow("no line break at the end") << QByteArray("einsx\nzweix") << false << "zweix"
+                                                  << false;
+        QTest::newRow("CR at the end") << QByteArray("einsx\r") << false << "einsx" << false;
+        QTest::newRow("empty file") << QByteArray() << false << "" << false;
+        QTest::newRow("link to a UTF-8 list")
+            << QByteArray("Gr\xc3\xbc\xc3\x9f" "ix\r\n\r\nzweix") << true << "Grüßix" << false;
+        QTest::newRow("link to a Latin-1 list") << QByteArray("M\xfcllerix\n") << true
+                                                << "Müllerix" << true;
+    }
+    void addKeepsTheFile() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        QFETCH(QByteArray, before);
+        QFETCH(bool, linked);
+        QFETCH(QString, known);
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("Woerterbuch.txt"));
+        const QString target = linked ? dir.filePath(QStringLiteral("andere/words")) : list;
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        writeBytes(target, before);
+        if (linked) QVERIFY(QFile::link(target, list));
+        TRechtschreibung r;
+        r.setWoerterbuchDatei(list);
+        QVERIFY(r.Laden(QStringLiteral("de_DE")));
+        if (!known.isEmpty()) {
+            QVERIFY(r.Richtig(known));
+            QVERIFY(!r.Richtig(known + QStringLiteral("zz"))); // the dictionary lacks them
+        }
+        QSignalSpy notes(&r, &TRechtschreibung::Meldung);
+        r.Hinzufuegen(QStringLiteral("Wortneuu"));
+        r.Hinzufuegen(QStringLiteral("Zweitwortt"));
+        QVERIFY(r.Richtig(QStringLiteral("Wortneuu")));
+        QVERIFY(r.Richtig(QStringLiteral("Zweitwortt")));
+        QByteArray after = before;
+        if (!readOnly) {
+            if (!after.isEmpty() && !after.endsWith('\n')) after += '\n';
+            after += "Wortneuu\nZweitwortt\n";
+        }
+        QCOMPARE(fileBytes(target), after);
+        QCOMPARE(QFileInfo(list).isSymLink(), linked);
+        // one note for a list that is only read, none otherwise
+        QCOMPARE(notes.count(), readOnly ? 1 : 0);
+        if (readOnly) {
+            QVERIFY(notes.at(0).at(0).toString().contains(QStringLiteral("nicht in UTF-8")));
+            QCOMPARE(notes.at(0).at(1).toBool(), false);
+        }
+        // the next run knows the words written
+        TRechtschreibung again;
+        again.setWoerterbuchDatei(list);
+        QVERIFY(again.Laden(QStringLiteral("de_DE")));
+        QCOMPARE(again.Richtig(QStringLiteral("Wortneuu")), !readOnly);
+    }
+
+    // A FIFO, a folder or a device as the list is never opened: the checker neither hangs nor
+    // reads forever, says once why the list is not used, and still takes words for the run.
+    void listNotAFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("background");
+        for (const bool background : {false, true}) {
+            const char *how = background ? "beside the GUI thread" : "at once";
+            QTest::addRow("FIFO, %s", how) << "fifo" << background;
+            QTest::addRow("folder, %s", how) << "folder" << background;
+            QTest::addRow("link to /dev/zero, %s", how) << "zero" << background;
+        }
+    }
+    void listNotAFile() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        QFETCH(QString, kind);
+        QFETCH(bool, background);
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("Woerterbuch.txt"));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(QFile::encodeName(list).constData(), 0600) == 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(list));
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+        struct stat was {};
+        QVERIFY(::lstat(QFile::encodeName(list).constData(), &was) == 0);
+        // a read that blocks would never come back: the watchdog ends the test
+        ::alarm(60);
+        const auto disarm = qScopeGuard([] { ::alarm(0); });
+        TRechtschreibung r;
+        r.setWoerterbuchDatei(list);
+        QSignalSpy notes(&r, &TRechtschreibung::Meldung);
+        if (background) {
+            r.LadenImHintergrund(QStringLiteral("de_DE"));
+            QTRY_VERIFY_WITH_TIMEOUT(r.woerterbuchGelesen(), 15000);
+        } else {
+            QVERIFY(r.Laden(QStringLiteral("de_DE")));
+        }
+        QCOMPARE(notes.count(), 1);
+        const QString note = notes.at(0).at(0).toString();
+        QVERIFY2(note.contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("nur bis zum Programmende")), qPrintable(note));
+        r.Hinzufuegen(QStringLiteral("Wortneuu"));
+        QCOMPARE(r.EigeneWoerter(), QStringList{QStringLiteral("Wortneuu")});
+        QCOMPARE(notes.count(), 1);
+        struct stat now {};
+        QVERIFY(::lstat(QFile::encodeName(list).constData(), &now) == 0);
+        QCOMPARE(now.st_mode, was.st_mode);
+        QCOMPARE(now.st_ino, was.st_ino);
+        if (background) QTRY_VERIFY_WITH_TIMEOUT(!r.laedt(), 15000);
+    }
+
+    // The list is read beside the GUI thread; a word added before it arrived is written
+    // after it, at the end of the file.
+    void listReadInTheBackground() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("Woerterbuch.txt"));
+        writeBytes(list, "Tavolinwort\nOrvexwort");
+        TRechtschreibung r;
+        r.setWoerterbuchDatei(list);
+        QSignalSpy changed(&r, &TRechtschreibung::Geaendert);
+        r.LadenImHintergrund(QStringLiteral("de_DE"));
+        QVERIFY(!r.woerterbuchGelesen()); // nothing read on this thread
+        r.Hinzufuegen(QStringLiteral("Frueherwortt"));
+        QCOMPARE(fileBytes(list), QByteArray("Tavolinwort\nOrvexwort"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.woerterbuchGelesen(), 15000);
+        QCOMPARE(fileBytes(list), QByteArray("Tavolinwort\nOrvexwort\nFrueherwortt\n"));
+        QVERIFY(changed.count() >= 2); // the word, then the list's arrival
+        QTRY_VERIFY_WITH_TIMEOUT(r.istGeladen(), 15000);
+        QVERIFY(r.Richtig(QStringLiteral("Orvexwort")));
+        QVERIFY(r.Richtig(QStringLiteral("Frueherwortt")));
+        QVERIFY(!r.Richtig(QStringLiteral("Fremdwortt")));
+
+        // another list chosen once the dictionary is there: read beside the GUI thread too
+        const QString other = dir.filePath(QStringLiteral("andere.txt"));
+        writeBytes(other, "Fremdwortt\n");
+        r.setWoerterbuchDatei(other);
+        QVERIFY(!r.Richtig(QStringLiteral("Fremdwortt")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.woerterbuchGelesen(), 15000);
+        QVERIFY(r.Richtig(QStringLiteral("Fremdwortt")));
+        QVERIFY(!r.Richtig(QStringLiteral("Orvexwort")));
+        QTRY_VERIFY_WITH_TIMEOUT(!r.laedt(), 15000);
+    }
+
+    // A list above GrosseListe: its words are known and a new one is appended, but they are
+    // not held as a list.
+    void largeList() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("Woerterbuch.txt"));
+        QByteArray big;
+        big.reserve(TRechtschreibung::GrosseListe + 64);
+        for (int i = 0; big.size() <= TRechtschreibung::GrosseListe; ++i)
+            big += "Langlistwort" + QByteArray::number(i, 36) + '\n';
+        writeBytes(list, big);
+        TRechtschreibung r;
+        r.setWoerterbuchDatei(list);
+        r.LadenImHintergrund(QStringLiteral("de_DE"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.istGeladen() && r.woerterbuchGelesen(), 60000);
+        QVERIFY(r.Richtig(QStringLiteral("Langlistwort0")));
+        QVERIFY(r.Richtig(QStringLiteral("Langlistwort") + QString::number(20000, 36)));
+        QVERIFY(!r.Richtig(QStringLiteral("Langlistwortx!")));
+        QVERIFY(!r.Richtig(QStringLiteral("Langlistwor")));
+        QCOMPARE(r.EigeneWoerter(), QStringList());
+        r.Hinzufuegen(QStringLiteral("Neuwortt"));
+        QCOMPARE(r.EigeneWoerter(), QStringList{QStringLiteral("Neuwortt")});
+        const QByteArray after = fileBytes(list);
+        QCOMPARE(after.size(), big.size() + 9);
+        QVERIFY(after.startsWith(big));
+        QVERIFY(after.endsWith("\nNeuwortt\n"));
+    }
+
     // A list that cannot be written: an error, and the word is known for this run.
     void personalListUnwritable() {
         if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
@@ -195,7 +385,41 @@ private slots:
         TRechtschreibung r;
         r.setWoerterbuchDatei(blocker + QStringLiteral("/unter/liste.txt"));
         QVERIFY(r.Laden(QStringLiteral("de_DE")));
-        QVERIFY_THROWS_EXCEPTION(TavolinError, r.Hinzufuegen(QStringLiteral("Wortneuu")));
+        QSignalSpy notes(&r, &TRechtschreibung::Meldung);
+        r.Hinzufuegen(QStringLiteral("Wortneuu"));
+        QCOMPARE(notes.count(), 1);
+        QVERIFY(notes.at(0).at(0).toString().contains(QStringLiteral("nicht geschrieben")));
+        QCOMPARE(notes.at(0).at(1).toBool(), true);
+        QVERIFY(r.Richtig(QStringLiteral("Wortneuu")));
+    }
+
+    // A write that fails half-way (here: the file size limit) says why in German and leaves
+    // no half line behind.
+    void personalListWriteFails() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("Woerterbuch.txt"));
+        const QByteArray before = "einsx\nzweix\n";
+        writeBytes(list, before);
+        TRechtschreibung r;
+        r.setWoerterbuchDatei(list);
+        QVERIFY(r.Laden(QStringLiteral("de_DE")));
+        QSignalSpy notes(&r, &TRechtschreibung::Meldung);
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = old;
+        tight.rlim_cur = rlim_t(before.size() + 3); // three bytes of the word fit
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
+        r.Hinzufuegen(QStringLiteral("Wortneuu"));
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
+        std::signal(SIGXFSZ, oldSignal);
+        QCOMPARE(notes.count(), 1);
+        const QString note = notes.at(0).at(0).toString();
+        QVERIFY2(note.contains(QStringLiteral("Die Datei ist zu groß für den Datenträger.")),
+                 qPrintable(note));
+        QCOMPARE(notes.at(0).at(1).toBool(), true);
+        QCOMPARE(fileBytes(list), before);
         QVERIFY(r.Richtig(QStringLiteral("Wortneuu")));
     }
 
@@ -409,6 +633,42 @@ private slots:
         // a replaced word is an edit of the entry
         QCOMPARE(env.win()->MemoModified(), pick == QLatin1String("pum_Vorschlag1"));
         QFile::remove(TRechtschreibung::WoerterbuchDatei());
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // Another program's list (Latin-1) as the word list: "add" in the popup leaves it as it
+    // was and says once why the word is kept for this run only.
+    void popupAddToForeignList() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        Env env;
+        QVERIFY(env.ready());
+        const QString list = TRechtschreibung::WoerterbuchDatei();
+        QVERIFY(QDir().mkpath(QFileInfo(list).path()));
+        const QByteArray before = "M\xfcllerix\r\nanderes\n";
+        writeBytes(list, before);
+        const auto cleanup = qScopeGuard([list] { QFile::remove(list); });
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")),
+                                 {insertRow(1, QDate(2026, 12, 14), 1,
+                                            QStringLiteral("Müllerix Tagebuhc Tagebuhcc"))}));
+        env.selectDay(QDate(2026, 12, 14));
+        QVERIFY(waitLoaded(env.win()));
+        QTRY_COMPARE(marked(env.memo()), (Words{"Tagebuhc", "Tagebuhcc"}));
+        env.answers->answerBox(QMessageBox::Ok);
+        QStringList items;
+        answerPopup(&items, QStringLiteral("pum_Hinzufuegen"));
+        popupAt(env.memo(), QStringLiteral("Tagebuhc "));
+        QVERIFY(env.answers->waitDone());
+        QCOMPARE(env.boxTexts().size(), 1);
+        QVERIFY2(env.boxTexts().at(0).contains(QStringLiteral("nicht in UTF-8")),
+                 qPrintable(env.boxTexts().at(0)));
+        QTRY_COMPARE(marked(env.memo()), Words{"Tagebuhcc"});
+        // the second word: no second note
+        items.clear();
+        answerPopup(&items, QStringLiteral("pum_Hinzufuegen"));
+        popupAt(env.memo(), QStringLiteral("Tagebuhcc"));
+        QTRY_COMPARE(marked(env.memo()), Words{});
+        QCOMPARE(env.boxTexts().size(), 1);
+        QCOMPARE(fileBytes(list), before);
         QVERIFY(env.noStrayBoxes());
     }
 

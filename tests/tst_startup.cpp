@@ -60,6 +60,11 @@ int rawSocket(const QString &path, bool bindIt) {
     return -1;
 }
 
+QByteArray bytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Dates a file back by an hour.
 bool age(const QString &path) {
     const timeval hourAgo{::time(nullptr) - 3600, 0};
@@ -331,12 +336,15 @@ private slots:
         QCOMPARE(knockedAtOccupant.count(), 0);
     }
 
-    // Something left at the channel's address by a copy that is gone (its socket, any file) is
-    // taken over; a channel somebody still listens on is left alone and keeps being heard.
+    // Something left at the channel's address by a copy that is gone is taken over: its socket
+    // is replaced, anything else (a file, a folder, a link) moved aside with all it holds. A
+    // channel somebody still listens on is left alone and keeps being heard.
     void leftoverAddress_data() {
         QTest::addColumn<QString>("leftover");
         QTest::addColumn<bool>("takenOver");
         QTest::newRow("plain file") << "file" << true;
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("link to nothing") << "link" << true;
         QTest::newRow("socket of a crashed copy") << "socket" << true;
         QTest::newRow("live channel") << "live" << false;
     }
@@ -344,10 +352,19 @@ private slots:
         QFETCH(QString, leftover);
         QFETCH(bool, takenOver);
         const QString name = TtvMainForm::SoloServerName();
+        const QByteArray mark = QTest::currentDataTag();
+        const auto writeMark = [&mark](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write(mark) == mark.size();
+        };
         TSoloServer live;
         if (leftover == QLatin1String("file")) {
-            QFile f(name);
-            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(writeMark(name));
+        } else if (leftover == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(name));
+            QVERIFY(writeMark(name + QStringLiteral("/inhalt")));
+        } else if (leftover == QLatin1String("link")) {
+            QVERIFY(QFile::link(m_tmp.filePath(QStringLiteral("nirgends")), name));
         } else if (leftover == QLatin1String("socket")) {
             const int fd = rawSocket(name, true);
             QVERIFY(fd >= 0);
@@ -356,6 +373,9 @@ private slots:
         } else {
             QVERIFY(live.listen(name));
         }
+        const QStringList asideBefore =
+            QDir(m_tmp.path()).entryList({QStringLiteral("Tavolin.SoloServer.alt*")},
+                                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         TSoloGuard first;
         QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
         TTavolinApp app;
@@ -368,6 +388,67 @@ private slots:
             second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
         QCOMPARE(second.get(), std::make_pair(true, true));
         QCOMPARE(heard.count(), 1);
+        // what was not a socket is kept beside it
+        QStringList aside =
+            QDir(m_tmp.path()).entryList({QStringLiteral("Tavolin.SoloServer.alt*")},
+                                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &old : asideBefore)
+            aside.removeOne(old);
+        const bool kept = leftover == QLatin1String("file") ||
+                          leftover == QLatin1String("folder") || leftover == QLatin1String("link");
+        QCOMPARE(aside.size(), kept ? 1 : 0);
+        if (!kept) return;
+        const QString moved = m_tmp.filePath(aside.first());
+        if (leftover == QLatin1String("file")) QCOMPARE(bytesOf(moved), mark);
+        if (leftover == QLatin1String("folder"))
+            QCOMPARE(bytesOf(moved + QStringLiteral("/inhalt")), mark);
+        if (leftover == QLatin1String("link")) QVERIFY(QFileInfo(moved).isSymLink());
+    }
+
+    // A runtime folder too long for a socket address in it: the channel and the lock go to the
+    // user's private folder in the temporary folder, or in /tmp when that is too long as well,
+    // and a second start still reaches the first.
+    void runtimeFolderTooLong_data() {
+        QTest::addColumn<bool>("longTemp");
+        QTest::newRow("short temporary folder") << false;
+        QTest::newRow("long temporary folder too") << true;
+    }
+    void runtimeFolderTooLong() {
+        QFETCH(bool, longTemp);
+        QTemporaryDir row;
+        QVERIFY(row.isValid());
+        const QString deep = QStringLiteral("/ein-recht-langer-ordnername-fuer-den-laufzeitordner");
+        const QString runtime = row.path() + deep + deep;
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        QVERIFY(QFile::encodeName(runtime).size() > 108);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString temp = longTemp ? runtime : row.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const QString expected =
+            (longTemp ? QStringLiteral("/tmp") : temp) + QStringLiteral("/Tavolin-%1").arg(::getuid());
+        const QString folder = SoloFolder();
+        QVERIFY2(folder == expected || (longTemp && folder.startsWith(expected + QLatin1Char('.'))),
+                 qPrintable(folder));
+        QVERIFY(QFile::encodeName(TtvMainForm::SoloServerName()).size() < 108);
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(folder).constData(), &st) == 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        if (longTemp) return; // /tmp is shared with other runs: the address is all this checks
+
+        TSoloGuard first;
+        QVERIFY(!first.IsAlreadyRunning(kId, kWakeUp));
+        TTavolinApp app;
+        app.mainForm()->show();
+        QVERIFY(app.mainForm()->SoloServer->isListening());
+        QCOMPARE(TtvMainForm::SoloServerName(), folder + QStringLiteral("/Tavolin.SoloServer"));
+        std::future<std::pair<bool, bool>> second = secondStartHeard(kWakeUp);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 15000);
+        QCOMPARE(second.get(), std::make_pair(true, true));
     }
 
     // Closing the window ends the channel and removes its address; the next start listens.

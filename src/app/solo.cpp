@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -34,6 +35,13 @@ constexpr int kRetryMs = 100;
 constexpr int kConnectMs = 500;
 constexpr int kSendMs = 1000;
 constexpr int kProbeMs = 200;
+
+// Room an address needs after its folder ("/Tavolin." and the server's name): a folder too long
+// to leave it is not used, since a socket address has room for 107 bytes only.
+constexpr qsizetype kNameRoom = 32;
+bool roomForAddress(const QString &folder) {
+    return QFile::encodeName(folder).size() + kNameRoom < qsizetype(sizeof(sockaddr_un::sun_path));
+}
 
 bool fillAddress(const QByteArray &path, sockaddr_un &addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -145,14 +153,39 @@ int bindAt(const QByteArray &path) {
     }
     return fd;
 }
+
+// Moves whatever is not a socket at path aside (a folder, a file, a link: nothing of it is
+// lost) to the first free name path.alt, path.alt.1, ...; false when that fails.
+bool moveAside(const QByteArray &path) {
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray aside =
+            path + (i == 0 ? QByteArray(".alt") : ".alt." + QByteArray::number(i));
+        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // a file system without the no-replace rename: look first (our own folder)
+            struct stat st {};
+            if (::lstat(aside.constData(), &st) == 0) continue;
+            return ::rename(path.constData(), aside.constData()) == 0;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
 } // namespace
 
 QString SoloFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime, true)) return runtime;
+    if (!runtime.isEmpty() && roomForAddress(runtime) && isPrivateFolder(runtime, true))
+        return runtime;
     // The temporary folder is shared: take the first candidate that is our own private folder,
-    // in a fixed order, so every copy of this user arrives at the same one.
-    const QString base = QDir::tempPath() + QStringLiteral("/Tavolin-%1").arg(::getuid());
+    // in a fixed order, so every copy of this user arrives at the same one. A temporary folder
+    // too long for an address gives way to /tmp.
+    QString temp = QDir::tempPath();
+    if (!roomForAddress(temp + QStringLiteral("/Tavolin-4294967295.99")))
+        temp = QStringLiteral("/tmp");
+    const QString base = temp + QStringLiteral("/Tavolin-%1").arg(::getuid());
     for (int i = 0; i < 100; ++i) {
         const QString candidate = i == 0 ? base : base + QLatin1Char('.') + QString::number(i);
         ::mkdir(QFile::encodeName(candidate).constData(), 0700); // fails when it exists: fine
@@ -210,14 +243,19 @@ bool TSoloServer::listen(const QString &path) {
     const QByteArray native = QFile::encodeName(path);
     int fd = bindAt(native);
     if (fd < 0 && errno == EADDRINUSE) {
-        // left by a crashed copy: replace it only when nobody answers on it; unlink removes
-        // whatever sits there (a link itself, never its target)
-        const int probe = connectTo(native, kProbeMs);
-        if (probe >= 0) {
-            ::close(probe);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            // left by a crashed copy: replace it only when nobody answers on it
+            const int probe = connectTo(native, kProbeMs);
+            if (probe >= 0) {
+                ::close(probe);
+                return false;
+            }
+            ::unlink(native.constData());
+        } else if (!moveAside(native)) {
+            // no socket (a folder, a file, a link): nothing a copy listens on, kept aside
             return false;
         }
-        ::unlink(native.constData());
         fd = bindAt(native);
     }
     if (fd < 0) return false;

@@ -14,8 +14,9 @@ class QLockFile;
 class QSocketNotifier;
 
 // The user's private folder for the wake-up channel and the start lock: XDG_RUNTIME_DIR when it
-// is a private folder of the user's own, else the first such folder Tavolin-<uid>, .1, .2, ...
-// in the temporary folder (created when missing). Empty when there is none.
+// is a private folder of the user's own and short enough for a socket address in it, else the
+// first such folder Tavolin-<uid>, .1, .2, ... in the temporary folder (in /tmp when that one's
+// path is too long; created when missing). Empty when there is none.
 QString SoloFolder();
 
 // Keeps one copy per user. The first start takes a lock in SoloFolder() and holds it as long as
@@ -53,8 +54,9 @@ public:
     explicit TSoloServer(QObject *parent = nullptr);
     ~TSoloServer() override;
 
-    // Listens at path. Something left there by a copy that is gone (its socket, any file) is
-    // replaced; a channel somebody answers on is left alone and false returned.
+    // Listens at path. The socket of a copy that is gone is replaced; anything else there (a
+    // folder, a file, a link) is moved aside to path.alt (.alt.1, ...); a channel somebody
+    // answers on is left alone and false returned.
     bool listen(const QString &path);
     bool isListening() const { return m_fd >= 0; }
     // Stops listening, drops every connection and removes the socket file.

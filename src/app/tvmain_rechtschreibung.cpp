@@ -40,6 +40,13 @@ void TtvMainForm::SetupRechtschreibung() {
     mms_Rechtschreibung->setChecked(on);
     m_marker->setAktiv(on);
     connect(mms_Rechtschreibung, &QAction::toggled, this, &TtvMainForm::mms_RechtschreibungClick);
+    connect(m_rechtschreibung, &TRechtschreibung::Meldung, this,
+            [](const QString &text, bool fehler) {
+                if (fehler)
+                    TMeldung::ShowError(text);
+                else
+                    TMeldung::ShowInfo(text);
+            });
     connect(m_rechtschreibung, &TRechtschreibung::Geladen, this, [this, sprache] {
         if (m_rechtschreibung->istGeladen() || !m_marker->aktiv() || m_woerterbuchFehltGemeldet)
             return;

@@ -1,6 +1,7 @@
 #include "buchexport.h"
 
 #include "buchexport_ausgabe.h"
+#include "dateizugriff.h"
 #include "datumclass.h"
 #include "dumpfile.h"
 #include "optionclass.h"
@@ -12,6 +13,7 @@
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -279,11 +281,17 @@ qint64 TBuchExport::Exportiere(const QString &fileName, const TBuchAuswahl &ausw
     if (auswahl.Format == TBuchFormat::Drucker)
         throw TavolinError(
             tr("Dieses Format wird gedruckt, nicht geschrieben.", "err_buch_format"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TavolinError(
+    // a FIFO would be replaced by a file, a device node too when run with the rights to
+    if (TDateiZugriff::IsOther(fileName))
+        throw TavolinError(TDateiZugriff::NotRegularText(fileName));
+    const auto failed = [&fileName](const QSaveFile &file, int err) {
+        return TavolinError(
             tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen").arg(fileName) +
-            QLatin1Char('\n') + file.errorString());
+            QLatin1Char('\n') + TBuchAusgabe::Schreibfehler(file, err));
+    };
+    QSaveFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) throw failed(file, errno);
     try {
         if (auswahl.Format == TBuchFormat::Pdf) {
             QPdfWriter writer(&file);
@@ -296,13 +304,15 @@ qint64 TBuchExport::Exportiere(const QString &fileName, const TBuchAuswahl &ausw
         } else {
             Schreibe(file, auswahl);
         }
+        // commit() does not report a last write that failed on its way to the disk: the
+        // book would be cut short without a word
+        errno = 0;
+        if (!file.flush() || file.error() != QFileDevice::NoError) throw failed(file, errno);
     } catch (...) {
         file.cancelWriting();
         throw;
     }
-    if (!file.commit())
-        throw TavolinError(
-            tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_buch_anlegen").arg(fileName) +
-            QLatin1Char('\n') + file.errorString());
+    errno = 0;
+    if (!file.commit()) throw failed(file, errno);
     return m_eintraege;
 }

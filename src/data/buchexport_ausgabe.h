@@ -15,6 +15,9 @@ std::unique_ptr<TBuchExport::Ausgabe> Text(QIODevice &out);
 std::unique_ptr<TBuchExport::Ausgabe> Markdown(QIODevice &out);
 std::unique_ptr<TBuchExport::Ausgabe> Html(QIODevice &out, QLocale::Language sprache);
 
+// The German reason why a write to out failed; err: the errno of the failing call, or 0.
+QString Schreibfehler(const QIODevice &out, int err);
+
 // Pages with a title line and page numbers; seiten counts the pages begun so far. A writer
 // destroyed before its end drops a printer job instead of printing half of it.
 std::unique_ptr<TBuchExport::Ausgabe> Seiten(QPagedPaintDevice &device, int &seiten);

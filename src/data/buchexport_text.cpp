@@ -6,12 +6,15 @@
 // backslash, backslash-n for a line break) in the same pass.
 #include "buchexport_ausgabe.h"
 
+#include "dateizugriff.h"
 #include "optionclass.h"
 #include "tavolinerror.h"
 
+#include <QFileDevice>
 #include <QHash>
 #include <QIODevice>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -44,13 +47,25 @@ public:
         if (m_len > 0) write(m_data, m_len);
         m_len = 0;
     }
+    // The end: a file's own buffer is emptied too, so a full disk shows here and not later.
+    void finish() {
+        flush();
+        if (auto *file = qobject_cast<QFileDevice *>(&m_out)) {
+            errno = 0;
+            if (!file->flush()) fail(errno);
+        }
+    }
 
 private:
     void write(const char *p, qsizetype n) {
-        if (m_out.write(p, n) != n)
-            throw TavolinError(
-                TBuchExport::tr("Die Datei kann nicht geschrieben werden:", "err_buch_schreiben") +
-                QLatin1Char('\n') + m_out.errorString());
+        errno = 0;
+        // a short write is a failure too: its reason is only in errno
+        if (m_out.write(p, n) != n) fail(errno);
+    }
+    [[noreturn]] void fail(int err) {
+        throw TavolinError(
+            TBuchExport::tr("Die Datei kann nicht geschrieben werden:", "err_buch_schreiben") +
+            QLatin1Char('\n') + TBuchAusgabe::Schreibfehler(m_out, err));
     }
 
     QIODevice &m_out;
@@ -178,7 +193,7 @@ public:
         TOptionClass::UnescapeStoredUtf8(stored, m_text);
         Eintrag(kategorie, m_text);
     }
-    void Ende() override { m_s.flush(); }
+    void Ende() override { m_s.finish(); }
 
 private:
     Stream m_s;
@@ -188,19 +203,20 @@ private:
 
 // --- Markdown ---
 
-// Where a line of the text has its break: a raw line break, and in the stored form
-// backslash-n.
+// Where a line of the text has its break: a raw line break (LF, CR or CR LF, as CommonMark
+// reads them), and in the stored form also backslash-n. Ohne: a text of one line (a heading).
 enum class Zeile { Ohne, Getippt, Gespeichert };
 
-// Bytes that could start CommonMark markup, and the line break.
+// Bytes that could start CommonMark markup, and the line breaks.
 qsizetype nextMarkdown(const char *p, qsizetype i, qsizetype n) {
-    return nextOf<'\\', '`', '*', '_', '[', ']', '<', '>', '#', '|', '~', '&', '!', '\n'>(p, i,
-                                                                                        n);
+    return nextOf<'\\', '`', '*', '_', '[', ']', '<', '>', '#', '|', '~', '&', '!', '\n', '\r'>(
+        p, i, n);
 }
 
 // One line from i on: every character that could start markup is escaped with a backslash,
 // leading blanks stay blanks instead of starting a code block. Returns where the next line
-// starts, or -1 at the end of the text. Zeile::Ohne copies line breaks as they are.
+// starts, or -1 at the end of the text. Zeile::Ohne keeps a line break inside the line as a
+// character reference, so it starts no Markdown line of its own.
 template <typename Sink>
 qsizetype markdownLine(Sink &s, const char *p, qsizetype n, qsizetype i, Zeile art) {
     for (; i < n; ++i) {
@@ -225,10 +241,18 @@ qsizetype markdownLine(Sink &s, const char *p, qsizetype n, qsizetype i, Zeile a
     for (i = nextMarkdown(p, i, n); i < n; i = nextMarkdown(p, i, n)) {
         s.put(QByteArrayView(p + run, i - run));
         const char c = p[i];
-        if (c == '\n') {
-            if (art != Zeile::Ohne) return i + 1;
-            run = i++;
-            continue;
+        if (c == '\n' || c == '\r') {
+            if (art == Zeile::Ohne) {
+                s.put(c == '\n' ? "&#10;" : "&#13;");
+                run = ++i;
+                continue;
+            }
+            // CR LF is one break, also before a stored line break
+            if (c == '\r' && i + 1 < n && p[i + 1] == '\n') return i + 2;
+            if (c == '\r' && art == Zeile::Gespeichert && i + 2 < n && p[i + 1] == '\\' &&
+                p[i + 2] == 'n')
+                return i + 3;
+            return i + 1;
         }
         if (c == '\\' && art == Zeile::Gespeichert && i + 1 < n) {
             if (p[i + 1] == 'n') return i + 2;
@@ -286,7 +310,7 @@ public:
     void EintragGespeichert(const QString &kategorie, QByteArrayView stored) override {
         Text(kategorie, stored, Zeile::Gespeichert);
     }
-    void Ende() override { m_s.flush(); }
+    void Ende() override { m_s.finish(); }
 
 private:
     void Text(const QString &kategorie, QByteArrayView text, Zeile art) {
@@ -299,7 +323,7 @@ private:
         const char *p = text.data();
         const qsizetype n = text.size();
         const auto leer = [&](qsizetype i) {
-            return i >= n || p[i] == '\n' ||
+            return i >= n || p[i] == '\n' || p[i] == '\r' ||
                    (art == Zeile::Gespeichert && p[i] == '\\' && i + 1 < n && p[i + 1] == 'n');
         };
         // a hard break between two lines; an empty line parts paragraphs
@@ -402,7 +426,7 @@ public:
     }
     void Ende() override {
         m_s.put("</body>\n</html>\n");
-        m_s.flush();
+        m_s.finish();
     }
 
 private:
@@ -425,6 +449,12 @@ private:
 };
 
 } // namespace
+
+QString TBuchAusgabe::Schreibfehler(const QIODevice &out, int err) {
+    if (const auto *file = qobject_cast<const QFileDevice *>(&out))
+        return TDateiZugriff::ErrorText(*file, err);
+    return TDateiZugriff::ErrnoText(err, out.errorString());
+}
 
 std::unique_ptr<TBuchExport::Ausgabe> TBuchAusgabe::Text(QIODevice &out) {
     return std::make_unique<TextAusgabe>(out);

@@ -1,14 +1,21 @@
 #include "rechtschreibung.h"
 
+#include "dateizugriff.h"
 #include "sicherung.h"
-#include "tavolinerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #ifdef TAVOLIN_HAVE_NUSPELL
 #include <nuspell/dictionary.hxx>
@@ -19,6 +26,39 @@ struct TRechtschreibung::Dict {
 #ifdef TAVOLIN_HAVE_NUSPELL
     nuspell::Dictionary d;
 #endif
+};
+
+// The personal word list as read, made on the reading thread and never changed after. The
+// words stay in one block of UTF-8 with a sorted index into it, so a list of millions of words
+// costs little more memory than its file.
+struct TRechtschreibung::Liste {
+    enum class Zustand {
+        Fehlt,      // no file yet: the first word creates it
+        Utf8,       // words are appended
+        NurLesen,   // not UTF-8: read as Latin-1, never written
+        Unbrauchbar // not a regular file, or unreadable: not used
+    };
+    Zustand zustand = Zustand::Fehlt;
+    QString grund; // why it is unusable
+    QByteArray text;
+    struct Spanne {
+        qsizetype pos;
+        qsizetype len;
+    };
+    std::vector<Spanne> sortiert;
+    QStringList reihenfolge; // the words in file order; empty for a large list
+
+    std::string_view wort(const Spanne &s) const {
+        return {text.constData() + s.pos, std::size_t(s.len)};
+    }
+    bool enthaelt(const QByteArray &utf8) const {
+        const std::string_view w(utf8.constData(), std::size_t(utf8.size()));
+        const auto it = std::lower_bound(sortiert.begin(), sortiert.end(), w,
+                                         [this](const Spanne &s, std::string_view v) {
+                                             return wort(s) < v;
+                                         });
+        return it != sortiert.end() && wort(*it) == w;
+    }
 };
 
 namespace {
@@ -59,6 +99,120 @@ bool isAddress(QStringView chunk) {
     return at > 0 && chunk.indexOf(QLatin1Char('.'), at) > at + 1;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads the word list at path; never blocks on a FIFO or a device.
+std::shared_ptr<const TRechtschreibung::Liste> leseListe(const QString &path) {
+    using Liste = TRechtschreibung::Liste;
+    auto l = std::make_shared<Liste>();
+    if (!QFileInfo::exists(path)) return l; // none yet (or a link to nothing)
+    QFile f(path);
+    QString why;
+    if (!TDateiZugriff::OpenRegular(f, QIODevice::ReadOnly, &why)) {
+        l->zustand = Liste::Zustand::Unbrauchbar;
+        l->grund = why;
+        return l;
+    }
+    l->text = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        l->zustand = Liste::Zustand::Unbrauchbar;
+        l->grund = TDateiZugriff::ErrorText(f);
+        l->text.clear();
+        return l;
+    }
+    const bool gross = l->text.size() > TRechtschreibung::GrosseListe;
+    if (QByteArrayView(l->text).isValidUtf8()) {
+        l->zustand = Liste::Zustand::Utf8;
+    } else {
+        // another checker's list, most likely ISO-8859-1: its words count all the same
+        l->zustand = Liste::Zustand::NurLesen;
+        l->text = QString::fromLatin1(l->text).toUtf8();
+    }
+    const char *p = l->text.constData();
+    const qsizetype n = l->text.size();
+    for (qsizetype i = 0; i < n;) {
+        const char *nl = static_cast<const char *>(std::memchr(p + i, '\n', std::size_t(n - i)));
+        qsizetype end = nl ? nl - p : n;
+        const qsizetype next = end + 1;
+        while (i < end && isBlank(p[i]))
+            ++i;
+        while (end > i && isBlank(p[end - 1]))
+            --end;
+        if (end > i) l->sortiert.push_back({i, end - i});
+        i = next;
+    }
+    if (!gross) {
+        QSet<QString> seen;
+        for (const Liste::Spanne &s : l->sortiert) {
+            const QString w = QString::fromUtf8(p + s.pos, s.len);
+            if (!seen.contains(w)) {
+                seen.insert(w);
+                l->reihenfolge << w;
+            }
+        }
+    }
+    const auto less = [&l](const Liste::Spanne &a, const Liste::Spanne &b) {
+        return l->wort(a) < l->wort(b);
+    };
+    const auto same = [&l](const Liste::Spanne &a, const Liste::Spanne &b) {
+        return l->wort(a) == l->wort(b);
+    };
+    std::sort(l->sortiert.begin(), l->sortiert.end(), less);
+    l->sortiert.erase(std::unique(l->sortiert.begin(), l->sortiert.end(), same),
+                      l->sortiert.end());
+    l->sortiert.shrink_to_fit();
+    return l;
+}
+
+// Appends the words to the list at path, a line each; a last line without its line break
+// (another program's) is ended first. Nothing else of the file is touched; a failed write is
+// cut off again. Empty on success, else the German reason.
+QString haengeAn(const QString &path, const QStringList &woerter) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QString why;
+    if (!TDateiZugriff::OpenRegular(f, QIODevice::ReadWrite | QIODevice::Append, &why))
+        return why;
+    const auto reason = [](int err) {
+        return TDateiZugriff::ErrnoText(err, QString::fromLocal8Bit(::strerror(err)));
+    };
+    const int fd = f.handle();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return reason(errno);
+    // half a line would join the next word
+    const auto undo = [fd, &st] { [[maybe_unused]] const int rc = ::ftruncate(fd, st.st_size); };
+    QByteArray out;
+    char last = '\n';
+    if (st.st_size > 0) {
+        const ssize_t r = ::pread(fd, &last, 1, st.st_size - 1);
+        if (r != 1) return reason(r < 0 ? errno : EIO);
+    }
+    if (last != '\n') out += '\n';
+    for (const QString &w : woerter)
+        out += w.toUtf8() + '\n';
+    qsizetype done = 0;
+    while (done < out.size()) {
+        const ssize_t w = ::write(fd, out.constData() + done, std::size_t(out.size() - done));
+        if (w > 0) {
+            done += w;
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        const int err = w < 0 ? errno : EIO;
+        undo();
+        return reason(err);
+    }
+    // a full disk may only show when the data reaches it
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        const int err = errno;
+        undo();
+        return reason(err);
+    }
+    return QString();
+}
+
 } // namespace
 
 TRechtschreibung::TRechtschreibung(QObject *parent)
@@ -93,9 +247,26 @@ void TRechtschreibung::Installiere(std::shared_ptr<Dict> dict, const QString &sp
     m_cache.clear();
 }
 
+void TRechtschreibung::InstalliereListe(std::shared_ptr<const Liste> liste) {
+    m_liste = std::move(liste);
+    m_cache.clear();
+    QStringList wartend = std::exchange(m_wartend, {});
+    wartend.removeIf([this](const QString &w) { return m_liste->enthaelt(w.toUtf8()); });
+    if (m_liste->zustand == Liste::Zustand::Unbrauchbar && !m_hinweisGezeigt) {
+        m_hinweisGezeigt = true;
+        emit Meldung(tr("Die Wörterliste „%1“ wird nicht verwendet: %2\nNeu hinzugefügte "
+                        "Wörter gelten nur bis zum Programmende.",
+                        "rswoerterbuch_unbrauchbar")
+                         .arg(m_datei, m_liste->grund),
+                     false);
+    }
+    if (!wartend.isEmpty()) Schreibe(wartend);
+    emit Geaendert();
+}
+
 bool TRechtschreibung::Laden(const QString &sprache) {
     m_versucht = sprache;
-    if (!m_dateiGelesen) setWoerterbuchDatei(m_datei);
+    if (!m_liste && !m_listeLiest) InstalliereListe(leseListe(m_datei));
     Installiere(std::shared_ptr<Dict>(leseDict(sprache)), sprache);
     emit Geladen();
     return istGeladen();
@@ -103,14 +274,33 @@ bool TRechtschreibung::Laden(const QString &sprache) {
 
 void TRechtschreibung::LadenImHintergrund(const QString &sprache) {
     // one attempt a language: a missing dictionary is not looked for again and again
-    if (m_thread || m_versucht == sprache) return;
+    if (m_thread || (m_versucht == sprache && (m_liste || m_listeLiest))) return;
+    const bool neu = m_versucht != sprache;
     m_versucht = sprache;
-    if (!m_dateiGelesen) setWoerterbuchDatei(m_datei);
+    Starte(neu ? sprache : QString());
+}
+
+void TRechtschreibung::Starte(const QString &sprache) {
+    // the list first: marks that come with the dictionary already know its words
+    const QString datei = m_liste || m_listeLiest ? QString() : m_datei;
+    m_listeLiest = m_listeLiest || !datei.isEmpty();
     QPointer<TRechtschreibung> self(this);
-    m_thread = QThread::create([self, sprache] {
+    m_thread = QThread::create([self, datei, sprache] {
         // handed over on the GUI thread; the destructor waits for this thread, so self lives
-        // until the hand-over is posted, and a hand-over never run frees the dictionary
-        std::shared_ptr<Dict> dict(leseDict(sprache));
+        // until the hand-overs are posted, and a hand-over never run frees what it holds
+        if (!datei.isEmpty()) {
+            std::shared_ptr<const Liste> liste = leseListe(datei);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, liste, datei] {
+                    if (!self) return;
+                    self->m_listeLiest = false;
+                    // another list was chosen meanwhile: that one is read next
+                    if (datei == self->m_datei) self->InstalliereListe(liste);
+                },
+                Qt::QueuedConnection);
+        }
+        std::shared_ptr<Dict> dict(sprache.isEmpty() ? nullptr : leseDict(sprache));
         QMetaObject::invokeMethod(
             self.data(),
             [self, dict, sprache] {
@@ -118,8 +308,12 @@ void TRechtschreibung::LadenImHintergrund(const QString &sprache) {
                 self->m_thread->wait();
                 delete self->m_thread;
                 self->m_thread = nullptr;
-                self->Installiere(dict, sprache);
-                emit self->Geladen();
+                if (!sprache.isEmpty()) {
+                    self->Installiere(dict, sprache);
+                    emit self->Geladen();
+                }
+                if (self && !self->m_thread && !self->m_liste && !self->m_listeLiest)
+                    self->Starte(QString());
             },
             Qt::QueuedConnection);
     });
@@ -167,13 +361,18 @@ QList<TRechtschreibung::Wort> TRechtschreibung::Woerter(QStringView text) {
     return words;
 }
 
+bool TRechtschreibung::InListe(const QString &wort) const {
+    return m_neu.contains(wort) || m_ignoriert.contains(wort) ||
+           (m_liste && m_liste->enthaelt(wort.toUtf8()));
+}
+
 bool TRechtschreibung::Bekannt(const QString &wort) const {
-    if (m_eigene.contains(wort) || m_ignoriert.contains(wort)) return true;
+    if (InListe(wort)) return true;
     // a word of the list at the start of a sentence
     if (!wort.isEmpty() && wort.at(0).isUpper()) {
         QString lower = wort;
         lower[0] = lower.at(0).toLower();
-        if (m_eigene.contains(lower) || m_ignoriert.contains(lower)) return true;
+        if (InListe(lower)) return true;
     }
     return false;
 }
@@ -229,48 +428,64 @@ QStringList TRechtschreibung::Vorschlaege(const QString &wort, int hoechstens) c
 
 void TRechtschreibung::setWoerterbuchDatei(const QString &file) {
     m_datei = file;
-    m_dateiGelesen = true;
-    m_eigene.clear();
-    m_eigeneListe.clear();
+    m_liste.reset();
+    m_neu.clear();
+    m_neuListe.clear();
+    m_wartend.clear();
     m_cache.clear();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return; // none yet
-    const QString all = QString::fromUtf8(f.readAll());
-    for (QStringView line : QStringView(all).split(QLatin1Char('\n'))) {
-        const QString w = line.trimmed().toString();
-        if (w.isEmpty() || m_eigene.contains(w)) continue;
-        m_eigene.insert(w);
-        m_eigeneListe << w;
-    }
+    if (istGeladen() && !m_thread) Starte(QString());
 }
 
 QStringList TRechtschreibung::EigeneWoerter() const {
-    return m_eigeneListe;
+    QStringList out = m_liste ? m_liste->reihenfolge : QStringList();
+    for (const QString &w : m_neuListe)
+        if (!out.contains(w)) out << w;
+    return out;
 }
 
 void TRechtschreibung::Hinzufuegen(const QString &wort) {
     const QString w = wort.trimmed();
-    if (w.isEmpty() || w.contains(QLatin1Char('\n'))) return;
-    if (!m_dateiGelesen) setWoerterbuchDatei(m_datei);
-    if (!m_eigene.contains(w)) {
-        m_eigene.insert(w);
-        m_eigeneListe << w;
+    if (w.isEmpty() || w.contains(QLatin1Char('\n')) || w.contains(QLatin1Char('\r'))) return;
+    const bool schonDa = m_neu.contains(w) || (m_liste && m_liste->enthaelt(w.toUtf8()));
+    if (!m_neu.contains(w)) {
+        m_neu.insert(w);
+        m_neuListe << w;
     }
     m_cache.clear();
     emit Geaendert();
-    // the whole list again, so a failed write never leaves half a file
-    QDir().mkpath(QFileInfo(m_datei).absolutePath());
-    QSaveFile f(m_datei);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(m_eigeneListe.join(QLatin1Char('\n')).toUtf8() + '\n');
-        if (f.commit()) return;
+    if (!schonDa) Schreibe({w});
+}
+
+void TRechtschreibung::Schreibe(const QStringList &woerter) {
+    if (!m_liste) {
+        m_wartend += woerter; // written once the list is read
+        return;
     }
-    throw TavolinError(
-        tr("Das Wort steht nur bis zum Programmende im Wörterbuch. Die Datei \"%1\" kann "
-           "nicht geschrieben werden:",
-           "err_woerterbuch")
-            .arg(m_datei) +
-        QLatin1Char('\n') + f.errorString());
+    switch (m_liste->zustand) {
+    case Liste::Zustand::Unbrauchbar:
+        return; // said when it was read
+    case Liste::Zustand::NurLesen:
+        if (m_hinweisGezeigt) return;
+        m_hinweisGezeigt = true;
+        emit Meldung(tr("Die Wörterliste „%1“ ist nicht in UTF-8 geschrieben (vielleicht die "
+                        "Liste eines anderen Programms). Tavolin liest sie, ändert sie aber "
+                        "nicht: neu hinzugefügte Wörter gelten nur bis zum Programmende.",
+                        "rswoerterbuch_nurlesen")
+                         .arg(m_datei),
+                     false);
+        return;
+    case Liste::Zustand::Fehlt:
+    case Liste::Zustand::Utf8:
+        break;
+    }
+    const QString why = haengeAn(m_datei, woerter);
+    if (why.isEmpty()) return;
+    emit Meldung(tr("Das Wort steht nur bis zum Programmende im Wörterbuch. Die Datei \"%1\" "
+                    "kann nicht geschrieben werden:",
+                    "err_woerterbuch")
+                         .arg(m_datei) +
+                     QLatin1Char('\n') + why,
+                 true);
 }
 
 void TRechtschreibung::Ignorieren(const QString &wort) {

@@ -22,6 +22,8 @@ class TRechtschreibung : public QObject {
 public:
     // The library's dictionary, read on whichever thread.
     struct Dict;
+    // The personal word list as read, likewise.
+    struct Liste;
 
     explicit TRechtschreibung(QObject *parent = nullptr);
     ~TRechtschreibung() override;
@@ -32,13 +34,20 @@ public:
     static QString SpracheFuer(QLocale::Language language);
     // The personal word list: UTF-8, one word a line, in the data home beside the backups.
     static QString WoerterbuchDatei();
+    // A list larger than this is only looked words up in: its words are not held as a list
+    // (EigeneWoerter() then has the words added in this run only).
+    static constexpr qint64 GrosseListe = 10 * 1024 * 1024;
 
-    // Reads the dictionary now; false when it is not installed.
+    // Reads the dictionary (and the word list, if not read yet) now; false when the
+    // dictionary is not installed.
     bool Laden(const QString &sprache);
-    // Reads it beside the GUI thread; Geladen() follows on the GUI thread either way.
+    // Reads both beside the GUI thread, the list first; Geladen() follows on the GUI thread
+    // either way, and the list's words count as soon as they arrive (Geaendert()).
     void LadenImHintergrund(const QString &sprache);
     bool istGeladen() const { return m_dict != nullptr; }
     bool laedt() const { return m_thread != nullptr; }
+    // The word list has been read (or found missing or unusable).
+    bool woerterbuchGelesen() const { return m_liste != nullptr; }
     QString Sprache() const { return m_sprache; }
 
     // A word of a text: where it starts and how long it is.
@@ -58,33 +67,47 @@ public:
     // Up to `hoechstens` spellings the dictionary offers instead.
     QStringList Vorschlaege(const QString &wort, int hoechstens = 5) const;
 
-    // Into the personal word list and its file; throws TavolinError when it cannot be written
-    // (the word is then known for this session only).
+    // Known from now on, and appended to the list's file: the file is never rewritten, and
+    // one that is not UTF-8 (another program's list) or no regular file is left alone. What
+    // the user has to know (the word is then known for this run only) comes as Meldung().
+    // A word added before the list was read is written once it has been.
     void Hinzufuegen(const QString &wort);
     // Known for this session.
     void Ignorieren(const QString &wort);
-    // Reads another personal word list (and writes there from now on).
+    // Uses another personal word list from now on; it is read with the dictionary, or beside
+    // the GUI thread at once when the dictionary is already there.
     void setWoerterbuchDatei(const QString &file);
     QStringList EigeneWoerter() const;
 
 signals:
     // The dictionary was read (or could not be: istGeladen() tells).
     void Geladen();
-    // A word became known: marks may have to go.
+    // A word became known, or the word list arrived: marks may have to go.
     void Geaendert();
+    // A German note about the word list for the user (an error when fehler): the list cannot
+    // be used, is only read, or a word could not be written.
+    void Meldung(const QString &text, bool fehler);
 
 private:
     void Installiere(std::shared_ptr<Dict> dict, const QString &sprache);
+    void InstalliereListe(std::shared_ptr<const Liste> liste);
+    // Reads the list (when unread) and the dictionary of sprache (when not empty) on a thread.
+    void Starte(const QString &sprache);
+    void Schreibe(const QStringList &woerter);
     bool Bekannt(const QString &wort) const;
+    bool InListe(const QString &wort) const;
 
     std::shared_ptr<const Dict> m_dict;
     QString m_sprache;
     QString m_versucht; // the language last read or tried
     QThread *m_thread = nullptr;
     QString m_datei;
-    bool m_dateiGelesen = false;
-    QSet<QString> m_eigene;
-    QStringList m_eigeneListe; // in file order
+    std::shared_ptr<const Liste> m_liste; // null until read
+    bool m_listeLiest = false;            // a thread reads it
+    bool m_hinweisGezeigt = false;        // the note on an unusable or read-only list
+    QSet<QString> m_neu;                  // added in this run
+    QStringList m_neuListe;               // the same in order
+    QStringList m_wartend;                // added before the list was read
     QSet<QString> m_ignoriert;
     mutable QHash<QString, bool> m_cache;
 };
