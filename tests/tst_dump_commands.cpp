@@ -21,7 +21,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include "dtavolin.h"
 #include "dumpfile.h"
 #include "appenv.h"
@@ -41,8 +44,11 @@ private slots:
     void exportCommand();
     void exportOntoExistingFile();
     void exportKeepsOddDates();
+    void exportFailureSaysWhy();
     void importCommand();
+    void importCommandRefusesCutDump_data();
     void importCommandRefusesCutDump();
+    void importCommandRefusesFifo();
     void importCommandAsksForOldDump_data();
     void importCommandAsksForOldDump();
     void importFailureKeepsCalendar();
@@ -176,6 +182,34 @@ void TestDumpCommands::exportKeepsOddDates() {
              QStringLiteral("01.02.1970"));
 }
 
+// A disk that takes no more (here: a file size limit of the process): one box that says why,
+// and nothing under the chosen name or beside it.
+void TestDumpCommands::exportFailureSaysWhy() {
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), {bulkRows(3000, 60)}));
+    const QString target = env.path(QStringLiteral("dumps/voll.sql"));
+    env.answers->answerFile(target);
+    env.answers->answerBox(QMessageBox::Ok);
+    {
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024; // the dump needs several times that
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        env.action("acliExportDB")->trigger();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Fehler beim Exportieren des Kalenders.\n"
+                                                        "Die Datei ist zu groß für den "
+                                                        "Datenträger.")});
+    QCOMPARE(filesIn(env.path(QStringLiteral("dumps"))), QStringList());
+    QVERIFY(env.opt().isDBOpen());
+}
+
 void TestDumpCommands::importCommand() {
     Env env;
     QVERIFY(env.ready());
@@ -219,9 +253,26 @@ void TestDumpCommands::importCommand() {
              2);
 }
 
-// A cut dump in the window: one error box saying what is missing, the calendar unchanged and
-// still open.
+// A cut or changed dump in the window: one error box saying what was found, the calendar
+// unchanged and still open.
+void TestDumpCommands::importCommandRefusesCutDump_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cut") << true
+                         << QStringLiteral("Fehler beim Importieren des Kalenders.\nDer Dump ist "
+                                           "unvollständig: Seine Schlusszeile fehlt, gelesen "
+                                           "wurden 0 Einträge und 3 Kontakte. Der Kalender wurde "
+                                           "nicht verändert.");
+    QTest::newRow("a date changed")
+        << false
+        << QStringLiteral("Fehler beim Importieren des Kalenders.\nDer Dump ist beschädigt oder "
+                          "verändert: Seine Prüfsumme (SHA-256) passt nicht zu seinem Inhalt. Der "
+                          "Kalender wurde nicht verändert.");
+}
+
 void TestDumpCommands::importCommandRefusesCutDump() {
+    QFETCH(bool, cut);
+    QFETCH(QString, message);
     Env env;
     QVERIFY(env.ready());
     const QString calFile = env.path(QStringLiteral("k.db"));
@@ -235,17 +286,44 @@ void TestDumpCommands::importCommandRefusesCutDump() {
     }
     lines.removeLast();
     const QString dumpFile = env.path(QStringLiteral("dumps/teil.sql"));
-    QVERIFY(writeFile(dumpFile, lines.mid(0, 35).join('\n') + '\n'));
+    if (!cut) // 2018 became 2048 once: a real day, only the checksum sees it
+        lines[36].replace("'2022-07-21'", "'2052-07-21'");
+    QVERIFY(writeFile(dumpFile, (cut ? lines.mid(0, 35) : lines).join('\n') + '\n'));
 
     env.answers->answerFile(dumpFile);
     env.answers->answerBox(QMessageBox::Ok);
     env.action("acliImportDB")->trigger();
     QVERIFY(env.answers->waitDone());
+    QCOMPARE(env.boxTexts(), QStringList{message});
+    QVERIFY(env.opt().isDBOpen());
+    QCOMPARE(env.label("lab_CalName"), QStringLiteral("Kalender: k.db, 5 Einträge."));
+    Calendar direct(calFile);
+    QCOMPARE(direct.snapshot(), before);
+}
+
+// A FIFO chosen as the dump: refused at once with a German box, never read, no wait.
+void TestDumpCommands::importCommandRefusesFifo() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString calFile = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(calFile, kMixedRows));
+    QStringList before;
+    {
+        Calendar direct(calFile);
+        before = direct.snapshot();
+    }
+    const QString fifo = env.path(QStringLiteral("dumps/rohr.sql"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const FifoRescue watchdog(fifo);
+    env.answers->answerFile(fifo);
+    env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliImportDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY2(!watchdog.rescued(), "the import waited on the FIFO");
     QCOMPARE(env.boxTexts(),
-             QStringList{QStringLiteral("Fehler beim Importieren des Kalenders.\nDer Dump ist "
-                                        "unvollständig: Seine Schlusszeile fehlt, gelesen wurden "
-                                        "0 Einträge und 3 Kontakte. Der Kalender wurde nicht "
-                                        "verändert.")});
+             QStringList{QStringLiteral("Fehler beim Importieren des Kalenders.\n„rohr.sql“ ist "
+                                        "keine gewöhnliche Datei (etwa ein Ordner, eine Pipe oder "
+                                        "ein Gerät) und wird nicht geöffnet.")});
     QVERIFY(env.opt().isDBOpen());
     QCOMPARE(env.label("lab_CalName"), QStringLiteral("Kalender: k.db, 5 Einträge."));
     Calendar direct(calFile);

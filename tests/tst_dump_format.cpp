@@ -21,7 +21,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include "dtavolin.h"
 #include "dumpfile.h"
 #include "appenv.h"
@@ -42,6 +45,9 @@ private slots:
     void valueForms();
     void roundTrip();
     void shellReadsDump();
+    void checksumOfTheBytesBefore();
+    void writeFailureSaysWhy_data();
+    void writeFailureSaysWhy();
     void dumpWithoutClosingLine_data();
     void dumpWithoutClosingLine();
     void oddValuesRoundTrip_data();
@@ -67,7 +73,7 @@ void TestDumpFormat::emptyCalendar() {
     QCOMPARE(bytes.count('\n'), 33);
     QVERIFY(bytes.endsWith('\n'));
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-    QCOMPARE(bytes, schemaLines(o) + endLine(0, 0, 0));
+    QCOMPARE(bytes, sealed(schemaLines(o) + endLine(0, 0, 0)));
     QCOMPARE(bytes.split('\n').at(0),
              QByteArray("-- Tavolin-Dump: Die letzte Zeile nennt, was die Datei enthält."));
     QCOMPARE(bytes.split('\n').at(10), QByteArray("INSERT INTO \"CATEGORY\" VALUES(1,'Arbeit');"));
@@ -106,7 +112,7 @@ void TestDumpFormat::valueForms() {
     QVERIFY(cal.create(o));
     QVERIFY(cal.exec(kMixedRows));
     const QByteArray bytes = dumpOf(o, cal, TDumpKind(kind));
-    QCOMPARE(bytes, schemaLines(o) + kMixedContacts + entries + end);
+    QCOMPARE(bytes, sealed(schemaLines(o) + kMixedContacts + entries + end));
 }
 
 // Export, import into another calendar, export again: the same bytes, the program's header
@@ -164,6 +170,80 @@ void TestDumpFormat::shellReadsDump() {
     QCOMPARE(p.exitCode(), 0);
     Calendar s(tmp.filePath(QStringLiteral("shell.db")));
     QCOMPARE(dumpOf(o, s, TDumpKind::Kalender), bytes);
+}
+
+// The closing line's checksum is the SHA-256 of every byte before it, as any tool computes it.
+void TestDumpFormat::checksumOfTheBytesBefore() {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
+    if (tool.isEmpty()) QSKIP("no sha256sum");
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar a(tmp.filePath(QStringLiteral("a.db")));
+    QVERIFY(a.create(o));
+    QVERIFY(a.exec(kMixedRows));
+    const QByteArray bytes = dumpOf(o, a, TDumpKind::Kalender);
+    const qsizetype last = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    const QString file = tmp.filePath(QStringLiteral("ohne-schluss.sql"));
+    QVERIFY(writeFile(file, bytes.first(last)));
+    QProcess p;
+    p.start(tool, {file});
+    QVERIFY(p.waitForFinished(30000));
+    const QByteArray sum = p.readAllStandardOutput().left(64);
+    QCOMPARE(sum.size(), 64);
+    QCOMPARE(bytes.mid(last), "-- Ende des Tavolin-Dumps: 22 Kategorien, 3 Kontakte, 5 Einträge, "
+                              "davon 2 besondere Tage. SHA-256: " + sum + '\n');
+}
+
+// A file whose writes fail as on a full disk, where no /dev/full is at hand.
+class FullDiskFile : public QFile {
+public:
+    using QFile::QFile;
+
+protected:
+    qint64 writeData(const char *, qint64) override {
+        errno = ENOSPC;
+        setErrorString(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        return -1;
+    }
+};
+
+// A disk that takes nothing more: the writer says so in German.
+void TestDumpFormat::writeFailureSaysWhy_data() {
+    QTest::addColumn<bool>("device");
+    QTest::newRow("/dev/full") << true;
+    QTest::newRow("a file that fails as a full disk") << false;
+}
+
+void TestDumpFormat::writeFailureSaysWhy() {
+    QFETCH(bool, device);
+    QTemporaryDir tmp;
+    struct stat st {};
+    // only the real device: opening a missing /dev/full for writing would make a file there
+    if (device && (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)))
+        QSKIP("no /dev/full device");
+    std::unique_ptr<QFile> out;
+    if (device)
+        out = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+    else
+        out = std::make_unique<FullDiskFile>(tmp.filePath(QStringLiteral("voll.sql")));
+    QVERIFY(out->open(device ? QIODevice::WriteOnly | QIODevice::ExistingOnly
+                             : QIODevice::WriteOnly));
+    TOptionClass o;
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    QVERIFY(cal.exec({bulkRows(2000, 30)}));
+    TDumpFile dump(o, cal.db());
+    dump.BeginExport(TDumpKind::Kalender);
+    QString error;
+    try {
+        // the first lines may wait in the device's buffer; a larger piece is written at once
+        dump.WriteSchema(*out);
+        dump.WriteKontakte(*out);
+        dump.WriteTagebuch(*out, TDumpKind::Kalender);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, QStringLiteral("Der Datenträger ist voll."));
 }
 
 // A dump written before the closing line existed: imported only after the question, which
@@ -262,6 +342,20 @@ void TestDumpFormat::oddValuesRoundTrip_data() {
     QTest::newRow("a long text")
         << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',1,substr(hex(zeroblob(600000)),1,1000000));"
         << "SELECT length(EREIGNIS) FROM TAGEBUCH" << "1000000";
+    // every category the export writes imports again
+    QTest::newRow("largest category")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',9223372036854775807,'x');"
+        << "SELECT KATEGORIE FROM TAGEBUCH" << "9223372036854775807";
+    QTest::newRow("smallest category")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',-9223372036854775808,'x');"
+        << "SELECT KATEGORIE FROM TAGEBUCH" << "-9223372036854775808";
+    QTest::newRow("category with 19 digits")
+        << "INSERT INTO TAGEBUCH VALUES(1,'2024-01-02',9223372036854775800,'x');"
+        << "SELECT KATEGORIE FROM TAGEBUCH" << "9223372036854775800";
+    QTest::newRow("contact category of 18 digits")
+        << contact.arg(name, born, empty).replace(QStringLiteral("'Vorname',1,"),
+                                                  QStringLiteral("'Vorname',922337203685477580,"))
+        << "SELECT KKATEG FROM KONTAKTE" << "922337203685477580";
     QTest::newRow("day that does not exist")
         << "INSERT INTO TAGEBUCH VALUES(1,'2024-02-30',1,'x');"
         << "SELECT typeof(DATUM) || ':' || DATUM FROM TAGEBUCH" << "text:2024-02-30";

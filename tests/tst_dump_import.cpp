@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 #include "dtavolin.h"
 #include "dumpfile.h"
 #include "appenv.h"
@@ -41,6 +42,13 @@ private slots:
     void importRefuses();
     void incompleteDumps_data();
     void incompleteDumps();
+    void changedBytes_data();
+    void changedBytes();
+    void everyByteChanged();
+    void dates_data();
+    void dates();
+    void notARegularFile_data();
+    void notARegularFile();
     void importIntoLockedCalendar();
 };
 
@@ -133,6 +141,12 @@ void TestDumpImport::importRefuses_data() {
         << notAllowed;
     QTest::newRow("text in an integer column")
         << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01','1','x');")
+        << QStringLiteral("Zeile 35: In der Spalte KATEGORIE steht keine ganze Zahl.");
+    QTest::newRow("integer beyond 64 bits")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',9223372036854775808,'x');")
+        << QStringLiteral("Zeile 35: In der Spalte KATEGORIE steht keine ganze Zahl.");
+    QTest::newRow("integer below 64 bits")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9,'2020-01-01',-9223372036854775809,'x');")
         << QStringLiteral("Zeile 35: In der Spalte KATEGORIE steht keine ganze Zahl.");
     QTest::newRow("real number")
         << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(9.5,'2020-01-01',1,'x');")
@@ -274,7 +288,7 @@ void TestDumpImport::incompleteDumps() {
     QList<QByteArray> lines = dumpOf(o, cal, TDumpKind::Kalender).split('\n');
     lines.removeLast();
     QCOMPARE(lines.size(), 1034);
-    QVERIFY(lines.last().endsWith("davon 45 besondere Tage."));
+    QVERIFY(lines.last().contains("davon 45 besondere Tage. SHA-256: "));
     QVERIFY(cal.exec({QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX > 10;")}));
 
     if (edit.startsWith(QLatin1String("only "))) {
@@ -312,6 +326,273 @@ void TestDumpImport::incompleteDumps() {
     QCOMPARE(error, message);
     QVERIFY(!asked);
     QCOMPARE(cal.snapshot(), before);
+}
+
+// One changed bit at each kind of byte of a small dump: every one is refused, most by the
+// checksum, and the calendar stays as it was. Lines: 1 the first line, 33-35 the contacts,
+// 36-40 the entries, 41 the closing line.
+void TestDumpImport::changedBytes_data() {
+    QTest::addColumn<QByteArray>("find"); // the first place of this in the dump ...
+    QTest::addColumn<int>("at");          // ... and the byte in it
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<QString>("message");
+
+    const QString unchanged = QStringLiteral(" Der Kalender wurde nicht verändert.");
+    const QString checksum = QStringLiteral("Der Dump ist beschädigt oder verändert: Seine "
+                                            "Prüfsumme (SHA-256) passt nicht zu seinem Inhalt.");
+    const QString badDate = QStringLiteral(" Zeile %1: In der Spalte %2 steht „%3“, das ist kein "
+                                           "gültiges Datum (erwartet wird ein Tag der Jahre 0001 "
+                                           "bis 9999 in der Form JJJJ-MM-TT).");
+    QTest::newRow("year digit: ten years later") << QByteArray("'2022-07-21'") << 3 << 0x01
+                                                  << checksum + unchanged;
+    QTest::newRow("day digit: a day that does not exist")
+        << QByteArray("'2023-01-01'") << 9 << 0x04
+        << checksum + badDate.arg(39).arg(QStringLiteral("DATUM"), QStringLiteral("2023-01-41")) +
+               unchanged;
+    QTest::newRow("month digit of a birthday")
+        << QByteArray("'1970-05-06'") << 6 << 0x01
+        << checksum + badDate.arg(33).arg(QStringLiteral("KGEB"), QStringLiteral("1970-15-06")) +
+               unchanged;
+    QTest::newRow("digit of an index") << QByteArray("VALUES(4,'2023") << 7 << 0x02
+                                       << checksum + unchanged;
+    QTest::newRow("digit of a category") << QByteArray("-01',5,") << 5 << 0x02
+                                         << checksum + unchanged;
+    QTest::newRow("letter in a text") << QByteArray("Peter") << 1 << 0x01 << checksum + unchanged;
+    QTest::newRow("blank in a text") << QByteArray("s Text") << 1 << 0x01 << checksum + unchanged;
+    QTest::newRow("umlaut in a text") << QByteArray("Käthe") << 2 << 0x01
+                                      << checksum + unchanged;
+    QTest::newRow("digit in a contact's text") << QByteArray("'0361 1'") << 4 << 0x01
+                                               << checksum + unchanged;
+    QTest::newRow("quote that ends a text") << QByteArray("Text')") << 4 << 0x01
+                                            << QStringLiteral("Zeile 38 ist unvollständig.");
+    QTest::newRow("one of a doubled quote")
+        << QByteArray("Peter''s") << 6 << 0x01
+        << QStringLiteral("Zeile 38: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.");
+    QTest::newRow("line feed between two lines")
+        << QByteArray("zwei');\n") << 7 << 0x01
+        << QStringLiteral("Zeile 37 enthält mehr als eine Anweisung.");
+    QTest::newRow("keyword")
+        << QByteArray("INSERT INTO \"TAGEBUCH\" VALUES(1,") << 0 << 0x20
+        << QStringLiteral("Zeile 36: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.");
+    QTest::newRow("schema line")
+        << QByteArray("CREATE TABLE TAGEBUCH") << 0 << 0x20
+        << QStringLiteral("Zeile 5: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.");
+    QTest::newRow("first line")
+        << QByteArray("Tavolin-Dump") << 0 << 0x20
+        << QStringLiteral("Zeile 1: Diese Anweisung ist in einem Kalender-Dump nicht erlaubt.");
+    QTest::newRow("count in the closing line")
+        << QByteArray("5 Einträge") << 0 << 0x02
+        << "Der Dump ist unvollständig oder verändert: es fehlen 2 Einträge." + unchanged;
+    QTest::newRow("digit of the checksum")
+        << QByteArray("SHA-256: ") << 9 << 0x20
+        << QStringLiteral("Zeile 41: Die Schlusszeile des Dumps ist beschädigt.");
+    QTest::newRow("line feed after the closing line")
+        << QByteArray("<last>") << 0 << 0x01
+        << QStringLiteral("Zeile 41: Die Schlusszeile des Dumps ist beschädigt.");
+}
+
+void TestDumpImport::changedBytes() {
+    QFETCH(QByteArray, find);
+    QFETCH(int, at);
+    QFETCH(int, bit);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    QVERIFY(cal.exec(kMixedRows));
+    QByteArray bytes = dumpOf(o, cal, TDumpKind::Kalender);
+    QCOMPARE(bytes.count('\n'), 41);
+    const qsizetype where = find == "<last>" ? bytes.size() - 1 : bytes.indexOf(find) + at;
+    QVERIFY(where >= 0 && where < bytes.size());
+    bytes[where] = char(bytes.at(where) ^ bit);
+    const QString file = tmp.filePath(QStringLiteral("geaendert.sql"));
+    QVERIFY(writeFile(file, bytes));
+    QVERIFY(cal.exec({QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX = 1;")}));
+
+    const QStringList before = cal.snapshot();
+    TDumpFile dump(o, cal.db());
+    bool asked = false;
+    dump.setConfirmUnchecked([&asked](qint64, qint64) { return asked = true; });
+    QString error;
+    try {
+        dump.Import(file);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, message);
+    QVERIFY(!asked);
+    QCOMPARE(cal.snapshot(), before);
+}
+
+// Every byte of a small dump changed in turn, each in another bit: not one is imported.
+void TestDumpImport::everyByteChanged() {
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar source(tmp.filePath(QStringLiteral("quelle.db")));
+    QVERIFY(source.create(o));
+    QVERIFY(source.exec(kMixedRows));
+    const QByteArray bytes = dumpOf(o, source, TDumpKind::Kalender);
+    // the calendar in memory: thousands of imports must not wait for the disk
+    Calendar cal(QStringLiteral(":memory:"));
+    QVERIFY(cal.create(o));
+    const QStringList before = cal.snapshot();
+    const QString file = tmp.filePath(QStringLiteral("geaendert.sql"));
+    TDumpFile dump(o, cal.db());
+    bool asked = false;
+    dump.setConfirmUnchecked([&asked](qint64, qint64) { return asked = true; });
+    QStringList imported;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        QByteArray changed = bytes;
+        changed[i] = char(changed.at(i) ^ (1 << (i % 8)));
+        QVERIFY(writeFile(file, changed));
+        try {
+            dump.Import(file);
+            imported << QStringLiteral("byte %1").arg(i);
+        } catch (const TavolinError &) {
+        }
+        if (!imported.isEmpty() || asked) break;
+    }
+    QVERIFY2(imported.isEmpty(), qPrintable(imported.join(QLatin1Char(' '))));
+    QVERIFY(!asked);
+    QCOMPARE(cal.snapshot(), before);
+    // and the dump itself still imports
+    QVERIFY(writeFile(file, bytes));
+    dump.Import(file);
+    QCOMPARE(dumpOf(o, cal, TDumpKind::Kalender), bytes);
+}
+
+// Dates of dumps without a checksum: a value in the form yyyy-mm-dd must be a real day of the
+// years 0001 to 9999; other forms that stored values may have are taken as they are.
+void TestDumpImport::dates_data() {
+    QTest::addColumn<QByteArray>("from");  // in the dump of the mixed rows ...
+    QTest::addColumn<QByteArray>("to");    // ... becomes this
+    QTest::addColumn<bool>("closingLine"); // the previous version's, or none at all
+    QTest::addColumn<QString>("message");  // empty: imported, with `to` in the calendar
+
+    const QString bad = QStringLiteral("Zeile %1: In der Spalte %2 steht „%3“, das ist kein "
+                                       "gültiges Datum (erwartet wird ein Tag der Jahre 0001 bis "
+                                       "9999 in der Form JJJJ-MM-TT). Der Kalender wurde nicht "
+                                       "verändert.");
+    const QByteArray entry = "VALUES(3,'2022-07-21',";
+    const QByteArray birthday = "'1970-05-06'";
+    const auto row = [&](const char *name, const QByteArray &from, const char *to, bool end,
+                         const QString &message) {
+        QTest::newRow(name) << from << (from == birthday ? "'" + QByteArray(to) + "'"
+                                                         : "VALUES(3,'" + QByteArray(to) + "',")
+                            << end << message;
+    };
+    row("previous closing line, dates as written", entry, "2022-07-21", true, {});
+    row("day 41", entry, "2017-04-41", true, bad.arg(38).arg("DATUM", "2017-04-41"));
+    row("day 41, no closing line", entry, "2017-04-41", false,
+        bad.arg(37).arg("DATUM", "2017-04-41"));
+    row("month 13", entry, "2017-13-01", true, bad.arg(38).arg("DATUM", "2017-13-01"));
+    row("30 February", entry, "2023-02-30", true, bad.arg(38).arg("DATUM", "2023-02-30"));
+    row("29 February of a common year", entry, "2023-02-29", true,
+        bad.arg(38).arg("DATUM", "2023-02-29"));
+    row("year 0000", entry, "0000-01-01", false, bad.arg(37).arg("DATUM", "0000-01-01"));
+    row("day 00", entry, "2017-04-00", true, bad.arg(38).arg("DATUM", "2017-04-00"));
+    row("birthday on 31 April", birthday, "1970-04-31", true,
+        bad.arg(33).arg("KGEB", "1970-04-31"));
+    row("29 February of a leap year", entry, "2024-02-29", true, {});
+    row("year 0001", entry, "0001-01-01", true, {});
+    row("year 9999", entry, "9999-12-31", false, {});
+    row("empty birthday of the contacts dialog", birthday, "1899-12-30", true, {});
+    // forms another program may have stored: no date in the form, left as they are
+    row("day first", entry, "21.07.2022", true, {});
+    row("without leading zeros", entry, "2022-7-21", true, {});
+    row("a word", birthday, "gestern", false, {});
+}
+
+void TestDumpImport::dates() {
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, closingLine);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    QVERIFY(cal.exec(kMixedRows));
+    QByteArray bytes = unsealed(dumpOf(o, cal, TDumpKind::Kalender));
+    QVERIFY(bytes.contains(from));
+    bytes.replace(bytes.indexOf(from), from.size(), to);
+    if (!closingLine) { // as the export wrote it before there was a first and a closing line
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeLast();
+        bytes = lines.mid(1, lines.size() - 2).join('\n') + '\n';
+    }
+    const QString file = tmp.filePath(QStringLiteral("datum.sql"));
+    QVERIFY(writeFile(file, bytes));
+    QVERIFY(cal.exec({QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX = 1;")}));
+
+    const QStringList before = cal.snapshot();
+    TDumpFile dump(o, cal.db());
+    bool asked = false;
+    dump.setConfirmUnchecked([&asked](qint64, qint64) { return asked = true; });
+    QString error;
+    try {
+        dump.Import(file);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, message);
+    if (!message.isEmpty()) {
+        QVERIFY(!asked);
+        QCOMPARE(cal.snapshot(), before);
+        return;
+    }
+    QCOMPARE(asked, !closingLine);
+    const QString value = QString::fromUtf8(to.split('\'').at(1));
+    QVERIFY(cal.value(QStringLiteral("SELECT (SELECT COUNT(*) FROM TAGEBUCH WHERE DATUM = '%1') + "
+                                     "(SELECT COUNT(*) FROM KONTAKTE WHERE KGEB = '%1')")
+                          .arg(value))
+                .toInt() > 0);
+}
+
+// Only a regular file is read: a FIFO (which would wait for a writer for good), a folder or
+// a device is refused at once and left alone.
+void TestDumpImport::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // %1: the path
+    const QString other = QStringLiteral("„%1“ ist keine gewöhnliche Datei (etwa ein Ordner, eine "
+                                         "Pipe oder ein Gerät) und wird nicht geöffnet.");
+    QTest::newRow("FIFO") << "fifo" << other;
+    QTest::newRow("folder") << "folder" << other;
+    QTest::newRow("device") << "device" << other;
+    QTest::newRow("nothing there")
+        << "none"
+        << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Die Datei oder ihr Ordner "
+                          "existiert nicht.");
+}
+
+void TestDumpImport::notARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    TOptionClass o;
+    Calendar cal(tmp.filePath(QStringLiteral("k.db")));
+    QVERIFY(cal.create(o));
+    QVERIFY(cal.exec(kMixedRows));
+    QString path = tmp.filePath(QStringLiteral("dump.sql"));
+    if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+    if (kind == QLatin1String("folder")) QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("dump.sql")));
+    if (kind == QLatin1String("device")) path = QStringLiteral("/dev/null");
+    const FifoRescue watchdog(path);
+
+    const QStringList before = cal.snapshot();
+    TDumpFile dump(o, cal.db());
+    QString error;
+    try {
+        dump.Import(path);
+    } catch (const TavolinError &e) {
+        error = e.message();
+    }
+    QVERIFY2(!watchdog.rescued(), "the import waited on the FIFO");
+    QCOMPARE(error, message.arg(kind == QLatin1String("none") ? path : QFileInfo(path).fileName()));
+    QCOMPARE(cal.snapshot(), before);
+    QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(QFileInfo(path).exists(), kind != QLatin1String("none"));
 }
 
 // Cancelled in the middle: the export stops, the import is rolled back.

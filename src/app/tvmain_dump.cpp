@@ -1,6 +1,7 @@
 // SQL dump export and import of the main window; the file work itself is TDumpFile's.
 #include "tvmain.h"
 
+#include "dateizugriff.h"
 #include "dumpfile.h"
 #include "kaldatmod.h"
 #include "meldung.h"
@@ -85,9 +86,10 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
     if (!file.open(QIODevice::WriteOnly))
         throw TavolinError(
             tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_create_dump").arg(fileName) +
-            QLatin1Char('\n') + file.errorString());
+            QLatin1Char('\n') + TDateiZugriff::ErrorText(file));
     bool ok = false;
     bool failed = false;
+    QString why; // what went wrong, in German ("Der Datenträger ist voll.")
     {
         TDumpFile dump(m_options, m_kdmod->kalConn());
         TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
@@ -102,18 +104,23 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
                                               : WriteDumpBesondereTage(file));
             // the closing line that lets an import see whether the file is whole
             if (ok) dump.WriteEnd(file);
-            if (ok && !file.commit()) throw TavolinError(file.errorString());
+            // the last piece reaches the disk only here: a full disk may show first now
+            if (ok && !file.commit()) throw TavolinError(TDateiZugriff::ErrorText(file));
             if (ok) m_exportNote = OddValuesNote(dump.oddValues());
         } catch (const TDumpCancelled &) {
             ok = false;
-        } catch (const TavolinError &) {
+        } catch (const TavolinError &e) {
             ok = false;
             failed = true;
+            why = e.message();
         }
         progress.close();
     }
+    // nothing of a failed export stays under the chosen name
     if (!ok) file.cancelWriting();
-    if (failed) TellError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump"));
+    if (failed)
+        TellError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump") +
+                  (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
     return ok;
 }
 
@@ -164,6 +171,12 @@ bool TtvMainForm::WriteDumpBesondereTage(QIODevice &stream) {
 // --- import ---
 
 bool TtvMainForm::ImportDump(const QString &fileName) {
+    // a FIFO, device or folder is never read; no copy of the calendar is made for it either
+    if (TDateiZugriff::IsOther(fileName)) {
+        TellError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
+                  QLatin1Char('\n') + TDateiZugriff::NotRegularText(fileName));
+        return false;
+    }
     // the import replaces the whole calendar: keep what it holds now
     if (!SicherungVorAenderung(tr("Trotzdem importieren?", "do_trotzdem_importieren")))
         return false;

@@ -1,5 +1,6 @@
 #include "dumpfile.h"
 
+#include "dateizugriff.h"
 #include "dumpfile_shared.h"
 #include "optionclass.h"
 #include "sqlite.h"
@@ -11,8 +12,10 @@
 #include <QIODevice>
 #include <QList>
 #include <QVariant>
+#include <QFileDevice>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
@@ -60,10 +63,13 @@ private:
     QList<QByteArray> m_pieces;
 };
 
-// Collects lines and hands them to the device in large pieces.
+// Collects lines and hands them to the device in large pieces; each piece is hashed while it
+// is written, and the next lines go to the other buffer meanwhile.
 class LineSink {
 public:
-    explicit LineSink(QIODevice &out) : m_out(out) { m_buf.reserve(kChunk + 4096); }
+    LineSink(QIODevice &out, QCryptographicHash &hash) : m_out(out), m_hasher(hash) {
+        m_buf.reserve(kChunk + 4096);
+    }
     QByteArray &buf() { return m_buf; }
     void endLine() {
         m_buf += '\n';
@@ -71,13 +77,29 @@ public:
     }
     void flush() {
         if (m_buf.isEmpty()) return;
-        if (m_out.write(m_buf) != m_buf.size()) throw TavolinError(m_out.errorString());
+        m_hasher.wait(); // the piece before is hashed: its buffer takes the next lines
+        m_buf.swap(m_spare);
+        m_hasher.add(m_spare);
+        errno = 0;
+        if (m_out.write(m_spare) != m_spare.size()) {
+            const int err = errno;
+            throw TavolinError(writeError(err));
+        }
         m_buf.resize(0);
     }
 
 private:
+    // What went wrong, in German where the system names it ("Der Datenträger ist voll.").
+    QString writeError(int err) const {
+        if (const auto *file = qobject_cast<const QFileDevice *>(&m_out))
+            return TDateiZugriff::ErrorText(*file, err);
+        return TDateiZugriff::ErrnoText(err, m_out.errorString());
+    }
+
     QIODevice &m_out;
     QByteArray m_buf;
+    QByteArray m_spare;
+    TDumpShared::ChunkHasher m_hasher; // last: waits before the buffers go
 };
 
 void appendInt(QByteArray &b, const Query &q, int col) {
@@ -268,12 +290,14 @@ QByteArray TDumpFile::HeaderLine() {
 }
 
 QByteArray TDumpFile::EndLine(qint64 categories, qint64 contacts, qint64 entries,
-                              qint64 specialDays) {
-    return QByteArrayLiteral("-- Ende des Tavolin-Dumps: ") + QByteArray::number(categories) +
-           QByteArrayLiteral(" Kategorien, ") + QByteArray::number(contacts) +
-           QByteArrayLiteral(" Kontakte, ") + QByteArray::number(entries) +
-           QByteArrayLiteral(" Einträge, davon ") + QByteArray::number(specialDays) +
-           QByteArrayLiteral(" besondere Tage.");
+                              qint64 specialDays, QByteArrayView sha256Hex) {
+    QByteArray line = QByteArray(kEndPrefix) + QByteArray::number(categories) +
+                      QByteArrayLiteral(" Kategorien, ") + QByteArray::number(contacts) +
+                      QByteArrayLiteral(" Kontakte, ") + QByteArray::number(entries) +
+                      QByteArrayLiteral(" Einträge, davon ") + QByteArray::number(specialDays) +
+                      QByteArrayLiteral(" besondere Tage.");
+    if (!sha256Hex.isEmpty()) line += kHashLabel + sha256Hex.toByteArray();
+    return line;
 }
 
 QStringList TDumpFile::SchemaLines() const {
@@ -284,7 +308,8 @@ QStringList TDumpFile::SchemaLines() const {
 
 void TDumpFile::WriteSchema(QIODevice &out) {
     const QStringList categories = m_options.SQLKatInsert();
-    LineSink sink(out);
+    m_hash.reset();
+    LineSink sink(out, m_hash);
     sink.buf() += HeaderLine();
     sink.endLine();
     for (const QString &line : SchemaLines() + categories) {
@@ -317,7 +342,7 @@ void TDumpFile::WriteKontakte(QIODevice &out) {
     for (int i = 0; i < 14; ++i)
         index[i] = q.column(QLatin1String(cols[i].name));
     const int konIndex = q.column(QStringLiteral("KONINDEX"));
-    LineSink sink(out);
+    LineSink sink(out, m_hash);
     qint64 n = 0;
     while (q.next()) {
         QByteArray &b = sink.buf();
@@ -362,7 +387,7 @@ void TDumpFile::WriteTagebuch(QIODevice &out, TDumpKind kind) {
     const int datum = q.column(m_options.TagColDatum());
     const int kategorie = q.column(m_options.TagColKategorie());
     const int ereignis = q.column(m_options.TagColEreignis());
-    LineSink sink(out);
+    LineSink sink(out, m_hash);
     qint64 n = 0;
     while (q.next()) {
         QByteArray &b = sink.buf();
@@ -387,9 +412,12 @@ void TDumpFile::WriteTagebuch(QIODevice &out, TDumpKind kind) {
 }
 
 void TDumpFile::WriteEnd(QIODevice &out) {
-    LineSink sink(out);
-    sink.buf() +=
-        EndLine(m_categoriesWritten, m_contactsWritten, m_entriesWritten, m_specialWritten);
+    // the closing line itself is outside the checksum it carries
+    const QByteArray sum = m_hash.result().toHex();
+    QCryptographicHash rest(QCryptographicHash::Sha256);
+    LineSink sink(out, rest);
+    sink.buf() += EndLine(m_categoriesWritten, m_contactsWritten, m_entriesWritten,
+                          m_specialWritten, sum);
     sink.endLine();
     sink.flush();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -39,10 +40,14 @@ public:
     using ConfirmUnchecked = std::function<bool(qint64 entries, qint64 contacts)>;
 
     // The first and the last line of every dump: comments, so any SQL shell still reads it.
-    // The last one proves the file is whole; the first tells a cut file from an old one.
+    // The last one proves the file is whole and unchanged: it counts the lines of each kind
+    // and carries the SHA-256 (64 lower-case hex digits) of every byte of the file before it,
+    // from the first byte up to and including the line feed of the line above it. Without
+    // `sha256Hex` it is the closing line of the previous version, which counted only.
+    // The first line tells a cut file from an old one.
     static QByteArray HeaderLine();
     static QByteArray EndLine(qint64 categories, qint64 contacts, qint64 entries,
-                              qint64 specialDays);
+                              qint64 specialDays, QByteArrayView sha256Hex = {});
 
     // Stored values the export wrote unchanged because they are no date.
     struct OddValues {
@@ -68,18 +73,22 @@ public:
     // One line per entry (all of them, or the special days only), ordered by date and
     // category, numbered from 1.
     void WriteTagebuch(QIODevice &out, TDumpKind kind);
-    // The closing line with the number of lines of each kind the writers above wrote.
+    // The closing line with the number of lines of each kind the writers above wrote and the
+    // checksum of every byte they wrote since WriteSchema.
     void WriteEnd(QIODevice &out);
     // What the writers kept as stored because it is no date.
     const OddValues &oddValues() const { return m_odd; }
 
     // Runs every line of the file in one transaction, then makes the lookup indexes and sets
-    // the header values. Only the statements the writers above write are allowed, one a
-    // line: the schema lines as written, and INSERT ... VALUES with literal values, texts
-    // as texts. Before the commit the lines run are checked against the closing line (a
-    // dump without the first and the last line is imported only when ConfirmUnchecked says
-    // so) and the calendar against the schema the program needs. On any error, a No or a
-    // cancel everything is rolled back and the calendar is as it was.
+    // the header values. Only a regular file is read. Only the statements the writers above
+    // write are allowed, one a line: the schema lines as written, and INSERT ... VALUES with
+    // literal values, texts as texts. Before the commit the lines run are checked against
+    // the closing line, its counts and its checksum (a dump without the first and the last
+    // line is imported only when ConfirmUnchecked says so), the dates against the calendar
+    // (a value of the form yyyy-mm-dd must be a real day of the years 0001 to 9999, unless
+    // the checksum proves the export wrote it so) and the calendar against the schema the
+    // program needs. On any error, a No or a cancel everything is rolled back and the
+    // calendar is as it was.
     void Import(const QString &fileName);
 
     // Statements run by the last Import, for tests and the bench.
@@ -102,6 +111,7 @@ private:
     qint64 m_contactsWritten = 0;
     qint64 m_entriesWritten = 0;
     qint64 m_specialWritten = 0;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256}; // of every byte since WriteSchema
     qint64 m_total = 0;
     qint64 m_done = 0;
     qint64 m_statements = 0;

@@ -1,5 +1,6 @@
 #include "dumpfile.h"
 
+#include "dateizugriff.h"
 #include "dumpfile_guard.h"
 #include "dumpfile_shared.h"
 #include "kalcheck.h"
@@ -9,6 +10,7 @@
 
 #include <QByteArrayView>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QIODevice>
 #include <QList>
@@ -113,12 +115,14 @@ public:
             negative = true;
             ++m_p;
         }
+        // every value of a 64-bit integer, as the export writes it: down to -2^63
+        const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
         quint64 v = 0;
         const char *digits = m_p;
         while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-            if (v > (quint64(std::numeric_limits<qint64>::max()) - 9) / 10)
-                return Fault::NotInteger;
-            v = v * 10 + quint64(*m_p - '0');
+            const auto digit = quint64(*m_p - '0');
+            if (v > (limit - digit) / 10) return Fault::NotInteger;
+            v = v * 10 + digit;
             ++m_p;
         }
         if (m_p == digits) {
@@ -128,7 +132,7 @@ public:
         if (m_p < m_end && (std::isalnum(static_cast<unsigned char>(*m_p)) || *m_p == '.' ||
                             *m_p == '\'' || *m_p == '|'))
             return Fault::NotInteger;
-        value = negative ? -qint64(v) : qint64(v);
+        value = negative ? qint64(0 - v) : qint64(v); // 0 - v wraps: -2^63 stays exact
         return Fault::None;
     }
 
@@ -241,21 +245,64 @@ struct DumpCounts {
     qint64 contacts = 0;
     qint64 entries = 0;
     qint64 special = 0;
+    QByteArray sha256; // hex, lower case; empty in the previous version's closing line
 };
 
-// The numbers of the closing line, false when the line is no closing line.
+// The numbers and the checksum of the closing line, false when the line is no closing line.
+// Digits are ASCII digits only, the checksum lower-case hex only: a closing line has exactly
+// one spelling, so a changed byte in it never goes unseen.
 bool parseEndLine(QByteArrayView line, DumpCounts &c) {
     static const QRegularExpression pattern(
-        QStringLiteral("^-- Ende des Tavolin-Dumps: (\\d{1,15}) Kategorien, (\\d{1,15}) Kontakte, "
-                       "(\\d{1,15}) Einträge, davon (\\d{1,15}) besondere Tage\\.$"));
+        QStringLiteral("^-- Ende des Tavolin-Dumps: ([0-9]{1,15}) Kategorien, ([0-9]{1,15}) "
+                       "Kontakte, ([0-9]{1,15}) Einträge, davon ([0-9]{1,15}) besondere "
+                       "Tage\\.(?: SHA-256: ([0-9a-f]{64}))?$"));
     const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(line));
     if (!m.hasMatch()) return false;
     c.categories = m.captured(1).toLongLong();
     c.contacts = m.captured(2).toLongLong();
     c.entries = m.captured(3).toLongLong();
     c.special = m.captured(4).toLongLong();
+    c.sha256 = m.captured(5).toLatin1();
     return true;
 }
+
+// A date in the form the export writes, yyyy-mm-dd: four digits, a dash, two digits, a dash,
+// two digits. Such a value must name a real day of the years 0001 to 9999; any other value
+// (a date another program stored in its own form, a number) is taken as it stands.
+bool hasDateForm(QByteArrayView v) {
+    if (v.size() != 10) return false;
+    for (qsizetype i = 0; i < 10; ++i) {
+        const char c = v[i];
+        if (i == 4 || i == 7 ? c != '-' : (c < '0' || c > '9')) return false;
+    }
+    return true;
+}
+
+bool isRealDate(QByteArrayView v) {
+    const auto number = [v](qsizetype from, qsizetype n) {
+        int x = 0;
+        for (qsizetype i = from; i < from + n; ++i)
+            x = x * 10 + (v[i] - '0');
+        return x;
+    };
+    const int year = number(0, 4);
+    return year >= 1 && QDate(year, number(5, 2), number(8, 2)).isValid();
+}
+
+// The first row whose date has the date form but names no day.
+struct BadDate {
+    qint64 line = 0;
+    QString column;
+    QString value;
+    QString text() const {
+        return TDumpFile::tr("Zeile %1: In der Spalte %2 steht „%3“, das ist kein gültiges "
+                             "Datum (erwartet wird ein Tag der Jahre 0001 bis 9999 in der "
+                             "Form JJJJ-MM-TT).",
+                             "err_dump_bad_date")
+            .arg(line)
+            .arg(column, value);
+    }
+};
 
 // What differs between the closing line and the lines run, as the user reads it.
 QString missingText(const DumpCounts &want, const DumpCounts &got) {
@@ -291,11 +338,16 @@ struct Statement {
 void TDumpFile::Import(const QString &fileName) {
     m_statements = 0;
     sqlite3 *h = Handle();
+    // only a regular file: a FIFO would wait for a writer for good, a device never ends
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    if (!TDateiZugriff::OpenRegular(file, QIODevice::ReadOnly, &why)) {
+        if (TDateiZugriff::IsOther(fileName))
+            throw TavolinError(TDateiZugriff::NotRegularText(fileName));
         throw TavolinError(
             TDumpFile::tr("Die Datei \"%1\" kann nicht gelesen werden: %2", "err_read_dump")
-                .arg(fileName, file.errorString()));
+                .arg(fileName, why));
+    }
     const qint64 total = file.size();
     Step(0, total);
 
@@ -339,6 +391,14 @@ void TDumpFile::Import(const QString &fileName) {
     bool hasEnd = false;
     DumpCounts want;
     DumpCounts got;
+    BadDate badDate;
+
+    // The checksum of every byte before the closing line, hashed beside the reading: the
+    // lines of a buffer that were run are hashed while the next piece is read and run.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buf;
+    QByteArray spare;
+    ChunkHasher hasher(hash); // after the buffers: waits before they go
 
     const auto runSchema = [&](const QByteArray &sql, qint64 no) {
         // a statement prepared before a table is dropped or made would have to be made anew
@@ -412,6 +472,15 @@ void TDumpFile::Import(const QString &fileName) {
                 throw lineError(no, sqliteMessage(h));
             }
         }
+        // a date the export wrote is yyyy-mm-dd of a real day, or a stored value that is
+        // no date in that form; the checksum decides at the end about the rest
+        const int dateColumn = t == kTagebuch ? 1 : t == kKontakte ? 4 : -1;
+        if (dateColumn >= 0 && badDate.line == 0 && hasDateForm(values[dateColumn]) &&
+            !isRealDate(values[dateColumn])) {
+            badDate.line = no;
+            badDate.column = QString::fromLatin1(table.columns[size_t(dateColumn)]);
+            badDate.value = QString::fromLatin1(values[dateColumn]);
+        }
         for (size_t i = 0; i < n; ++i) {
             const int slot = int(i) + 1;
             if (table.integer[i])
@@ -466,8 +535,19 @@ void TDumpFile::Import(const QString &fileName) {
                 hasHeader = true;
                 return;
             }
-            if (parseEndLine(line, want)) {
+            if (line.startsWith(kEndPrefix)) {
+                // with a checksum the line has one spelling: not even a trailing blank
+                if (!parseEndLine(line, want) ||
+                    (!want.sha256.isEmpty() && line.size() != n))
+                    throw TavolinError(TDumpFile::tr("Zeile %1: Die Schlusszeile des Dumps ist "
+                                                     "beschädigt.",
+                                                     "err_dump_end_damaged")
+                                           .arg(no));
                 hasEnd = true;
+                // every line before this one: the pieces run before and this buffer up to here
+                hasher.wait();
+                hash.addData(QByteArrayView(buf.constData(), p - buf.constData()));
+                got.sha256 = hash.result().toHex();
                 return;
             }
             throw notAllowed(no);
@@ -483,7 +563,6 @@ void TDumpFile::Import(const QString &fileName) {
     };
 
     try {
-        QByteArray buf;
         qsizetype pos = 0;
         qint64 read = 0;
         qint64 no = 0;
@@ -501,12 +580,17 @@ void TDumpFile::Import(const QString &fileName) {
                 if (pos < buf.size()) runLine(buf.constData() + pos, buf.size() - pos, ++no);
                 break;
             }
-            buf.remove(0, pos);
+            // the cut last line moves to the other buffer; the lines run are hashed meanwhile
+            hasher.wait();
+            spare.resize(0);
+            spare.append(buf.constData() + pos, buf.size() - pos);
+            buf.swap(spare);
+            hasher.add(QByteArrayView(spare.constData(), pos));
             pos = 0;
             const qsizetype kept = buf.size();
             buf.resize(kept + kChunk);
             const qint64 readNow = file.read(buf.data() + kept, kChunk);
-            if (readNow < 0) throw TavolinError(file.errorString());
+            if (readNow < 0) throw TavolinError(TDateiZugriff::ErrorText(file));
             buf.resize(kept + readNow);
             read += readNow;
             atEnd = readNow == 0;
@@ -527,6 +611,16 @@ void TDumpFile::Import(const QString &fileName) {
                                                  "Der Kalender wurde nicht verändert.",
                                                  "err_dump_mismatch")
                                        .arg(missing));
+            // a changed byte anywhere before the closing line
+            if (!want.sha256.isEmpty() && want.sha256 != got.sha256) {
+                QString text = TDumpFile::tr("Der Dump ist beschädigt oder verändert: Seine "
+                                             "Prüfsumme (SHA-256) passt nicht zu seinem Inhalt.",
+                                             "err_dump_checksum");
+                if (badDate.line > 0) text += QLatin1Char(' ') + badDate.text();
+                throw TavolinError(text + QLatin1Char(' ') +
+                                   TDumpFile::tr("Der Kalender wurde nicht verändert.",
+                                                 "err_dump_unchanged"));
+            }
         } else if (hasHeader) {
             throw TavolinError(
                 TDumpFile::tr("Der Dump ist unvollständig: Seine Schlusszeile fehlt, gelesen "
@@ -534,12 +628,20 @@ void TDumpFile::Import(const QString &fileName) {
                               "err_dump_no_end")
                     .arg(counted(got.entries, tr("%1 Eintrag"), tr("%1 Einträge")),
                          counted(got.contacts, tr("%1 Kontakt"), tr("%1 Kontakte"))));
-        } else if (!m_confirm) {
-            throw TavolinError(TDumpFile::tr("Der Dump hat keine Schlusszeile; ob er vollständig "
-                                             "ist, lässt sich nicht prüfen.",
-                                             "err_dump_unchecked"));
-        } else if (!m_confirm(got.entries, got.contacts)) {
-            throw TDumpCancelled();
+        }
+        // A checksum that matches proves the export wrote such a value as the calendar held
+        // it; without one it is taken for damage.
+        if (badDate.line > 0 && (!hasEnd || want.sha256.isEmpty()))
+            throw TavolinError(badDate.text() + QLatin1Char(' ') +
+                               TDumpFile::tr("Der Kalender wurde nicht verändert.",
+                                             "err_dump_unchanged"));
+        // a dump from before the closing line existed: the user decides
+        if (!hasEnd) {
+            if (!m_confirm)
+                throw TavolinError(TDumpFile::tr("Der Dump hat keine Schlusszeile; ob er "
+                                                 "vollständig ist, lässt sich nicht prüfen.",
+                                                 "err_dump_unchecked"));
+            if (!m_confirm(got.entries, got.contacts)) throw TDumpCancelled();
         }
 
         // what opening a calendar checks: a dump that dropped or changed a table is no calendar

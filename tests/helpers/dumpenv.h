@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,7 +22,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 #include "dtavolin.h"
 #include "dumpfile.h"
@@ -140,6 +146,21 @@ inline QByteArray endLine(int contacts, int entries, int special) {
            QByteArray::number(special) + " besondere Tage.\n";
 }
 
+// A dump that ends in the previous version's closing line, given the checksum as the export
+// writes it: the SHA-256 of every byte before the closing line.
+inline QByteArray sealed(const QByteArray &dump) {
+    const qsizetype last = dump.lastIndexOf('\n', dump.size() - 2) + 1;
+    const QByteArray body = dump.first(last);
+    return body + dump.mid(last).chopped(1) + " SHA-256: " +
+           QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// The closing line without its checksum, as the previous version wrote it.
+inline QByteArray unsealed(const QByteArray &dump) {
+    const qsizetype at = dump.lastIndexOf(" SHA-256: ");
+    return at < 0 ? dump : dump.first(at) + '\n';
+}
+
 inline QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -232,3 +253,35 @@ inline QString bulkRows(int count, int textLength, bool rawLineFeeds = false) {
         .arg(count)
         .arg(text);
 }
+
+// Watchdog for a FIFO under test: should anything open it for reading and wait for a writer,
+// it opens the other end after a while, so the test ends and says so instead of hanging.
+class FifoRescue {
+public:
+    explicit FifoRescue(const QString &fifo) : m_path(QFile::encodeName(fifo)) {
+        m_thread = std::thread([this] {
+            for (int i = 0; i < 100 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!m_done) {
+                // succeeds only while a reader waits
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_rescued = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~FifoRescue() {
+        m_done = true;
+        m_thread.join();
+    }
+    bool rescued() const { return m_rescued; }
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_rescued{false};
+    std::thread m_thread;
+};
