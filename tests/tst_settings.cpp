@@ -155,9 +155,11 @@ private slots:
 
     // A write that fails for lack of room says so in German, whatever the system's language.
     void writeErrorInGerman() {
+        // only the real device: opening a missing /dev/full for writing would create a file
+        struct stat st {};
+        if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) QSKIP("no /dev/full here");
         QFile full(QStringLiteral("/dev/full"));
-        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            QSKIP("no /dev/full here");
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly));
         QVERIFY(full.write("x", 1) != 1);
         QCOMPARE(TDateiZugriff::ErrorText(full), QStringLiteral("Der Datenträger ist voll."));
         QCOMPARE(TDateiZugriff::ErrorText(full, ENOSPC), QStringLiteral("Der Datenträger ist voll."));
