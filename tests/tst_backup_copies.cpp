@@ -562,11 +562,13 @@ bool makeRefused(const QString &file, const QString &folder, Refused &r) {
     r.file = file;
     r.copy = TSicherung(folder).SichernDatei(file);
     r.copyRows = allRows(r.copy);
-    if (!sqlExec(file, {QStringLiteral("UPDATE TAGEBUCH SET EREIGNIS = 'neu' WHERE TAGINDEX > 1400;")}))
+    // rows the journal below holds as they are now, unlike the copy
+    if (!sqlExec(file, {QStringLiteral("UPDATE TAGEBUCH SET EREIGNIS = 'neu' WHERE TAGINDEX > 1400 "
+                                       "OR TAGINDEX <= 150;")}))
         return false;
     if (!leaveHotJournal(file, 200)) return false;
-    // a page the journal does not hold, near the end
-    if (!overwritePage(file, QFileInfo(file).size() / 4096 - 3)) return false;
+    // a page of entries the journal does not hold
+    if (!overwritePage(file, QFileInfo(file).size() / 4096 / 2)) return false;
     r.damaged = fileBytes(file);
     r.journal = fileBytes(file + QStringLiteral("-journal"));
     return true;
@@ -646,8 +648,10 @@ void TestBackupCopies::killDuringReplace() {
         QVERIFY(untilReady(*p));
         QElapsedTimer t;
         t.start();
-        QVERIFY(p->waitForFinished(60000));
+        while (!p->canReadLine())
+            QVERIFY(p->waitForReadyRead(60000));
         span = std::max<qint64>(t.nsecsElapsed() / 1000, 1000);
+        QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(allRows(r.file), r.copyRows);
     }
@@ -657,7 +661,8 @@ void TestBackupCopies::killDuringReplace() {
         QVERIFY(reset());
         std::unique_ptr<QProcess> p(startChild(args));
         QVERIFY(untilReady(*p));
-        QThread::usleep(std::uniform_int_distribution<qint64>(0, span)(rng));
+        // most of them before the end, a few after it
+        QThread::usleep(quint64(std::uniform_int_distribution<qint64>(0, span * 5 / 4)(rng)));
         ::kill(pid_t(p->processId()), SIGKILL);
         QVERIFY(p->waitForFinished(30000));
         if (fileBytes(r.file) == r.damaged) {

@@ -652,8 +652,11 @@ void TestBackupWindow::refusedOpenOffersBackups() {
     Env env;
     QVERIFY(env.ready());
     const QString file = env.path(QStringLiteral("Tagebuch.db"));
-    QVERIFY(env.calendarWith(file, {bulkRows(1, 600, 'a')}));
-    env.closeCalendar();
+    {
+        // made beside the program: this run has not checked it yet
+        TOptionClass o;
+        QVERIFY(makeCalendarFile(o, file, {bulkRows(1, 600, 'a')}));
+    }
     const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
     TSicherung sicherung(sicherungen);
     const QString copy = what == QLatin1String("none") ? QString() : sicherung.SichernDatei(file);
@@ -662,9 +665,11 @@ void TestBackupWindow::refusedOpenOffersBackups() {
     };
     const QList<QVariantList> copyRows = copy.isEmpty() ? QList<QVariantList>() : rows(copy);
     // changed since, then a crash left a journal and a broken disk a page outside it
-    QVERIFY(sqlExec(file, {QStringLiteral("UPDATE TAGEBUCH SET EREIGNIS = 'neu' WHERE TAGINDEX > 500;")}));
+    QVERIFY(sqlExec(file, {QStringLiteral("UPDATE TAGEBUCH SET EREIGNIS = printf('%.1000c', 'n') "
+                                          "WHERE TAGINDEX > 500;")}));
     QVERIFY(leaveHotJournal(file, 100));
-    QVERIFY(overwritePage(file, QFileInfo(file).size() / 4096 - 3));
+    // a page of entries in the middle, which the journal does not hold
+    QVERIFY(overwritePage(file, QFileInfo(file).size() / 4096 / 2));
 
     SicherungenAnswer dlg;
     dlg.pick = 0;

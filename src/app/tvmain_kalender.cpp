@@ -87,7 +87,8 @@ bool TtvMainForm::OpenCalendar() {
         QString message = e.message();
         const bool damaged = message.contains(QLatin1String("malformed")) ||
                              message.contains(QLatin1String("not a database"));
-        if (damaged) message = DamagedText(message);
+        // the check's own refusal says so already
+        if (damaged && !m_contentRefused) message = DamagedText(message);
         const QString text =
             tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") + QLatin1Char('\n') + message;
         // damaged or unreadable: its copies are the way back, offered in the box
