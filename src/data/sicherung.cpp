@@ -720,9 +720,9 @@ TSicherung::Ersetzt TSicherung::Ersetzen(const Quelle &quelle, const QString &ka
                                QLatin1Char('\n') + e.message());
         }
         ::fchmod(tmp.handle(), rechte);
+        // a name of its own: no copy's pattern matches it, so no rotation removes it
         ergebnis.aufbewahrt = benennen(tmp, ordner, KalenderName(kalenderDatei),
-                                       tr(" vor Wiederherstellung.db",
-                                          "rs_sicherung_vorwiederherstellung"));
+                                       QStringLiteral(" vor Wiederherstellung.db"));
         ordnerSync(ordner);
     }
 
