@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -77,21 +78,28 @@ void BM_SicherungenDialog(benchmark::State &state) {
         // click to the shown and painted list; the dialog is closed at once
         QElapsedTimer t;
         double shown = -1;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dlg = qobject_cast<TDlgSicherungen *>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible()) return;
-            if (shown < 0) {
-                shown = double(t.nsecsElapsed()) / 1e6;
-                rows = int(dlg->kopien().size());
+        // the list is there once the shown dialog is drawn: its Show, then one drawing of it
+        // whole (the offscreen platform paints nothing by itself)
+        struct Painted : QObject {
+            std::function<void(QWidget *)> seen;
+            bool eventFilter(QObject *o, QEvent *e) override {
+                if (e->type() == QEvent::Show)
+                    if (auto *dlg = qobject_cast<TDlgSicherungen *>(o)) seen(dlg);
+                return false;
             }
-            dlg->reject();
-        });
-        poll.start();
+        } painted;
+        painted.seen = [&](QWidget *w) {
+            auto *dlg = static_cast<TDlgSicherungen *>(w);
+            if (shown >= 0) return;
+            dlg->grab();
+            shown = double(t.nsecsElapsed()) / 1e6;
+            rows = int(dlg->kopien().size());
+            QTimer::singleShot(0, dlg, &QDialog::reject);
+        };
+        qApp->installEventFilter(&painted);
         t.start();
         action->trigger();
-        poll.stop();
+        qApp->removeEventFilter(&painted);
         state.SetIterationTime(shown / 1000.0);
         appear += shown;
 
