@@ -34,6 +34,12 @@ private slots:
     void restoreDialog_data();
     void restoreDialog();
     void restoreDialogWithoutCopies();
+    void restoreTellsTruth_data();
+    void restoreTellsTruth();
+    void refusedOpenOffersBackups_data();
+    void refusedOpenOffersBackups();
+    void closingDialogEndsChecks();
+    void pipeInBackupFolderDoesNotHang();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -368,11 +374,14 @@ struct SicherungenAnswer {
     QString header;
     int pick = -1;               // row to choose, -1: close the dialog
     const char *press = nullptr; // button to press on it
+    bool checked = false;        // every row was checked before the answer
 
     std::function<void(QWidget *)> handler() {
         return [this](QWidget *w) {
             auto *dlg = qobject_cast<TDlgSicherungen *>(w);
             if (!dlg) return;
+            // the rows fill in as their copies are checked
+            checked = QTest::qWaitFor([dlg] { return !dlg->PruefungLaeuft(); }, 20000);
             auto *list = dlg->findChild<QTreeWidget *>(QStringLiteral("tw_Sicherungen"));
             header = dlg->findChild<QLabel *>(QStringLiteral("lab_SicherungenKopf"))->text();
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -536,5 +545,273 @@ void TestBackupWindow::restoreDialogWithoutCopies() {
     QVERIFY(env.noStrayBoxes());
 }
 
-QTEST_MAIN(TestBackupWindow)
+// The final box says where the state before the restore is, or that there is no copy of it;
+// a copy of the former common folder is restored only after a question that says it may be
+// another calendar's and what it holds.
+void TestBackupWindow::restoreTellsTruth_data() {
+    QTest::addColumn<bool>("former");
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("eigene Sicherung") << false << false << int(QMessageBox::Yes);
+    QTest::newRow("alter Ort") << true << false << int(QMessageBox::Yes);
+    QTest::newRow("alter Ort, Ordner gesperrt") << true << true << int(QMessageBox::Yes);
+    QTest::newRow("alter Ort, Nein") << true << false << int(QMessageBox::No);
+}
+
+void TestBackupWindow::restoreTellsTruth() {
+    QFETCH(bool, former);
+    QFETCH(bool, blocked);
+    QFETCH(int, answer);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    TSicherung sicherung(sicherungen);
+    QString chosen = sicherung.Sichern(env.app->dataModule()->kalConn(), file);
+    if (former) {
+        // where older versions put every copy, under the name alone
+        const QString old = sicherungen + QStringLiteral("/Tagebuch 2020-02-03 10-11-12.db");
+        QVERIFY(QFile::rename(chosen, old));
+        chosen = old;
+    }
+    env.selectDay(kDay);
+    env.click("bbt_AddEntry");
+    QCOMPARE(entryCount(file), 4);
+    if (blocked) {
+        QDir(sicherung.KalenderOrdner(file)).removeRecursively();
+        QVERIFY(blockFolder(sicherung.KalenderOrdner(file)));
+    }
+
+    SicherungenAnswer dlg;
+    dlg.pick = 0;
+    dlg.press = "btn_SicherungWiederherstellen";
+    env.answers->answerWith(dlg.handler());
+    env.answers->answerBox(answer);
+    const bool goesOn = answer == QMessageBox::Yes;
+    if (goesOn && blocked) env.answers->answerBox(QMessageBox::Yes); // "Trotzdem wiederherstellen?"
+    if (goesOn) env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliSicherungen")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(dlg.checked);
+    QCOMPARE(dlg.rows.size(), 1);
+    QCOMPARE(dlg.rows.first().endsWith(QStringLiteral(", alter Ablageort")), former);
+
+    const QStringList boxes = env.boxTexts();
+    if (former) {
+        QCOMPARE(boxes.first(),
+                 QStringLiteral("Die Sicherung vom 03.02.2020 10:11:12 liegt im früheren "
+                                "gemeinsamen Ordner der Sicherungen. Sie kann von einem anderen "
+                                "Kalender mit dem Namen „Tagebuch.db“ stammen. Sie enthält 3 "
+                                "Einträge vom 12.04.2023 bis zum 13.04.2023.\nDen Inhalt von "
+                                "„Tagebuch.db“ trotzdem durch sie ersetzen?"));
+    } else {
+        QVERIFY(boxes.first().startsWith(QStringLiteral("Den Inhalt von „Tagebuch.db“ durch")));
+    }
+    if (!goesOn) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(entryCount(file), 4);
+        QVERIFY(env.noStrayBoxes());
+        return;
+    }
+    QCOMPARE(entryCount(file), 3);
+    QVERIFY(env.opt().isDBOpen());
+    const QString last = boxes.last();
+    QVERIFY2(last.startsWith(QStringLiteral("Der Kalender wurde aus der Sicherung vom ")),
+             qPrintable(last));
+    if (blocked) {
+        QVERIFY(boxes.at(boxes.size() - 2).endsWith(QStringLiteral("\n\nTrotzdem wiederherstellen?")));
+        QVERIFY2(last.endsWith(QStringLiteral("Von seinem vorigen Stand gibt es keine Sicherung: "
+                                              "sie konnte nicht angelegt werden.")),
+                 qPrintable(last));
+        QCOMPARE(sicherung.Kopien(file), QStringList());
+    } else {
+        const QStringList copies = sicherung.Kopien(file);
+        QCOMPARE(copies.size(), former ? 1 : 2);
+        QCOMPARE(entryCount(copies.first()), 4);
+        QVERIFY2(last.endsWith(QStringLiteral("Sein voriger Stand ist die neueste Sicherung:\n") +
+                               copies.first()),
+                 qPrintable(last));
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Opening refuses a damaged calendar; its box offers the calendar's copies, and one of them
+// replaces the file, which is kept in the backup folder as it was.
+void TestBackupWindow::refusedOpenOffersBackups_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Wiederherstellen") << QStringLiteral("restore");
+    QTest::newRow("OK") << QStringLiteral("ok");
+    QTest::newRow("Öffnen") << QStringLiteral("open");
+    QTest::newRow("Wiederherstellen, Nein") << QStringLiteral("restore no");
+    QTest::newRow("ohne Sicherung") << QStringLiteral("none");
+}
+
+void TestBackupWindow::refusedOpenOffersBackups() {
+    QFETCH(QString, what);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    {
+        // made beside the program: this run has not checked it yet
+        TOptionClass o;
+        QVERIFY(makeCalendarFile(o, file, {bulkRows(1, 600, 'a')}));
+    }
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    TSicherung sicherung(sicherungen);
+    const QString copy = what == QLatin1String("none") ? QString() : sicherung.SichernDatei(file);
+    const auto rows = [](const QString &f) {
+        return sqlRows(f, QStringLiteral("SELECT TAGINDEX, EREIGNIS FROM TAGEBUCH ORDER BY 1"));
+    };
+    const QList<QVariantList> copyRows = copy.isEmpty() ? QList<QVariantList>() : rows(copy);
+    // changed since, then a crash left a journal and a broken disk a page outside it
+    QVERIFY(sqlExec(file, {QStringLiteral("UPDATE TAGEBUCH SET EREIGNIS = printf('%.1000c', 'n') "
+                                          "WHERE TAGINDEX > 500;")}));
+    QVERIFY(leaveHotJournal(file, 100));
+    // a page of entries in the middle, which the journal does not hold
+    QVERIFY(overwritePage(file, QFileInfo(file).size() / 4096 / 2));
+
+    SicherungenAnswer dlg;
+    dlg.pick = 0;
+    dlg.press = what == QLatin1String("open") ? "btn_SicherungOeffnen"
+                                              : "btn_SicherungWiederherstellen";
+    env.answers->answerFile(file);
+    if (what == QLatin1String("ok") || what == QLatin1String("none")) {
+        env.answers->answerBox(QMessageBox::Ok);
+    } else {
+        env.answers->answerBox(QMessageBox::Open);
+        env.answers->answerWith(dlg.handler());
+        if (what == QLatin1String("restore")) {
+            env.answers->answerBox(QMessageBox::Yes);
+            env.answers->answerBox(QMessageBox::Ok);
+        } else if (what == QLatin1String("restore no")) {
+            env.answers->answerBox(QMessageBox::No);
+        }
+    }
+    env.action("acliOpenDB")->trigger();
+    QVERIFY(env.answers->waitDone(20000));
+    const QByteArray damaged = fileBytes(file);
+
+    const QStringList boxes = env.boxTexts();
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Fehler beim Öffnen des Kalenders:\nDer "
+                                                     "Kalender ist beschädigt.")),
+             qPrintable(boxes.first()));
+    if (what == QLatin1String("ok") || what == QLatin1String("none") ||
+        what == QLatin1String("restore no")) {
+        QVERIFY(!env.opt().isDBOpen());
+        QCOMPARE(fileBytes(file), damaged);
+        QCOMPARE(boxes.size(), what == QLatin1String("restore no") ? 2 : 1);
+    } else if (what == QLatin1String("open")) {
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), copy);
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: %1, 600 Einträge.").arg(QFileInfo(copy).fileName()));
+        QCOMPARE(fileBytes(file), damaged);
+    } else {
+        QVERIFY(dlg.checked);
+        QCOMPARE(boxes.at(1), QStringLiteral("„Tagebuch.db“ durch die Sicherung vom %1 ersetzen?\n"
+                                             "Die jetzige Datei wird vorher im Ordner der "
+                                             "Sicherungen aufbewahrt.")
+                                  .arg(dlg.rows.first().section(QLatin1Char('|'), 0, 0)
+                                           .replace(QStringLiteral("  "), QStringLiteral(" "))));
+        // the copy is the calendar, whole, and the window shows it
+        QVERIFY(env.opt().isDBOpen());
+        QCOMPARE(env.opt().DatenbankName(), QStringLiteral("Tagebuch.db"));
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: Tagebuch.db, 600 Einträge."));
+        env.closeCalendar();
+        QCOMPARE(sqlValue(file, QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        QCOMPARE(rows(file), copyRows);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        // the refused file is kept, and the box says where
+        const QStringList kept =
+            QDir(sicherung.KalenderOrdner(file))
+                .entryList({QStringLiteral("Tagebuch * vor Wiederherstellung.db")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = QDir(sicherung.KalenderOrdner(file)).filePath(kept.first());
+        QVERIFY2(boxes.last().contains(keptPath), qPrintable(boxes.last()));
+        QVERIFY(boxes.last().startsWith(QStringLiteral("Der Kalender wurde aus der Sicherung vom ")));
+        QVERIFY(sqlValue(keptPath, QStringLiteral("PRAGMA quick_check")).toString() !=
+                QStringLiteral("ok"));
+    }
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The list shows before its copies are checked; a row is chosen only once checked, and
+// closing the dialog ends the checks still running.
+void TestBackupWindow::closingDialogEndsChecks() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("gross.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    TSicherung sicherung(sicherungen);
+    // ten copies of some 40 MB (one file under ten names)
+    const QString big = env.path(QStringLiteral("gross-kopie.db"));
+    {
+        TOptionClass o;
+        QVERIFY(makeCalendarFile(o, big, {bulkRows(1, 40000, 'g')}, false));
+    }
+    const QString own = sicherung.KalenderOrdner(file);
+    QVERIFY(QDir().mkpath(own));
+    for (int i = 0; i < 10; ++i) {
+        const QString name =
+            own + QStringLiteral("/gross 2024-01-01 10-00-%1-000.db").arg(i, 2, 10, QLatin1Char('0'));
+        QCOMPARE(::link(QFile::encodeName(big).constData(), QFile::encodeName(name).constData()), 0);
+    }
+
+    int rows = 0;
+    QString firstState;
+    bool buttonsOff = false;
+    bool runningAfter = true;
+    qsizetype checkedAfter = -1;
+    env.answers->answerWith([&](QWidget *w) {
+        auto *dlg = qobject_cast<TDlgSicherungen *>(w);
+        if (!dlg) return;
+        auto *list = dlg->findChild<QTreeWidget *>(QStringLiteral("tw_Sicherungen"));
+        rows = list->topLevelItemCount();
+        list->setCurrentItem(list->topLevelItem(rows - 1));
+        firstState = list->topLevelItem(rows - 1)->text(3);
+        buttonsOff = !button(dlg, "btn_SicherungOeffnen")->isEnabled() &&
+                     !button(dlg, "btn_SicherungWiederherstellen")->isEnabled();
+        dlg->reject();
+        runningAfter = dlg->PruefungLaeuft();
+        checkedAfter = std::count_if(dlg->kopien().begin(), dlg->kopien().end(),
+                                     [](const TSicherung::Kopie &k) { return k.geprueft; });
+    });
+    env.action("acliSicherungen")->trigger();
+    QVERIFY(env.answers->waitDone(20000));
+    QCOMPARE(rows, 10);
+    // the last row is checked last: it was still waiting
+    QCOMPARE(firstState, QStringLiteral("wird geprüft …"));
+    QVERIFY(buttonsOff);
+    QVERIFY(!runningAfter);
+    QVERIFY2(checkedAfter < 10, qPrintable(QString::number(checkedAfter)));
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A pipe named like a copy in the making waits for a reader that never comes: closing a
+// changed calendar passes it by.
+void TestBackupWindow::pipeInBackupFolderDoesNotHang() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    const QString own = TSicherung(sicherungen).KalenderOrdner(file);
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(makeOdd(QStringLiteral("fifo"), own + QStringLiteral("/.Sicherung-x.tmp")));
+    QVERIFY(makeOdd(QStringLiteral("fifo"), sicherungen + QStringLiteral("/.Sicherung-y.tmp")));
+    env.selectDay(kDay);
+    env.click("bbt_AddEntry");
+    {
+        Watchdog watchdog;
+        env.closeCalendar();
+    }
+    QCOMPARE(copiesIn(sicherungen, file).size(), 1);
+    QVERIFY(isOddThere(own + QStringLiteral("/.Sicherung-x.tmp")));
+    QVERIFY(env.boxTexts().isEmpty());
+    QVERIFY(env.noStrayBoxes());
+}
+
+BACKUP_TEST_MAIN(TestBackupWindow)
 #include "tst_backup_window.moc"

@@ -10,6 +10,7 @@
 #include "dumpfile.h"
 #include "kaldatmod.h"
 #include "kalstand.h"
+#include "sicherung.h"
 #include "tagebuchstore.h"
 #include <algorithm>
 #include <functional>
@@ -278,10 +279,16 @@ private:
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
     void SicherungBeimSchliessen();
-    bool SicherungVorAenderung(const QString &trotzdem, const QString &geschuetzt = {});
+    // `gemacht`, when given, gets the copy's path, or stays empty when none could be made.
+    bool SicherungVorAenderung(const QString &trotzdem, const QString &geschuetzt = {},
+                               QString *gemacht = nullptr);
     // The calendar's content replaced by a copy, the current state copied first.
-    void SicherungWiederherstellen(const QString &kopie, const QDateTime &zeit);
+    void SicherungWiederherstellen(const TSicherung::Kopie &kopie);
     void SicherungOeffnen(const QString &kopie);
+    // Opening refused the calendar file (damaged, unreadable): the error box offers its
+    // copies; a copy restored over the file (the file kept) or opened instead is opened.
+    // True when a calendar is open afterwards.
+    bool SicherungenNachAblehnung(const QString &datei, const QString &text);
 
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;
@@ -323,6 +330,7 @@ private:
     TKalenderPruefung *m_pruefung = nullptr;
     TKalenderCheck::Geprueft m_checkedFile; // the file and state the whole-file check passed
     TKalenderCheck::Stand m_checkOwedStand;  // the state the owed check started on
+    bool m_contentRefused = false; // the last open failed the checks of the file's content
     TDateiKennung m_kalKennung; // the file the open calendar is, as opened
     qint64 m_wholeCheckLimit = DefaultWholeCheckLimit;
     QString m_checkOwed; // the large file whose whole-file check has not reported yet

@@ -76,19 +76,28 @@ private:
 
 bool TtvMainForm::OpenCalendar() {
     if (m_options.isDBOpen()) CloseCalendar();
+    const QString fileName = m_options.DatenbankVerz() + m_options.DatenbankName();
+    m_contentRefused = false;
     try {
-        const QString fileName = m_options.DatenbankVerz() + m_options.DatenbankName();
         m_store.Open(fileName);
         m_kalKennung = Tkdmod::Kennung(m_store.FileName());
         CheckCalendar();
         return true;
     } catch (const TavolinError &e) {
         QString message = e.message();
-        if (message.contains(QLatin1String("malformed")) ||
-            message.contains(QLatin1String("not a database")))
-            message = DamagedText(message);
-        TellError(tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") + QLatin1Char('\n') +
-                  message);
+        const bool damaged = message.contains(QLatin1String("malformed")) ||
+                             message.contains(QLatin1String("not a database"));
+        // the check's own refusal says so already
+        if (damaged && !m_contentRefused) message = DamagedText(message);
+        const QString text =
+            tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") + QLatin1Char('\n') + message;
+        // damaged or unreadable: its copies are the way back, offered in the box
+        if (damaged || m_contentRefused || message.contains(QLatin1String("disk I/O error")) ||
+            message.contains(QLatin1String("unable to open database file"))) {
+            if (m_store.IsOpen()) CloseCalendar();
+            return SicherungenNachAblehnung(fileName, text);
+        }
+        TellError(text);
         if (m_store.IsOpen()) CloseCalendar();
         return false;
     }
@@ -111,7 +120,12 @@ bool TtvMainForm::CreateCalendar() {
 // checked whole after the window shows, on their own connection.
 void TtvMainForm::CheckCalendar() {
     const QString fileName = m_store.FileName();
-    m_store.CheckSchema();
+    try {
+        m_store.CheckSchema();
+    } catch (const TavolinError &) {
+        m_contentRefused = true;
+        throw;
+    }
     const bool indexesMissing = m_store.LookupIndexesMissing();
     // checked again whenever the file may have changed since (a sync tool, a crash)
     const bool checked = m_checkedFile.Gilt(fileName);
@@ -125,7 +139,10 @@ void TtvMainForm::CheckCalendar() {
         const TKalenderCheck::Stand stand = TKalenderCheck::StandOf(fileName);
         const TKalenderCheck::Result result =
             TKalenderCheck::Run(fileName, busy ? busy->tick() : std::function<void()>());
-        if (!result.damage.isEmpty()) throw TavolinError(DamagedText(result.damage));
+        if (!result.damage.isEmpty()) {
+            m_contentRefused = true;
+            throw TavolinError(DamagedText(result.damage));
+        }
         if (result.finished) m_checkedFile.Setzen(fileName, stand);
         if (result.badDates.count > 0) {
             const TKalenderCheck::BadDates bad = result.badDates;

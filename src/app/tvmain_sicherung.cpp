@@ -8,9 +8,47 @@
 #include "sicherung.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
+#include <utility>
+
+namespace {
+QString zeitText(const QDateTime &zeit) {
+    return QLocale(QLocale::German).toString(zeit, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+// The question before restoring a copy of the former common folder, which may be another
+// calendar's: what it holds, in words.
+QString alterOrtFrage(const TSicherung::Kopie &kopie, const QString &kalender) {
+    const QLocale de(QLocale::German);
+    const QString inhalt =
+        kopie.eintraege > 0 && kopie.von.isValid() && kopie.bis.isValid()
+            ? TtvMainForm::tr("Sie enthält %1 Einträge vom %2 bis zum %3.",
+                              "rs_sicherung_altinhalt")
+                  .arg(de.toString(kopie.eintraege),
+                       kopie.von.toString(QStringLiteral("dd.MM.yyyy")),
+                       kopie.bis.toString(QStringLiteral("dd.MM.yyyy")))
+            : TtvMainForm::tr("Sie enthält %1 Einträge.", "rs_sicherung_altanzahl")
+                  .arg(de.toString(std::max<qint64>(kopie.eintraege, 0)));
+    return TtvMainForm::tr("Die Sicherung vom %1 liegt im früheren gemeinsamen Ordner der "
+                           "Sicherungen. Sie kann von einem anderen Kalender mit dem Namen „%2“ "
+                           "stammen.",
+                           "do_wiederherstellen_alterort")
+               .arg(zeitText(kopie.zeit), kalender) +
+           QLatin1Char(' ') + inhalt + QLatin1Char('\n') +
+           TtvMainForm::tr("Den Inhalt von „%1“ trotzdem durch sie ersetzen?",
+                           "do_wiederherstellen_alterort_ersetzen")
+               .arg(kalender);
+}
+
+QString nichtWiederherstellbar(const QString &grund) {
+    return TtvMainForm::tr("Die Sicherung kann nicht wiederhergestellt werden:",
+                           "err_wiederherstellen") +
+           QLatin1Char('\n') + grund;
+}
+} // namespace
 
 void TtvMainForm::SicherungBeimSchliessen() {
     // whatever happens, the next calendar starts unchanged
@@ -31,14 +69,18 @@ void TtvMainForm::SicherungBeimSchliessen() {
     }
 }
 
-bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &geschuetzt) {
+bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &geschuetzt,
+                                        QString *gemacht) {
+    if (gemacht) gemacht->clear();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         TSicherung sicherung;
         sicherung.setGeschuetzt(geschuetzt);
-        sicherung.Sichern(m_kdmod ? m_kdmod->kalConn() : QSqlDatabase(),
-                             m_options.DatenbankVerz() + m_options.DatenbankName());
+        const QString kopie =
+            sicherung.Sichern(m_kdmod ? m_kdmod->kalConn() : QSqlDatabase(),
+                              m_options.DatenbankVerz() + m_options.DatenbankName());
+        if (gemacht) *gemacht = kopie;
         return true;
     } catch (const TavolinError &e) {
         return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
@@ -53,13 +95,8 @@ void TtvMainForm::acliSicherungenExecute() {
         if (!m_options.isDBOpen() || !CommitPendingEdit()) return;
         const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
         TSicherung sicherung;
-        QList<TSicherung::Kopie> kopien;
-        {
-            // every copy is checked whole: on a large diary that takes a moment
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            kopien = sicherung.Verzeichnis(datei);
-        }
+        // from the names alone: the dialog checks the copies while it shows
+        const QList<TSicherung::Kopie> kopien = sicherung.Liste(datei);
         TDlgSicherungen dlg(m_options.ProgShrtName(), this);
         dlg.Zeigen(m_options.DatenbankName(), sicherung.KalenderOrdner(datei), kopien);
         if (dlg.exec() != QDialog::Accepted || dlg.aktion() == TDlgSicherungen::Aktion::Keine)
@@ -68,7 +105,7 @@ void TtvMainForm::acliSicherungenExecute() {
         if (dlg.aktion() == TDlgSicherungen::Aktion::Oeffnen)
             SicherungOeffnen(kopie.pfad);
         else
-            SicherungWiederherstellen(kopie.pfad, kopie.zeit);
+            SicherungWiederherstellen(kopie);
     });
 }
 
@@ -82,27 +119,35 @@ void TtvMainForm::SicherungOeffnen(const QString &kopie) {
     OpenSequence(0, true);
 }
 
-void TtvMainForm::SicherungWiederherstellen(const QString &kopie, const QDateTime &zeit) {
+// The open calendar's content is replaced through SQLite's backup onto the file: the file
+// stays the same file (its permissions, links, the recent-files entry), and SQLite's own
+// journal makes the step whole.
+void TtvMainForm::SicherungWiederherstellen(const TSicherung::Kopie &kopie) {
     const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
-    const QString wann = QLocale(QLocale::German).toString(zeit, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    if (TMeldung::ShowQuestion(
-            tr("Den Inhalt von „%1“ durch die Sicherung vom %2 ersetzen?\nDer jetzige Stand wird "
-               "vorher gesichert.",
-               "do_wiederherstellen")
-                .arg(m_options.DatenbankName(), wann)) != 6)
-        return;
-    // found unusable now, the calendar is not even closed
-    const QString grund =
-        TSicherung::Tauglich(kopie, m_options.NutzerID(), m_options.ProgrammID());
-    if (!grund.isEmpty()) {
-        TMeldung::ShowError(tr("Die Sicherung kann nicht wiederhergestellt werden:",
-                                   "err_wiederherstellen") +
-                                QLatin1Char('\n') + grund);
+    const QString wann = zeitText(kopie.zeit);
+    const QString frage =
+        kopie.alterOrt
+            ? alterOrtFrage(kopie, m_options.DatenbankName())
+            : tr("Den Inhalt von „%1“ durch die Sicherung vom %2 ersetzen?\nDer jetzige Stand "
+                 "wird vorher gesichert.",
+                 "do_wiederherstellen")
+                  .arg(m_options.DatenbankName(), wann);
+    if (TMeldung::ShowQuestion(frage) != 6) return;
+    // checked once, here, and held open until it is written: found unusable now, the
+    // calendar is not even closed
+    std::unique_ptr<TSicherung::Quelle> quelle;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        quelle = TSicherung::Oeffnen(kopie.pfad, m_options.NutzerID(), m_options.ProgrammID());
+    } catch (const TavolinError &e) {
+        TMeldung::ShowError(nichtWiederherstellbar(e.message()));
         return;
     }
     // the current state first; the chosen copy must survive that copy's rotation
+    QString vorher;
     if (!SicherungVorAenderung(tr("Trotzdem wiederherstellen?", "do_trotzdem_wiederherstellen"),
-                               kopie))
+                               kopie.pfad, &vorher))
         return;
     CloseCalendar();
     m_options.setisDBOpen(false);
@@ -110,24 +155,101 @@ void TtvMainForm::SicherungWiederherstellen(const QString &kopie, const QDateTim
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        TSicherung::Wiederherstellen(kopie, datei, m_options.NutzerID(), m_options.ProgrammID());
+        TSicherung::Wiederherstellen(*quelle, datei);
     } catch (const TavolinError &e) {
         fehler = e.message();
     }
+    quelle.reset();
     // the content changed: opening checks it again as a new file
     m_checkedFile.clear();
     m_options.setKalGeaendert(false);
     m_options.setisDBOpen(OpenCalendar());
     OpenSequence(0, true);
     if (!fehler.isEmpty()) {
-        TMeldung::ShowError(tr("Die Sicherung kann nicht wiederhergestellt werden:",
-                                   "err_wiederherstellen") +
-                                QLatin1Char('\n') + fehler + QLatin1Char('\n') +
-                                tr("Der Kalender ist unverändert.", "rs_kalender_unveraendert"));
+        TMeldung::ShowError(nichtWiederherstellbar(fehler) + QLatin1Char('\n') +
+                            tr("Der Kalender ist unverändert.", "rs_kalender_unveraendert"));
         return;
     }
-    TMeldung::ShowInfo(tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. "
-                              "Sein voriger Stand ist die neueste Sicherung.",
-                              "erfolg_wiederherstellen")
-                               .arg(wann));
+    TMeldung::ShowInfo(
+        vorher.isEmpty()
+            ? tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Von seinem "
+                 "vorigen Stand gibt es keine Sicherung: sie konnte nicht angelegt werden.",
+                 "erfolg_wiederherstellen_ohne")
+                  .arg(wann)
+            : tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Sein voriger "
+                 "Stand ist die neueste Sicherung:\n%2",
+                 "erfolg_wiederherstellen_vorher")
+                  .arg(wann, QDir::toNativeSeparators(vorher)));
+}
+
+// --- a calendar opening refused ---
+
+bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &text) {
+    if (m_openErrors) {
+        if (m_openErrors->told) return false;
+        m_openErrors->told = true;
+    }
+    TSicherung sicherung;
+    const QList<TSicherung::Kopie> kopien = sicherung.Liste(datei);
+    // without a copy there is nothing to offer
+    if (kopien.isEmpty()) {
+        TMeldung::ShowError(text);
+        return false;
+    }
+    if (!TMeldung::ShowErrorAngebot(text, tr("Sicherungen anzeigen …", "btn_sicherungen_anzeigen")))
+        return false;
+    const QString name = QFileInfo(datei).fileName();
+    TDlgSicherungen dlg(m_options.ProgShrtName(), this);
+    dlg.setAbgelehnt(true);
+    dlg.Zeigen(name, sicherung.KalenderOrdner(datei), kopien);
+    if (dlg.exec() != QDialog::Accepted || dlg.aktion() == TDlgSicherungen::Aktion::Keine)
+        return false;
+    const TSicherung::Kopie kopie = dlg.kopie();
+    // what follows tells its own failures, each in its own box
+    TOpenErrors *const schritt = std::exchange(m_openErrors, nullptr);
+    const auto zurueck = qScopeGuard([this, schritt] { m_openErrors = schritt; });
+    if (dlg.aktion() == TDlgSicherungen::Aktion::Oeffnen) {
+        const QFileInfo info(kopie.pfad);
+        m_options.setDatenbankVerz(info.absolutePath() + QLatin1Char('/'));
+        m_options.setDatenbankName(info.fileName());
+        return OpenCalendar();
+    }
+    const QString wann = zeitText(kopie.zeit);
+    const QString frage =
+        kopie.alterOrt
+            ? alterOrtFrage(kopie, name)
+            : tr("„%1“ durch die Sicherung vom %2 ersetzen?\nDie jetzige Datei wird vorher im "
+                 "Ordner der Sicherungen aufbewahrt.",
+                 "do_ersetzen_abgelehnt")
+                  .arg(name, wann);
+    if (TMeldung::ShowQuestion(frage) != 6) return false;
+    TSicherung::Ersetzt ersetzt;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const std::unique_ptr<TSicherung::Quelle> quelle =
+            TSicherung::Oeffnen(kopie.pfad, m_options.NutzerID(), m_options.ProgrammID());
+        ersetzt = sicherung.Ersetzen(*quelle, datei);
+    } catch (const TavolinError &e) {
+        TMeldung::ShowError(nichtWiederherstellbar(e.message()) + QLatin1Char('\n') +
+                            tr("Die Kalenderdatei ist unverändert.",
+                               "rs_kalenderdatei_unveraendert"));
+        return false;
+    }
+    QString bericht = tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt.",
+                         "erfolg_ersetzen")
+                          .arg(wann);
+    if (!ersetzt.aufbewahrt.isEmpty())
+        bericht += QLatin1Char('\n') +
+                   tr("Die abgelehnte Datei ist aufbewahrt als\n%1", "erfolg_ersetzen_aufbewahrt")
+                       .arg(QDir::toNativeSeparators(ersetzt.aufbewahrt));
+    if (!ersetzt.verschoben.isEmpty())
+        bericht += QLatin1Char('\n') +
+                   tr("Ihr Journal liegt daneben:\n%1", "erfolg_ersetzen_journal")
+                       .arg(QDir::toNativeSeparators(ersetzt.verschoben.join(QLatin1Char('\n'))));
+    m_checkedFile.clear();
+    m_options.setKalGeaendert(false);
+    const bool offen = OpenCalendar();
+    TMeldung::ShowInfo(bericht);
+    return offen;
 }

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 struct sqlite3;
+class QTemporaryFile;
 
 // Safety copies of calendar files. A copy is taken with SQLite's online backup from a
 // connection that is open on the calendar (so it is consistent even while the program holds
@@ -17,6 +24,7 @@ struct sqlite3;
 // calendars of one name keep their copies apart. The newest copies of each calendar are kept,
 // older ones of that calendar removed; nothing else is touched, the copies of the former
 // common folder neither. The calendar itself is only read. Errors are thrown as TavolinError.
+// Only regular files are ever opened: a pipe or a device under a copy's name is passed over.
 class TSicherung {
     Q_DECLARE_TR_FUNCTIONS(TSicherung)
 
@@ -33,11 +41,52 @@ public:
     // One copy as a user chooses it.
     struct Kopie {
         QString pfad;
-        QDateTime zeit;      // when it was made
-        qint64 groesse = 0;  // bytes
+        QDateTime zeit;        // when it was made
+        qint64 groesse = 0;    // bytes
+        bool geprueft = false; // the fields below are known
         qint64 eintraege = -1; // entries, -1 when they cannot be counted
-        QString schaden;     // empty when quick_check finds the copy sound
+        QString schaden;       // empty when quick_check finds the copy sound
         bool alterOrt = false; // in the former common folder: may be of another calendar
+        QDate von, bis;        // first and last day of its entries (copies of the former folder)
+    };
+
+    // Lets another thread end a check on a connection (sqlite3_interrupt).
+    class Unterbrechung {
+    public:
+        // Ends what runs now and everything that would start after.
+        void Unterbrechen();
+        bool Unterbrochen() const { return m_stop.load(); }
+        // The connection whose work Unterbrechen() ends; false when that came already.
+        bool Setzen(sqlite3 *db);
+        void Loesen();
+
+    private:
+        std::mutex m_mutex;
+        sqlite3 *m_db = nullptr;
+        std::atomic<bool> m_stop{false};
+    };
+
+    // A copy chosen for a restore: opened once, checked, and held open until it is written,
+    // so the check is of exactly what is written, even if its name is taken by something else
+    // meanwhile.
+    class Quelle {
+    public:
+        Quelle(const Quelle &) = delete;
+        Quelle &operator=(const Quelle &) = delete;
+        ~Quelle();
+        sqlite3 *handle() const;
+
+    private:
+        friend class TSicherung;
+        Quelle() = default;
+        QString m_verbindung;
+        std::unique_ptr<QTemporaryFile> m_privat; // the copy with its journal played back
+    };
+
+    // What replacing a refused calendar file kept of it.
+    struct Ersetzt {
+        QString aufbewahrt;      // the file as it was, in the backup folder
+        QStringList verschoben;  // its -journal, -wal, -shm, moved beside that
     };
 
     explicit TSicherung(const QString &ordner = Ordner(), int behalten = Behalten);
@@ -57,18 +106,33 @@ public:
     QStringList Kopien(const QString &kalenderDatei) const;
     // Copies of a calendar of this name in the former common folder, newest first.
     QStringList AlteKopien(const QString &kalenderDatei) const;
-    // Every copy of this calendar (then the former ones), with what the list shows; opens
-    // each one read-only for its count and quick_check.
+    // Every copy of this calendar (then the former ones) from names and sizes alone; nothing
+    // is opened, geprueft is false.
+    QList<Kopie> Liste(const QString &kalenderDatei) const;
+    // The same, each copy checked and counted (PruefeKopie).
     QList<Kopie> Verzeichnis(const QString &kalenderDatei) const;
+    // Checks and counts one listed copy on the calling thread, read-only; a copy with a
+    // journal left beside it is checked as SQLite would find it after playing that back.
+    static void PruefeKopie(Kopie &kopie, Unterbrechung *unterbrechung = nullptr);
     // Checks one copy: empty when it is sound, else what SQLite or the program found.
     static QString Pruefen(const QString &kopie);
-    // Checks a copy as opening checks a calendar (whole, the program's header values, tables
-    // and columns); empty when it may be restored, else why not.
+    // Opens a copy for a restore and checks it as opening checks a calendar (whole, the
+    // program's header values, tables and columns); throws TavolinError saying why not.
+    static std::unique_ptr<Quelle> Oeffnen(const QString &kopie, qint64 nutzerId,
+                                           qint64 programmId);
+    // Empty when the copy may be restored, else why not.
     static QString Tauglich(const QString &kopie, qint64 nutzerId, qint64 programmId);
     // Replaces the content of the calendar file, which no connection may hold, with the copy
-    // in one step of SQLite's backup: afterwards the file is the copy, or as it was.
+    // in one step of SQLite's backup: afterwards the file is the copy, or as it was (SQLite's
+    // own journal sees to that).
+    static void Wiederherstellen(const Quelle &quelle, const QString &kalenderDatei);
     static void Wiederherstellen(const QString &kopie, const QString &kalenderDatei,
                                  qint64 nutzerId, qint64 programmId);
+    // For a calendar file opening refused (damaged, unreadable): the file is kept as it is in
+    // its backup folder, its -journal, -wal and -shm moved beside that, and the copy written
+    // to a temporary file beside the calendar, checked and renamed over it. At every moment
+    // the calendar's name holds the old file or the whole copy.
+    Ersetzt Ersetzen(const Quelle &quelle, const QString &kalenderDatei);
     // Removes temporary files of copies that no running copy of the program is making any
     // more (left by a killed program); every copy does it first.
     void Aufraeumen() const;
@@ -76,8 +140,34 @@ public:
 private:
     QString Kopiere(sqlite3 *quelle, const QString &kalenderDatei);
     void Rotieren(const QString &kalenderDatei, const QString &neu);
+    // The calendar's folder, made owner-only (and every folder made on the way).
+    QString OrdnerAnlegen(const QString &kalenderDatei) const;
 
     QString m_ordner;
     int m_behalten;
     QString m_geschuetzt;
+};
+
+// Checks the listed copies one after another beside the GUI thread; each result arrives on
+// the GUI thread as soon as it is known. Cancel() ends a check in the middle of its work.
+class TKopienPruefung : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TKopienPruefung(QObject *parent = nullptr);
+    ~TKopienPruefung() override;
+
+    void Start(const QList<TSicherung::Kopie> &kopien);
+    // Ends the checks and waits for the thread; results not delivered yet are dropped.
+    void Cancel();
+    bool isRunning() const { return m_thread != nullptr; }
+
+signals:
+    void Geprueft(int zeile, const TSicherung::Kopie &kopie);
+    void Fertig();
+
+private:
+    std::shared_ptr<TSicherung::Unterbrechung> m_stop;
+    QThread *m_thread = nullptr;
+    quint64 m_generation = 0;
 };

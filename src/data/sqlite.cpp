@@ -144,6 +144,10 @@ QuickCheckResult QuickCheck(sqlite3 *db) {
         result.finished = true;
         if (result.findings == QStringList{QStringLiteral("ok")}) result.findings.clear();
         else if (result.findings.isEmpty()) result.findings << QStringLiteral("?");
+    } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+        // the check itself cannot read on where the file is damaged: that is its finding
+        result.finished = true;
+        result.findings = QStringList{ErrorText(db)};
     } else {
         result.stopped = ErrorText(db);
         result.findings.clear();

@@ -1,5 +1,6 @@
 #include "meldung.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <new>
@@ -23,7 +24,7 @@ TMeldung::Antwort &antwortHook() {
 QString programName() { return QStringLiteral("Tavolin"); }
 
 int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons) {
+            QMessageBox::StandardButtons buttons, const QString &openText = QString()) {
     if (const TMeldung::Antwort &hook = antwortHook()) {
         if (const std::optional<int> answer = hook({art, title, text})) {
             const auto button = static_cast<QMessageBox::StandardButton>(*answer);
@@ -37,6 +38,12 @@ int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, con
     }
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("tavolinMessageBox"));
+    if (QAbstractButton *open = box.button(QMessageBox::Open); open && !openText.isEmpty()) {
+        // the offer is a way on; Escape and Enter stay "OK"
+        open->setText(openText);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
     return box.exec();
 }
 
@@ -49,6 +56,11 @@ void TMeldung::ShowInfo(const QString &text) {
 void TMeldung::ShowError(const QString &text) {
     showBox(Art::Fehler, QMessageBox::Critical, programName() + QStringLiteral(" — Fehler"), text,
             QMessageBox::Ok);
+}
+
+bool TMeldung::ShowErrorAngebot(const QString &text, const QString &angebot) {
+    return showBox(Art::Fehler, QMessageBox::Critical, programName() + QStringLiteral(" — Fehler"),
+                   text, QMessageBox::Ok | QMessageBox::Open, angebot) == QMessageBox::Open;
 }
 
 int TMeldung::ShowQuestion(const QString &text) {

@@ -29,6 +29,9 @@ public:
     static int ShowQuestion(const QString &text);
     // Yes, No and Cancel: 6, 7 or 2 (also for Escape).
     static int ShowQuestionCancel(const QString &text);
+    // An error box that offers a way on beside "OK" (a button with the text `angebot`); true
+    // when the user took it. The answering hook takes it with QMessageBox::Open.
+    static bool ShowErrorAngebot(const QString &text, const QString &angebot);
 
     // Installs the answering hook and returns the one it replaces; an empty one removes it.
     static Antwort setAntwort(Antwort hook);
