@@ -23,9 +23,15 @@ TMeldung::Antwort &antwortHook() {
 QString programName() { return QStringLiteral("Tavolin"); }
 
 int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons) {
+            QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton vorgabe = QMessageBox::NoButton) {
+    // the box's own choice when none is given: its first accepting button
+    const QMessageBox::StandardButton enter =
+        vorgabe != QMessageBox::NoButton ? vorgabe
+        : buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                             : QMessageBox::Ok;
     if (const TMeldung::Antwort &hook = antwortHook()) {
-        if (const std::optional<int> answer = hook({art, title, text})) {
+        if (const std::optional<int> answer = hook({art, title, text, int(enter)})) {
             const auto button = static_cast<QMessageBox::StandardButton>(*answer);
             // what Escape gives: the box's cancel button, else its only button
             if (!buttons.testFlag(button))
@@ -37,6 +43,7 @@ int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, con
     }
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("tavolinMessageBox"));
+    box.setDefaultButton(enter);
     return box.exec();
 }
 
@@ -51,9 +58,10 @@ void TMeldung::ShowError(const QString &text) {
             QMessageBox::Ok);
 }
 
-int TMeldung::ShowQuestion(const QString &text) {
+int TMeldung::ShowQuestion(const QString &text, Vorgabe vorgabe) {
     const int r = showBox(Art::Frage, QMessageBox::Question, programName(), text,
-                          QMessageBox::Yes | QMessageBox::No);
+                          QMessageBox::Yes | QMessageBox::No,
+                          vorgabe == Vorgabe::Nein ? QMessageBox::No : QMessageBox::NoButton);
     return r == QMessageBox::Yes ? 6 : 7;
 }
 
