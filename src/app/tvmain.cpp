@@ -6,7 +6,6 @@
 #include "datumclass.h"
 #include "dtavolin.h"
 #include "dumpfile.h"
-#include "fixedcolours.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "meldung.h"
