@@ -533,8 +533,9 @@ void TstDTavolinInput::markedDaysDrawnBold() {
     };
     const QPoint sat = f.cellOfDay(10);
     const QRect satCell = f.grid->CellRect(sat.x(), sat.y());
-    QVERIFY(inked(bold, satCell, f.dt->WeekEndFontColor()) >
-            inked(plain, satCell, f.dt->WeekEndFontColor()));
+    // the colour the cell is drawn in (the weekend red, kept readable on its background)
+    const QColor satInk = f.dt->CellFontColor(sat.x(), sat.y());
+    QVERIFY(inked(bold, satCell, satInk) > inked(plain, satCell, satInk));
 }
 
 QTEST_MAIN(TstDTavolinInput)

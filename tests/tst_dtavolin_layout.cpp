@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 #include "dtavolin.h"
+#include "fixedcolours.h"
 #include "modalanswerer.h"
 #include "dtavolinfixture.h"
 
@@ -358,7 +359,12 @@ void TstDTavolinLayout::cellColours() {
     QCOMPARE(f.dt->CellBrushColor(1, 3), QColor(250, 248, 163));
     QCOMPARE(f.dt->CellFontColor(1, 3), QColor(0, 0, 255));
     QCOMPARE(f.dt->CellBrushColor(5, 3), QColor(254, 230, 218));
-    QCOMPARE(f.dt->CellFontColor(5, 3), QColor(255, 0, 0));
+    // the weekend red on its pink reaches a contrast of 4.5 only a little darker
+    const QColor weekendRed = LesbareFarbe(QColor(255, 0, 0), QColor(254, 230, 218));
+    QVERIFY(weekendRed != QColor(255, 0, 0));
+    QVERIFY(Kontrast(weekendRed, QColor(254, 230, 218)) >= 4.5);
+    QVERIFY(weekendRed.red() > 200 && weekendRed.green() == 0 && weekendRed.blue() == 0);
+    QCOMPARE(f.dt->CellFontColor(5, 3), weekendRed);
     // Outside cells: silver text, background by column.
     QCOMPARE(f.dt->CellBrushColor(0, 1), QColor(250, 248, 163)); // 29 Dec
     QCOMPARE(f.dt->CellFontColor(0, 1), kSilver);
@@ -368,7 +374,7 @@ void TstDTavolinLayout::cellColours() {
     // Sunday first: columns 0 and 6 are the weekend.
     f.dt->setMondayFirst(false);
     QCOMPARE(f.dt->CellBrushColor(0, 3), QColor(254, 230, 218)); // Sunday 11 Jan
-    QCOMPARE(f.dt->CellFontColor(0, 3), QColor(255, 0, 0));
+    QCOMPARE(f.dt->CellFontColor(0, 3), weekendRed);
     QCOMPARE(f.dt->CellBrushColor(5, 3), QColor(250, 248, 163)); // Friday 16 Jan
 }
 

@@ -51,8 +51,8 @@ private slots:
     void shortcutsAfterMenu();
     void menuOrder();
     void newCalendarDefaults();
-    void newCalendarKeepsTypedName_data();
-    void newCalendarKeepsTypedName();
+    void newCalendarTypedName_data();
+    void newCalendarTypedName();
     void newCalendarOverExistingFile();
     void closeCommand();
 };
@@ -332,7 +332,8 @@ void TestMainWindowCommands::menuOrder() {
           {"mms_Trenner1", "-"},
           {"mms_ExportKontakte", "mms_ExportKontakte"},
           {"mms_Trenner2", "-"},
-          {"mms_Rechtschreibung", "mms_Rechtschreibung"}}},
+          {"mms_Rechtschreibung", "mms_Rechtschreibung"},
+          {"mms_Systemfarben", "mms_Systemfarben"}}},
         {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
     };
     QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
@@ -418,29 +419,44 @@ void TestMainWindowCommands::newCalendarDefaults() {
     QVERIFY(env.noStrayBoxes());
 }
 
-void TestMainWindowCommands::newCalendarKeepsTypedName_data() {
+// A name typed without extension gets ".db" (what "Öffnen" looks for); any other is kept.
+void TestMainWindowCommands::newCalendarTypedName_data() {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("created");
     QTest::addColumn<QString>("notCreated");
     QTest::newRow("without extension") << "tagebuch"
-                                       << "tagebuch.db";
+                                       << "tagebuch.db"
+                                       << "tagebuch";
     QTest::newRow("with extension") << "tagebuch.db"
+                                    << "tagebuch.db"
                                     << "tagebuch.db.db";
     QTest::newRow("other extension") << "tagebuch.sqlite"
+                                     << "tagebuch.sqlite"
                                      << "tagebuch.sqlite.db";
+    QTest::newRow("umlaut, no extension") << "Übersicht 2024"
+                                          << "Übersicht 2024.db"
+                                          << "Übersicht 2024";
 }
 
-void TestMainWindowCommands::newCalendarKeepsTypedName() {
+void TestMainWindowCommands::newCalendarTypedName() {
     QFETCH(QString, typed);
+    QFETCH(QString, created);
     QFETCH(QString, notCreated);
     Env env;
     QVERIFY(env.ready());
     QVERIFY(env.newCalendar(env.path(typed)));
-    QVERIFY(QFileInfo::exists(env.path(typed)));
+    QVERIFY(QFileInfo::exists(env.path(created)));
     QVERIFY(!QFileInfo::exists(env.path(notCreated)));
-    QCOMPARE(env.opt().DatenbankName(), typed);
-    QCOMPARE(env.calName(), statusLine(typed, 0));
-    QCOMPARE(sqlValue(env.path(typed), QStringLiteral("PRAGMA user_version;")).toLongLong(),
+    QCOMPARE(env.opt().DatenbankName(), created);
+    QCOMPARE(env.calName(), statusLine(created, 0));
+    QCOMPARE(env.win()->RecentFiles().value(0), QFileInfo(env.path(created)).absoluteFilePath());
+    QCOMPARE(sqlValue(env.path(created), QStringLiteral("PRAGMA user_version;")).toLongLong(),
              233706332LL);
+    // "Öffnen" finds it by the name typed
+    env.closeCalendar();
+    QVERIFY(env.openCalendar(env.path(typed)));
+    QCOMPARE(env.opt().DatenbankName(), created);
+    QVERIFY(env.noStrayBoxes());
 }
 
 void TestMainWindowCommands::newCalendarOverExistingFile() {

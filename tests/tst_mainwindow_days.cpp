@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "dtavolin.h"
+#include "fixedcolours.h"
 #include "mainenv.h"
 #include "modalanswerer.h"
 #include "optionclass.h"
@@ -431,10 +432,13 @@ void TestMainWindowDays::daysThatMatter() {
             // the selected day keeps its silver and white; another day shows the red
             QCOMPARE(env.cal()->CellFontColor(col, row), QColor(Qt::white));
             env.selectDay(day.day() == 1 ? day.addDays(1) : day.addDays(-1));
+            // the holiday red, darkened where its background needs it to stay readable
+            const QColor red = LesbareFarbe(TDTavolin::HolidayFontColor(),
+                                            env.cal()->CellBrushColor(col, row));
             if (holiday)
-                QCOMPARE(env.cal()->CellFontColor(col, row), TDTavolin::HolidayFontColor());
+                QCOMPARE(env.cal()->CellFontColor(col, row), red);
             else
-                QVERIFY(env.cal()->CellFontColor(col, row) != TDTavolin::HolidayFontColor());
+                QVERIFY(env.cal()->CellFontColor(col, row) != red);
         }
     }
     // without a calendar the holidays stay, the private days go

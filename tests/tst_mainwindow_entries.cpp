@@ -45,6 +45,8 @@ private slots:
     void categoryChangeMovesEntry();
     void emptyDayKeepsIndex();
     void addEntry();
+    void addEntryThenType_data();
+    void addEntryThenType();
     void deleteEntry_data();
     void deleteEntry();
     void indicesAfterDelete();
@@ -239,6 +241,56 @@ void TestMainWindowEntries::addEntry() {
     QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 3));
     QCOMPARE(env.win()->DayEntryCount(), 2);
     QCOMPARE(env.opt().TagAktIndex(), 3);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// After "neu" the new entry's text is selected in the memo, which has the focus: what the
+// user types replaces it, and a blank does not press "neu" again.
+void TestMainWindowEntries::addEntryThenType_data() {
+    QTest::addColumn<bool>("byKey"); // Space on the focused button, else a mouse click
+    QTest::newRow("click") << false;
+    QTest::newRow("space") << true;
+}
+
+void TestMainWindowEntries::addEntryThenType() {
+    QFETCH(bool, byKey);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("k.db"));
+    const QDate day(2024, 5, 17);
+    QVERIFY(env.calendarWith(file, {insertRow(1, day, 3, QStringLiteral("schon da"))}));
+    env.selectDay(day);
+    QVERIFY(env.activate());
+    QToolButton *add = env.button("bbt_AddEntry");
+    if (byKey) {
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->hasFocus());
+        QTest::keyClick(add, Qt::Key_Space);
+    } else {
+        env.click("bbt_AddEntry");
+    }
+    QTRY_VERIFY(env.memo()->hasFocus());
+    QCOMPARE(env.memo()->textCursor().selectedText(), QStringLiteral("Kalendereintrag"));
+    QCOMPARE(env.entryLine(), entryLine(1, 2, 2)); // category 1 comes before category 3
+    QVERIFY(!env.win()->MemoModified());
+
+    // typed where the keyboard focus is, as a user types
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget *>(env.memo()));
+    QTest::keyClicks(focus, QStringLiteral("Arzt um 10 Uhr"));
+    QCOMPARE(env.memo()->toPlainText(), QStringLiteral("Arzt um 10 Uhr"));
+    QVERIFY(env.win()->MemoModified());
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 2);
+
+    env.click("bbt_SaveEntry");
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE TAGINDEX = 2"))
+                 .toString(),
+             QStringLiteral("Arzt um 10 Uhr"));
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH WHERE TAGINDEX = 2"))
+                 .toInt(),
+             1);
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 2);
+    QCOMPARE(env.calName(), statusLine(QStringLiteral("k.db"), 2));
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -180,10 +180,15 @@ void TestMainWindowOpen::openTypedNameWithoutExtension() {
 
     Env env;
     QVERIFY(env.ready());
-    for (const QString &f : files) {
-        QVERIFY(env.newCalendar(env.path(f)));
-        QCOMPARE(env.opt().DatenbankName(), f);
+    // calendars under these names, bare ones included (as made by earlier versions, or
+    // renamed by hand): "Neu" itself adds ".db" to a bare name
+    {
+        QTemporaryDir other;
+        const QString made = other.filePath(QStringLiteral("vorlage.db"));
+        QVERIFY(env.newCalendar(made));
         env.closeCalendar();
+        for (const QString &f : files)
+            QVERIFY2(QFile::copy(made, env.path(f)), qPrintable(f));
     }
     env.answers->answerFile(env.path(typed));
     if (opened.isEmpty()) {

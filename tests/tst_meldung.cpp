@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <new>
 #include <stdexcept>
@@ -118,6 +119,49 @@ private slots:
         QCOMPARE(answers.seen().value(0).text, QStringLiteral("Text"));
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenButtons, buttons);
+    }
+
+    // Enter answers a question with its default: Yes as ever, No where the caller asks for it;
+    // the hook is told which.
+    void defaultButton_data() {
+        QTest::addColumn<bool>("nein");
+        QTest::addColumn<int>("vorgabe");
+        QTest::addColumn<int>("enterResult");
+        QTest::newRow("Ja") << false << int(QMessageBox::Yes) << 6;
+        QTest::newRow("Nein") << true << int(QMessageBox::No) << 7;
+    }
+    void defaultButton() {
+        QFETCH(bool, nein);
+        QFETCH(int, vorgabe);
+        QFETCH(int, enterResult);
+        const auto ask = [nein] {
+            return nein ? TMeldung::ShowQuestion(QStringLiteral("Alle löschen?"),
+                                                 TMeldung::Vorgabe::Nein)
+                        : TMeldung::ShowQuestion(QStringLiteral("Alle löschen?"));
+        };
+        QList<TMeldung::Box> boxes;
+        const TMeldung::Antwort before =
+            TMeldung::setAntwort([&](const TMeldung::Box &box) -> std::optional<int> {
+                boxes << box;
+                return int(QMessageBox::Yes);
+            });
+        QCOMPARE(ask(), 6);
+        TMeldung::setAntwort(before);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).vorgabe, vorgabe);
+
+        // the real box: Enter presses the default
+        ModalAnswerer answers;
+        int seenDefault = -1;
+        answers.answerWith([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box) return;
+            if (box->defaultButton()) seenDefault = int(box->standardButton(box->defaultButton()));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(ask(), enterResult);
+        QCOMPARE(seenDefault, vorgabe);
+        QCOMPARE(answers.seen().value(0).vorgabe, vorgabe);
     }
 
     // The guard turns any error of the body into exactly one error box with its message.

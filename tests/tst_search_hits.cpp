@@ -222,22 +222,34 @@ void TestSearchHits::noHitsKeepsSuchIndex() {
 }
 
 void TestSearchHits::bulkDelete_data() {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("count");
     QTest::addColumn<IndexList>("remaining");
-    QTest::newRow("no") << int(QMessageBox::No) << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("yes") << int(QMessageBox::Yes) << IndexList{1, 3, 5, 6, 7};
+    const QString three = QStringLiteral("Es sind 3 Einträge.");
+    QTest::newRow("no") << "ÄRGER" << int(QMessageBox::No) << three
+                        << IndexList{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("yes") << "ÄRGER" << int(QMessageBox::Yes) << three
+                         << IndexList{1, 3, 5, 6, 7};
+    QTest::newRow("one hit") << "Peter" << int(QMessageBox::Yes) << "Es ist 1 Eintrag."
+                             << IndexList{2, 3, 4, 5, 6, 7, 8};
 }
 
 void TestSearchHits::bulkDelete() {
+    QFETCH(QString, text);
     QFETCH(int, answer);
+    QFETCH(QString, count);
     QFETCH(IndexList, remaining);
     Env env;
     QVERIFY(env.showDialog(fixtureRows()));
-    env.search(QStringLiteral("ÄRGER"));
-    QCOMPARE(env.dlg()->HitCount(), 3);
+    env.search(text);
+    const qint64 hits = env.dlg()->HitCount();
     env.answers->answerBox(answer);
     env.click("btnDelete");
-    QCOMPARE(env.boxTexts(), QStringList{QStringLiteral("Alle diese Einträge wirklich löschen?")});
+    // the number on its own line, and Enter answers No
+    QCOMPARE(env.boxTexts(),
+             QStringList{QStringLiteral("Alle diese Einträge wirklich löschen?\n") + count});
+    QCOMPARE(env.answers->seen().last().vorgabe, int(QMessageBox::No));
 
     IndexList inFile;
     for (const QVariantList &r :
@@ -250,7 +262,7 @@ void TestSearchHits::bulkDelete() {
         QCOMPARE(env.status(), statusLine(0, 0, 0));
         QVERIFY(!env.w<QWidget>("btnDelete")->isEnabled());
     } else {
-        QCOMPARE(env.dlg()->HitCount(), 3);
+        QCOMPARE(env.dlg()->HitCount(), hits);
     }
     QVERIFY(env.noStrayBoxes());
 }
@@ -262,7 +274,7 @@ void TestSearchHits::bulkCategoryChange_data() {
     QTest::addColumn<QList<int>>("categories"); // of entries 1..8 afterwards
     QTest::addColumn<int>("copies");
     const QString question = QStringLiteral(
-        "Alle diese Kategorien wirklich ändern?\n\nGefundene Einträge: 3\nNeue Kategorie: „Bank“");
+        "Alle diese Kategorien wirklich ändern?\nEs sind 3 Einträge.\n\nNeue Kategorie: „Bank“");
     const QList<int> before{1, 3, 2, 3, 5, 3, 1, 1};
     QTest::newRow("no") << true << int(QMessageBox::No) << question << before << 0;
     QTest::newRow("yes") << true << int(QMessageBox::Yes) << question
@@ -291,6 +303,8 @@ void TestSearchHits::bulkCategoryChange() {
     env.answers->answerBox(answer);
     env.click("btnChgKat");
     QCOMPARE(env.boxTexts(), QStringList{box});
+    // a question whose Yes changes every hit waits for a Yes: Enter answers No
+    if (boxOn) QCOMPARE(env.answers->seen().last().vorgabe, int(QMessageBox::No));
 
     QList<int> inFile;
     const QString byIndex = QStringLiteral("SELECT KATEGORIE FROM TAGEBUCH ORDER BY TAGINDEX");

@@ -36,6 +36,13 @@ TTavolinApp::TTavolinApp()
             [showProgramInfo] { showProgramInfo(1); });
     connect(m_mainForm.get(), &TtvMainForm::infoRequested, this,
             [showProgramInfo] { showProgramInfo(0); });
+    // the start page's link: the page on how the program is used
+    connect(m_mainForm.get(), &TtvMainForm::bedienungRequested, this, [this] {
+        QTabWidget *pages = dlgProgramInfo()->pcProgInfo();
+        if (QWidget *page = pages->findChild<QWidget *>(QStringLiteral("tsBedienung")))
+            pages->setCurrentWidget(page);
+        dlgProgramInfo()->exec();
+    });
 
     connect(m_mainForm.get(), &TtvMainForm::findRequested, this, [this] {
         TDlgSuchen *dlg = dlgSuchen();

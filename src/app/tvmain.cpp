@@ -6,7 +6,6 @@
 #include "datumclass.h"
 #include "dtavolin.h"
 #include "dumpfile.h"
-#include "fixedcolours.h"
 #include "kalcheck.h"
 #include "kaldatmod.h"
 #include "meldung.h"
@@ -40,10 +39,10 @@
 #include <unistd.h>
 
 namespace {
-const QColor kCream(255, 251, 240);
-
 // Own hints of action-bound buttons; QToolButton re-reads the action's hint on every change.
 const char *const kOwnHint = "tavolinOwnHint";
+// The size a button of fixed size has in the form.
+const char *const kDesignedSize = "tavolinDesignedSize";
 } // namespace
 
 TtvMainForm::TtvMainForm(TOptionClass &options, TDatumClass &datum, QWidget *parent)
@@ -87,19 +86,14 @@ void TtvMainForm::FormCreate() {
     ui->sca_Feiertag->viewport()->setAutoFillBackground(false);
     ui->lab_Feiertag->setAutoFillBackground(false);
 
-    // 3. holiday note red and bold; memo font 16 px
-    QPalette redPal = ui->lab_Feiertag->palette();
-    redPal.setColor(QPalette::WindowText, Qt::red);
-    ui->lab_Feiertag->setPalette(redPal);
+    // 3. holiday note red (ApplyFarben) and bold; memo font 16 px
     QFont bold = ui->lab_Feiertag->font();
     bold.setBold(true);
     ui->lab_Feiertag->setFont(bold);
     QFont memoFont = ui->mem_Tageseintrag->font();
     memoFont.setPixelSize(16);
     ui->mem_Tageseintrag->setFont(memoFont);
-    SetMemoColor(kCream);
     ui->mem_Tageseintrag->setReadOnly(true);
-    SetFixedColours(ui->chb_Kategorie, kCream);
 
     // 6. calendar colours
     dtval->setDateColor(QColor(250, 248, 163));
@@ -287,6 +281,9 @@ void TtvMainForm::FormCreate() {
     }
     LoadOptions();
     SetupRechtschreibung();
+    // memo, category box and calendar in the colours the settings ask for
+    SetupSystemFarben();
+    SetupStartSeite();
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());
@@ -344,10 +341,24 @@ void TtvMainForm::showEvent(QShowEvent *event) {
     TMeldung::Guard([this] { FormShow(); });
 }
 
+void TtvMainForm::FitButtons() {
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        // the designed size, as the form gives it, is kept as the least
+        QVariant designed = b->property(kDesignedSize);
+        if (!designed.isValid()) {
+            if (b->minimumSize() != b->maximumSize()) continue;
+            designed = b->minimumSize();
+            b->setProperty(kDesignedSize, designed);
+        }
+        b->setFixedSize(designed.toSize().expandedTo(b->sizeHint()));
+    }
+}
+
 void TtvMainForm::FormShow() {
     m_options.setAktJahr(dtval->KalDatum().year());
     StartSoloServer();
     ui->acliExit->setText(tr("Beenden", "rsbeenden")); // the button and mmd_Exit follow
+    FitButtons();
     ShowStatus(m_options.isDBOpen());
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -458,6 +469,8 @@ void TtvMainForm::ShowStatus(bool open) {
         const QVariant own = b->property(kOwnHint);
         if (own.isValid()) b->setToolTip(own.toString());
     }
+    // no calendar: the start page; text kept from a calendar closed for damage stays in view
+    ShowStartSeite(!open && ui->mem_Tageseintrag->document()->isEmpty());
 }
 
 // --- commands whose windows come with their own modules ---

@@ -19,8 +19,13 @@
 
 #include "xmlpropstorage.h"
 
+class QBoxLayout;
 class QIODevice;
+class QLabel;
+class QListWidget;
 class QMenu;
+class QPushButton;
+class QStackedWidget;
 
 class TDumpFile;
 enum class TDumpKind;
@@ -137,6 +142,24 @@ public:
     void ClearRecentFiles();
     // Opens a calendar file the way "Öffnen" does after its file dialog.
     void OpenRecentFile(const QString &path);
+    // No calendar was ever opened or made here: "Neu" suggests ErsterKalenderName() in the
+    // user's documents folder.
+    bool ErsterStart() const;
+    static QString ErsterKalenderName();
+
+    // The start page stands in the entry area while no calendar is open (and the memo holds
+    // no text left from a calendar closed for damage).
+    bool StartSeiteSichtbar() const;
+    // A button on the start page that triggers the action and follows its enabled state; a
+    // later command (an import from other diaries) adds its own here.
+    QPushButton *AddStartButton(QAction *action, const QString &text, const char *name);
+
+    // Colours of the calendar, the memo and the category box: the desktop palette's
+    // (true) or the program's own cream, yellow and green. Unset, a dark palette takes
+    // the desktop's. Kept in the settings file.
+    bool SystemFarben() const { return m_systemFarben; }
+    void setSystemFarben(bool on);
+    static bool SystemFarbenVorgabe(const QPalette &palette);
     void ShowStatus(bool open);
 
     // Saves a modified memo the way leaving the memo does; every command that closes,
@@ -200,6 +223,7 @@ public slots:
 
     void acliBuchExportExecute();
     void mms_RechtschreibungClick(bool on);
+    void mms_SystemfarbenClick(bool on);
     void SoloServerMessage();
 
 signals:
@@ -209,19 +233,24 @@ signals:
     void kontakteRequested();
     void hilfeRequested();
     void infoRequested();
+    // the help page "Bedienung", from the start page's link
+    void bedienungRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
+    // The buttons of fixed size grow where their text needs more room (a larger font).
+    void FitButtons();
     void StartSoloServer();
     void ShowRow(std::size_t row);
     void SetMemoText(const QString &text);
-    void SetMemoColor(const QColor &color);
+    void SetMemoColor(bool modified);
     void MarkModified();
     // Puts text into the memo at the cursor the way loading does: long lines in pieces.
     void PasteText(const QString &text);
@@ -271,6 +300,15 @@ private:
     bool ExportDump(const QString &fileName, TDumpKind kind);
     QString OddValuesNote(const TDumpFile::OddValues &odd) const;
 
+    // The start page: made once, shown and filled by ShowStatus.
+    void SetupStartSeite();
+    void ShowStartSeite(bool show);
+    void FillStartZuletzt();
+    // The colour setting: its menu item, and the colours it gives the window.
+    void SetupSystemFarben();
+    void ApplyFarben();
+    QColor MemoFarbe(bool modified) const;
+
     void BuchCommand();
     // Spell-check of the memo: the checker, its marks, its menu item and the memo's popup.
     void SetupRechtschreibung();
@@ -296,6 +334,14 @@ private:
     QPointer<Tkdmod> m_kdmod;
     TTagebuchStore m_store{m_options};
     QMenu *pu_PopUpMenu = nullptr;
+    QStackedWidget *stw_Eintrag = nullptr; // the entry group or the start page
+    QWidget *pan_Start = nullptr;
+    QListWidget *lst_Zuletzt = nullptr;
+    QLabel *lab_Zuletzt = nullptr;
+    QBoxLayout *lay_StartKnoepfe = nullptr;
+    QAction *mms_Systemfarben = nullptr;
+    bool m_systemFarben = false;
+    bool m_farbenGesetzt = false; // the user chose; else the palette decides
     QMenu *mmd_Zuletzt = nullptr;
     QStringList m_recent;
     TDumpFile *m_dump = nullptr; // the export under way, for its writers

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 
 namespace {
 // The open dialog adds ".db" to a name typed without one. A calendar made with exactly the
@@ -71,6 +72,15 @@ void TtvMainForm::OpenRecentFile(const QString &path) {
     });
 }
 
+bool TtvMainForm::ErsterStart() const {
+    return m_recent.isEmpty() && m_options.DatenbankName().isEmpty() &&
+           m_options.DatenbankVerz().isEmpty();
+}
+
+QString TtvMainForm::ErsterKalenderName() {
+    return QStringLiteral("Tagebuch.db");
+}
+
 void TtvMainForm::AddRecentFile(const QString &path) {
     m_recent.removeAll(path);
     m_recent.prepend(path);
@@ -80,10 +90,12 @@ void TtvMainForm::AddRecentFile(const QString &path) {
 
 void TtvMainForm::RemoveMissingRecentFiles() {
     m_recent.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
+    if (StartSeiteSichtbar()) FillStartZuletzt();
 }
 
 void TtvMainForm::ClearRecentFiles() {
     m_recent.clear();
+    if (StartSeiteSichtbar()) FillStartZuletzt();
 }
 
 void TtvMainForm::FillRecentMenu() {
@@ -133,7 +145,18 @@ void TtvMainForm::acliNewDBExecute() {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setWindowTitle(m_options.ProgShrtName() + tr(" neu anlegen", "do_neu_datei"));
         dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
-        if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
+        // a name typed without extension gets ".db", the extension "Öffnen" looks for
+        dlg.setDefaultSuffix(QStringLiteral("db"));
+        if (!m_options.DatenbankVerz().isEmpty()) {
+            dlg.setDirectory(m_options.DatenbankVerz());
+        } else if (ErsterStart()) {
+            // the very first calendar: a name and a place the user need not think about
+            const QString docs =
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            dlg.setDirectory(!docs.isEmpty() && QFileInfo(docs).isDir() ? docs
+                                                                        : QDir::homePath());
+            dlg.selectFile(ErsterKalenderName());
+        }
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         const QFileInfo chosen(dlg.selectedFiles().constFirst());
         if (chosen.exists())

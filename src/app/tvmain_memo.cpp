@@ -6,7 +6,6 @@
 #include "ui_tvmain.h"
 
 #include "dtavolin.h"
-#include "fixedcolours.h"
 #include "kaldatmod.h"
 #include "optionclass.h"
 #include "rechtschreibmarker.h"
@@ -25,16 +24,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-namespace {
-const QColor kCream(255, 251, 240);
-const QColor kModified(248, 253, 185);
-} // namespace
-
 // --- memo protocol ---
-
-void TtvMainForm::SetMemoColor(const QColor &color) {
-    SetFixedColours(ui->mem_Tageseintrag, color);
-}
 
 // Qt lays out a paragraph as a whole: a line of a megabyte takes minutes. Such lines are
 // shown as blocks of kChunk characters marked as continuations, and joined again on reading.
@@ -93,7 +83,7 @@ QString TtvMainForm::MemoText() const {
 void TtvMainForm::MarkModified() {
     m_MemoModified = true;
     ++m_editSerial;
-    SetMemoColor(kModified);
+    SetMemoColor(true);
     m_autoSave->start();
 }
 
@@ -116,7 +106,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
         // nothing shown that the text could belong to
         m_MemoModified = false;
         m_autoSave->stop();
-        SetMemoColor(kCream);
+        SetMemoColor(false);
         return true;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -153,7 +143,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
     m_failedSerial = 0;
     m_MemoModified = false;
     m_categoryPicked = false;
-    SetMemoColor(kCream);
+    SetMemoColor(false);
     m_options.setTagAktIndex(index);
     if (special) SpecialDaysChanged();
     if (reason == SaveReason::Pause && ui->mem_Tageseintrag->hasFocus()) {
@@ -409,6 +399,11 @@ void TtvMainForm::bbt_AddEntryClick() {
         if (index == 0) return;
         m_options.setTagAktIndex(index);
         m_options.setTagLoaded(LoadDayEntries(index));
+        // the user writes next: the new entry's text is selected, so typing replaces it
+        if (m_rows.empty() || m_rows.at(m_current).TagIndex != index) return;
+        QPlainTextEdit *memo = ui->mem_Tageseintrag;
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->selectAll();
     });
 }
 
@@ -421,7 +416,7 @@ void TtvMainForm::bbt_DelEntryClick() {
         if (!DeleteEntry()) return;
         if (special) SpecialDaysChanged();
         m_MemoModified = false;
-        SetMemoColor(kCream);
+        SetMemoColor(false);
         m_options.setMaxIndexLoaded(EntryCountChanged(-1));
         RefreshMarkedDays();
         m_options.setTagAktIndex(0);

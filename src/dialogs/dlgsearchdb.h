@@ -101,6 +101,8 @@ private:
                   const std::function<void(TSuchSteuerung &)> &work);
     // The copy before a bulk change; false when none could be made and the user stops.
     bool SicherungVor(const QString &trotzdem);
+    // "Es sind 37 Einträge.": the size of a bulk change, on the line under its question.
+    static QString AnzahlZeile(qint64 count);
     // One line saying what the hits of the last search were searched by.
     QString KriterienText(const TSuchKriterien &k) const;
     void FocusFirst();

@@ -138,6 +138,11 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
 
 // --- bulk operations ---
 
+QString TDlgSuchen::AnzahlZeile(qint64 count) {
+    return count == 1 ? tr("Es ist 1 Eintrag.", "rsanzahl1")
+                      : tr("Es sind %1 Einträge.", "rsanzahl").arg(count);
+}
+
 bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
     // changed hits cannot be brought back: keep the calendar as it is now
     const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
@@ -155,8 +160,10 @@ bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
 void TDlgSuchen::btnDeleteClick() {
     TMeldung::Guard([this] {
         if (!m_connected || !m_kdmod || m_busy) return;
-        if (TMeldung::ShowQuestion(
-                tr("Alle diese Einträge wirklich löschen?", "do_loeschen")) != 6)
+        // No is the default: a slip of the Enter key must not delete a whole hit list
+        if (TMeldung::ShowQuestion(tr("Alle diese Einträge wirklich löschen?", "do_loeschen") +
+                                       QLatin1Char('\n') + AnzahlZeile(HitCount()),
+                                   TMeldung::Vorgabe::Nein) != 6)
             return;
         if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
         TSuchListe *list = m_kdmod->suchQry();
@@ -196,11 +203,10 @@ void TDlgSuchen::btnChgKatClick() {
         }
         const QString name = ui->cobKategorie->currentText();
         if (TMeldung::ShowQuestion(
-                tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") +
-                QStringLiteral("\n\n") +
-                TOptionClass::Format(
-                    tr("Gefundene Einträge: %d\nNeue Kategorie: „%s“", "do_kategorie_ziel"),
-                    {HitCount(), name})) != 6)
+                tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") + QLatin1Char('\n') +
+                    AnzahlZeile(HitCount()) + QStringLiteral("\n\n") +
+                    tr("Neue Kategorie: „%1“", "do_kategorie_neu").arg(name),
+                TMeldung::Vorgabe::Nein) != 6)
             return;
         if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
         const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();

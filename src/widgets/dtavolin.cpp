@@ -38,8 +38,6 @@ TDTavolin::TDTavolin(QWidget *owner)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(1);
     setAutoFillBackground(true);
-    // white with dark labels and buttons under any desktop palette
-    SetFixedColours(this, kWhite);
     setMinimumSize(214, 184);
     resize(214, 184);
 
@@ -65,11 +63,6 @@ TDTavolin::TDTavolin(QWidget *owner)
     lab_AktDat = new QLabel(QStringLiteral("01. Sep 2016"), this);
     lab_AktDat->setObjectName(QStringLiteral("lab_AktDat"));
     lab_AktDat->setAlignment(Qt::AlignCenter);
-    {
-        QPalette lp = lab_AktDat->palette();
-        lp.setColor(QPalette::WindowText, fromBGR(0x800000));
-        lab_AktDat->setPalette(lp);
-    }
     addAnchored(lab_AktDat, QRect(56, 7, 102, 22), true, true, true, false);
 
     bbt_MonthNext =
@@ -82,11 +75,6 @@ TDTavolin::TDTavolin(QWidget *owner)
 
     sgr_Kalender = new TKalenderGrid(this);
     sgr_Kalender->setObjectName(QStringLiteral("sgr_Kalender"));
-    {
-        QPalette gp = sgr_Kalender->palette();
-        gp.setColor(QPalette::Base, kWhite);
-        sgr_Kalender->setPalette(gp);
-    }
     addAnchored(sgr_Kalender, QRect(8, 32, 198, 120), true, true, true, true);
 
     lab_KW = new QLabel(QStringLiteral("KW: "), this);
@@ -132,6 +120,7 @@ TDTavolin::TDTavolin(QWidget *owner)
     connect(bbt_YearNext, &QPushButton::clicked, this, &TDTavolin::bbt_YearNextClick);
     connect(btn_Today, &QPushButton::clicked, this, &TDTavolin::btn_TodayClick);
 
+    ApplyColours();
     placeChildren();
     sgr_KalenderResize();
 
@@ -148,6 +137,33 @@ void TDTavolin::setMondayFirst(bool value) {
     m_MondayFirst = value;
     UpdateMonth();
     emit OnChange(m_KalDatum);
+}
+
+void TDTavolin::setSystemColours(bool value) {
+    if (m_SystemColours == value) return;
+    m_SystemColours = value;
+    ApplyColours();
+    update();
+    sgr_Kalender->update();
+}
+
+void TDTavolin::ApplyColours() {
+    if (m_SystemColours) {
+        // the desktop's palette, inherited by every child
+        SetSystemColours(this);
+        setAutoFillBackground(true);
+        SetSystemColours(lab_AktDat);
+        SetSystemColours(sgr_Kalender);
+        return;
+    }
+    // white with dark labels and buttons under any desktop palette
+    SetFixedColours(this, kWhite);
+    QPalette lp;
+    lp.setColor(QPalette::WindowText, fromBGR(0x800000));
+    lab_AktDat->setPalette(lp);
+    QPalette gp;
+    gp.setColor(QPalette::Base, kWhite);
+    sgr_Kalender->setPalette(gp);
 }
 
 void TDTavolin::setHeaderColor(const QColor &value) {
@@ -268,6 +284,7 @@ void TDTavolin::UpdateLabels() {
     lab_AktDat->setText(locale.toString(m_KalDatum, tr("dd. MMM yyyy", "rsfmtourdate")));
     lab_KW->setText(tr("KW: %1", "rsfmtweeknumber").arg(m_KalDatum.weekNumber()));
     lab_TNum->setText(tr("Tag: %1", "rsfmtdaynumber").arg(m_KalDatum.dayOfYear()));
+    placeChildren();
 }
 
 // ----------------------------------------------------------------------- cell rules
@@ -352,6 +369,33 @@ QColor TDTavolin::CellFontColor(int col, int row) const {
 
 void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColor &font) const {
     const bool weekEnd = IsWeekEndColumn(col);
+    if (m_SystemColours) {
+        const QPalette &pal = palette();
+        const QColor field = pal.color(weekEnd ? QPalette::AlternateBase : QPalette::Base);
+        switch (CellClassOf(col, row)) {
+        case HeaderCell:
+            brush = pal.color(QPalette::Window);
+            font = LesbareFarbe(pal.color(QPalette::WindowText), brush);
+            break;
+        case LeadingCell:
+        case TrailingCell:
+            // the neighbouring months stay dim, as disabled text is
+            brush = field;
+            font = pal.color(QPalette::Disabled, QPalette::Text);
+            break;
+        case DayCell:
+            brush = field;
+            font = weekEnd ? m_WeekEndFontColor : pal.color(QPalette::Text);
+            if (DayMarkOf(CellDate(col, row)).Holiday) font = HolidayFontColor();
+            if (col == sgr_Kalender->Col() && row == sgr_Kalender->Row()) {
+                brush = pal.color(QPalette::Highlight);
+                font = pal.color(QPalette::HighlightedText);
+            }
+            font = LesbareFarbe(font, brush);
+            break;
+        }
+        return;
+    }
     switch (CellClassOf(col, row)) {
     case HeaderCell:
         font = m_HeaderFontColor;
@@ -371,6 +415,8 @@ void TDTavolin::sgr_KalenderPrepareCanvas(int col, int row, QColor &brush, QColo
             font = m_DateFontColor;
         }
         if (DayMarkOf(CellDate(col, row)).Holiday) font = HolidayFontColor();
+        // marks and holidays are read in this colour: it keeps its hue, darkened as needed
+        font = LesbareFarbe(font, brush);
         if (col == sgr_Kalender->Col() && row == sgr_Kalender->Row()) {
             brush = kSilver;
             font = kWhite;
@@ -487,8 +533,28 @@ void TDTavolin::placeChildren() {
             r.moveTop(r.top() + dh);
         else if (!a.top)
             r.moveTop(r.top() + dh / 2);
+        // a label never cuts its text ("KW: 51" in a larger font): it grows to the right and
+        // evenly up and down
+        if (auto *label = qobject_cast<QLabel *>(a.widget); label && label != lab_AktDat) {
+            const int width = label->sizeHint().width();
+            const int height = label->fontMetrics().height();
+            if (r.width() < width) r.setWidth(width);
+            if (r.height() < height) {
+                const int grow = height - r.height();
+                r.adjust(0, -grow / 2, 0, grow - grow / 2);
+            }
+        }
         a.widget->setGeometry(r);
     }
+    // the day number keeps its distance from a grown week label
+    const int after = lab_KW->geometry().right() + 7;
+    if (lab_TNum->x() < after) lab_TNum->move(after, lab_TNum->y());
+}
+
+void TDTavolin::changeEvent(QEvent *event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        placeChildren();
 }
 
 void TDTavolin::keyPressEvent(QKeyEvent *event) {

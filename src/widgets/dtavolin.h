@@ -126,6 +126,11 @@ public:
     void setWeekEndColor(const QColor &value);
     QColor WeekEndFontColor() const { return m_WeekEndFontColor; }
     void setWeekEndFontColor(const QColor &value);
+    // The desktop palette's colours instead of the colour properties: fields in Base, the
+    // weekend in AlternateBase, the header in Window, the selection in Highlight. Day numbers,
+    // holidays and marks stay readable on their background either way.
+    bool SystemColours() const { return m_SystemColours; }
+    void setSystemColours(bool value);
     // The selected date. An invalid date or one outside the years 1..9999 is ignored.
     QDate KalDatum() const { return m_KalDatum; }
     void setKalDatum(const QDate &value);
@@ -193,6 +198,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A new font or style: the labels are sized to their text again.
+    void changeEvent(QEvent *event) override;
     // PageUp / PageDown: a month back or ahead, with Ctrl a year, like the four buttons.
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -205,6 +212,8 @@ private:
     void sgr_KalenderSelection(int col, int row);
     void sgr_KalenderResize();
 
+    // The panel's, the labels' and the grid's palettes for the colour mode.
+    void ApplyColours();
     void UpdateMonth();
     void UpdateLabels();
     int ColumnOfWeekday(int weekday) const;
@@ -231,6 +240,7 @@ private:
     QList<Anchored> m_anchored;
 
     bool m_MondayFirst = true;
+    bool m_SystemColours = false;
     QColor m_HeaderColor;
     QColor m_HeaderFontColor;
     QColor m_DateColor;

@@ -24,9 +24,16 @@ TMeldung::Antwort &antwortHook() {
 QString programName() { return QStringLiteral("Tavolin"); }
 
 int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons, const QString &openText = QString()) {
+            QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton vorgabe = QMessageBox::NoButton,
+            const QString &openText = QString()) {
+    // the box's own choice when none is given: its first accepting button
+    const QMessageBox::StandardButton enter =
+        vorgabe != QMessageBox::NoButton ? vorgabe
+        : buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                             : QMessageBox::Ok;
     if (const TMeldung::Antwort &hook = antwortHook()) {
-        if (const std::optional<int> answer = hook({art, title, text})) {
+        if (const std::optional<int> answer = hook({art, title, text, int(enter)})) {
             const auto button = static_cast<QMessageBox::StandardButton>(*answer);
             // what Escape gives: the box's cancel button, else its only button
             if (!buttons.testFlag(button))
@@ -38,10 +45,10 @@ int showBox(TMeldung::Art art, QMessageBox::Icon icon, const QString &title, con
     }
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("tavolinMessageBox"));
+    box.setDefaultButton(enter);
     if (QAbstractButton *open = box.button(QMessageBox::Open); open && !openText.isEmpty()) {
         // the offer is a way on; Escape and Enter stay "OK"
         open->setText(openText);
-        box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
     }
     return box.exec();
@@ -60,12 +67,14 @@ void TMeldung::ShowError(const QString &text) {
 
 bool TMeldung::ShowErrorAngebot(const QString &text, const QString &angebot) {
     return showBox(Art::Fehler, QMessageBox::Critical, programName() + QStringLiteral(" — Fehler"),
-                   text, QMessageBox::Ok | QMessageBox::Open, angebot) == QMessageBox::Open;
+                   text, QMessageBox::Ok | QMessageBox::Open, QMessageBox::Ok,
+                   angebot) == QMessageBox::Open;
 }
 
-int TMeldung::ShowQuestion(const QString &text) {
+int TMeldung::ShowQuestion(const QString &text, Vorgabe vorgabe) {
     const int r = showBox(Art::Frage, QMessageBox::Question, programName(), text,
-                          QMessageBox::Yes | QMessageBox::No);
+                          QMessageBox::Yes | QMessageBox::No,
+                          vorgabe == Vorgabe::Nein ? QMessageBox::No : QMessageBox::NoButton);
     return r == QMessageBox::Yes ? 6 : 7;
 }
 

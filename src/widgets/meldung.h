@@ -13,10 +13,13 @@ class TMeldung {
 
 public:
     enum class Art { Info, Fehler, Frage, FrageAbbruch };
+    // The button Enter presses in a question.
+    enum class Vorgabe { Ja, Nein };
     struct Box {
         Art art;
         QString title;
         QString text;
+        int vorgabe = 0; // the QMessageBox::StandardButton Enter presses
     };
     // Sees every box before it is shown. A value is the QMessageBox::StandardButton that
     // answers it (Escape for a box without that button) and the box is not shown; no value
@@ -25,8 +28,9 @@ public:
 
     static void ShowInfo(const QString &text);
     static void ShowError(const QString &text);
-    // 6 = Yes, 7 = No (also for Escape).
-    static int ShowQuestion(const QString &text);
+    // 6 = Yes, 7 = No (also for Escape). Enter answers Yes unless No is the given default,
+    // as for a question whose Yes cannot be undone.
+    static int ShowQuestion(const QString &text, Vorgabe vorgabe = Vorgabe::Ja);
     // Yes, No and Cancel: 6, 7 or 2 (also for Escape).
     static int ShowQuestionCancel(const QString &text);
     // An error box that offers a way on beside "OK" (a button with the text `angebot`); true

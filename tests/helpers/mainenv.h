@@ -66,6 +66,7 @@ inline const char *const kAlwaysActions[] = {"acliOpenDB", "acliNewDB", "acliExi
 
 // The program run of the main-window tests, with the window's controls at hand.
 struct Env : AppEnv {
+    using AppEnv::AppEnv; // also in a folder the test keeps across two runs
     template <typename T> T *w(const char *name) const {
         return win()->findChild<T *>(QString::fromLatin1(name));
     }

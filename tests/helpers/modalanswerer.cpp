@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 ModalAnswerer::ModalAnswerer() {
@@ -63,7 +64,7 @@ std::optional<int> ModalAnswerer::answerMeldung(const TMeldung::Box &box) {
     if (next.kind == Kind::Other) return std::nullopt;
     const int button = next.kind == Kind::Box ? next.button : int(QMessageBox::NoButton);
     m_queue.pop_front();
-    m_seen << Seen{box.title, box.text};
+    m_seen << Seen{box.title, box.text, box.vorgabe};
     return button;
 }
 
@@ -75,7 +76,10 @@ void ModalAnswerer::poll() {
     m_last = w;
     Seen s;
     s.title = w->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(w)) s.text = box->text();
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+        s.text = box->text();
+        if (QPushButton *enter = box->defaultButton()) s.vorgabe = int(box->standardButton(enter));
+    }
     m_seen << s;
     auto handler = std::move(m_queue.front().handler);
     m_queue.pop_front();

@@ -23,6 +23,7 @@ public:
     struct Seen {
         QString title;
         QString text;
+        int vorgabe = 0; // the message box's button that Enter presses
     };
 
     ModalAnswerer();
