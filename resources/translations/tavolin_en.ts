@@ -113,6 +113,49 @@
     </message>
 </context>
 <context>
+    <name>TDateiZugriff</name>
+    <message>
+        <source>„%1“ ist keine gewöhnliche Datei (etwa ein Ordner, eine Pipe oder ein Gerät) und wird nicht geöffnet.</source>
+        <comment>rsdatei_keine_datei</comment>
+        <translation>“%1” is not a regular file (but a folder, a pipe or a device, for example) and is not opened.</translation>
+    </message>
+    <message>
+        <source>Der Datenträger ist voll.</source>
+        <comment>rsdatei_voll</comment>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>Das Speicherkontingent auf dem Datenträger ist erschöpft.</source>
+        <comment>rsdatei_quota</comment>
+        <translation>The disk quota is used up.</translation>
+    </message>
+    <message>
+        <source>Der Datenträger ist schreibgeschützt.</source>
+        <comment>rsdatei_rofs</comment>
+        <translation>The disk is read-only.</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für diese Datei oder diesen Ordner.</source>
+        <comment>rsdatei_recht</comment>
+        <translation>No permission for this file or folder.</translation>
+    </message>
+    <message>
+        <source>Der Datenträger meldet einen Lese- oder Schreibfehler.</source>
+        <comment>rsdatei_eio</comment>
+        <translation>The disk reports a read or write error.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist zu groß für den Datenträger.</source>
+        <comment>rsdatei_gross</comment>
+        <translation>The file is too large for the disk.</translation>
+    </message>
+    <message>
+        <source>Die Datei oder ihr Ordner existiert nicht.</source>
+        <comment>rsdatei_fehlt</comment>
+        <translation>The file or its folder does not exist.</translation>
+    </message>
+</context>
+<context>
     <name>TDatumClass</name>
     <message>
         <source>Unbekannter Feiertag.</source>
@@ -547,6 +590,16 @@ Backups are kept in “%2”.</translation>
         <source>Aus dem früheren gemeinsamen Ordner: vielleicht die Sicherung eines anderen Kalenders gleichen Namens.</source>
         <translation>From the former shared folder: it may be the backup of another calendar of the same name.</translation>
     </message>
+    <message>
+        <source>Die Kalenderdatei durch diese Sicherung ersetzen; die jetzige Datei wird vorher im Ordner der Sicherungen aufbewahrt</source>
+        <comment>tip_sicherung_ersetzen</comment>
+        <translation>Replace the calendar file with this backup; the current file is kept in the backup folder first</translation>
+    </message>
+    <message>
+        <source>wird geprüft …</source>
+        <comment>rs_sicherung_wirdgeprueft</comment>
+        <translation>being checked …</translation>
+    </message>
 </context>
 <context>
     <name>TDlgSuchen</name>
@@ -771,7 +824,7 @@ The Enter key in the text field starts the search like &quot;Search&quot;.
         <source>Gefundene Einträge: %d
 Neue Kategorie: „%s“</source>
         <comment>do_kategorie_ziel</comment>
-        <translation>Entries found: %d
+        <translation type="vanished">Entries found: %d
 New category: “%s”</translation>
     </message>
     <message>
@@ -861,6 +914,21 @@ The Enter key in the text field starts the search like “Search”. A long sear
         <source>Suchergebnisse %1</source>
         <comment>rsprtdatei</comment>
         <translation>Search results %1</translation>
+    </message>
+    <message>
+        <source>Es ist 1 Eintrag.</source>
+        <comment>rsanzahl1</comment>
+        <translation>There is 1 entry.</translation>
+    </message>
+    <message>
+        <source>Es sind %1 Einträge.</source>
+        <comment>rsanzahl</comment>
+        <translation>There are %1 entries.</translation>
+    </message>
+    <message>
+        <source>Neue Kategorie: „%1“</source>
+        <comment>do_kategorie_neu</comment>
+        <translation>New category: “%1”</translation>
     </message>
 </context>
 <context>
@@ -1017,6 +1085,26 @@ The Enter key in the text field starts the search like “Search”. A long sear
         <comment>err_dump_header</comment>
         <translation>The calendar&apos;s identification could not be set.</translation>
     </message>
+    <message>
+        <source>Zeile %1: In der Spalte %2 steht „%3“, das ist kein gültiges Datum (erwartet wird ein Tag der Jahre 0001 bis 9999 in der Form JJJJ-MM-TT).</source>
+        <comment>err_dump_bad_date</comment>
+        <translation>Line %1: column %2 holds “%3”, which is not a valid date (expected a day of the years 0001 to 9999 in the form YYYY-MM-DD).</translation>
+    </message>
+    <message>
+        <source>Zeile %1: Die Schlusszeile des Dumps ist beschädigt.</source>
+        <comment>err_dump_end_damaged</comment>
+        <translation>Line %1: the dump&apos;s closing line is damaged.</translation>
+    </message>
+    <message>
+        <source>Der Dump ist beschädigt oder verändert: Seine Prüfsumme (SHA-256) passt nicht zu seinem Inhalt.</source>
+        <comment>err_dump_checksum</comment>
+        <translation>The dump is damaged or has been changed: its checksum (SHA-256) does not match its content.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde nicht verändert.</source>
+        <comment>err_dump_unchanged</comment>
+        <translation>The calendar was not changed.</translation>
+    </message>
 </context>
 <context>
     <name>TKontaktStore</name>
@@ -1139,6 +1227,18 @@ and extensive search functions.</translation>
         <comment>err_woerterbuch</comment>
         <translation>The word stays in the dictionary only until the program ends. The file &quot;%1&quot; cannot be written:</translation>
     </message>
+    <message>
+        <source>Die Wörterliste „%1“ wird nicht verwendet: %2
+Neu hinzugefügte Wörter gelten nur bis zum Programmende.</source>
+        <comment>rswoerterbuch_unbrauchbar</comment>
+        <translation>The word list “%1” is not used: %2
+Words added now are kept only until the program ends.</translation>
+    </message>
+    <message>
+        <source>Die Wörterliste „%1“ ist nicht in UTF-8 geschrieben (vielleicht die Liste eines anderen Programms). Tavolin liest sie, ändert sie aber nicht: neu hinzugefügte Wörter gelten nur bis zum Programmende.</source>
+        <comment>rswoerterbuch_nurlesen</comment>
+        <translation>The word list “%1” is not written in UTF-8 (perhaps another program&apos;s list). Tavolin reads it but does not change it: words added now are kept only until the program ends.</translation>
+    </message>
 </context>
 <context>
     <name>TSicherung</name>
@@ -1201,6 +1301,26 @@ and extensive search functions.</translation>
         <source>Der Sicherung fehlt „%1“.</source>
         <comment>err_sicherung_fehlt</comment>
         <translation>The backup lacks “%1”.</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei kann nicht aufbewahrt werden:</source>
+        <comment>err_wiederherstellen_aufbewahren</comment>
+        <translation>The calendar file cannot be kept:</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ gibt es schon.</source>
+        <comment>err_wiederherstellen_gibtes</comment>
+        <translation>The file “%1” already exists.</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht beiseitegelegt werden: %2</source>
+        <comment>err_wiederherstellen_beiseite</comment>
+        <translation>“%1” cannot be moved aside: %2</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei kann nicht ersetzt werden: %1</source>
+        <comment>err_wiederherstellen_ersetzen</comment>
+        <translation>The calendar file cannot be replaced: %1</translation>
     </message>
 </context>
 <context>
@@ -2159,7 +2279,7 @@ The current state is backed up first.</translation>
     <message>
         <source>Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Sein voriger Stand ist die neueste Sicherung.</source>
         <comment>erfolg_wiederherstellen</comment>
-        <translation>The calendar was restored from the backup of %1. Its previous state is the newest backup.</translation>
+        <translation type="vanished">The calendar was restored from the backup of %1. Its previous state is the newest backup.</translation>
     </message>
     <message>
         <source>Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.
@@ -2293,6 +2413,139 @@ Open the file that is there now and save the text in it?</translation>
         <source>Ignorieren</source>
         <comment>pum_ignorieren</comment>
         <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Systemfarben verwenden</source>
+        <comment>rssystemfarben</comment>
+        <translation>Use system colours</translation>
+    </message>
+    <message>
+        <source>Kalender und Textfeld in den Farben der Arbeitsoberfläche</source>
+        <comment>rssystemfarbenhinweis</comment>
+        <translation>Calendar and text field in the desktop&apos;s colours</translation>
+    </message>
+    <message>
+        <source>Sie enthält %1 Einträge vom %2 bis zum %3.</source>
+        <comment>rs_sicherung_altinhalt</comment>
+        <translation>It holds %1 entries from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>Sie enthält %1 Einträge.</source>
+        <comment>rs_sicherung_altanzahl</comment>
+        <translation>It holds %1 entries.</translation>
+    </message>
+    <message>
+        <source>Die Sicherung vom %1 liegt im früheren gemeinsamen Ordner der Sicherungen. Sie kann von einem anderen Kalender mit dem Namen „%2“ stammen.</source>
+        <comment>do_wiederherstellen_alterort</comment>
+        <translation>The backup of %1 is in the former shared backup folder. It may come from another calendar named “%2”.</translation>
+    </message>
+    <message>
+        <source>Den Inhalt von „%1“ trotzdem durch sie ersetzen?</source>
+        <comment>do_wiederherstellen_alterort_ersetzen</comment>
+        <translation>Replace the content of “%1” with it anyway?</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Von seinem vorigen Stand gibt es keine Sicherung: sie konnte nicht angelegt werden.</source>
+        <comment>erfolg_wiederherstellen_ohne</comment>
+        <translation>The calendar was restored from the backup of %1. There is no backup of its previous state: it could not be made.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Sein voriger Stand ist die neueste Sicherung:
+%2</source>
+        <comment>erfolg_wiederherstellen_vorher</comment>
+        <translation>The calendar was restored from the backup of %1. Its previous state is the newest backup:
+%2</translation>
+    </message>
+    <message>
+        <source>Sicherungen anzeigen …</source>
+        <comment>btn_sicherungen_anzeigen</comment>
+        <translation>Show backups …</translation>
+    </message>
+    <message>
+        <source>„%1“ durch die Sicherung vom %2 ersetzen?
+Die jetzige Datei wird vorher im Ordner der Sicherungen aufbewahrt.</source>
+        <comment>do_ersetzen_abgelehnt</comment>
+        <translation>Replace “%1” with the backup of %2?
+The current file is kept in the backup folder first.</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei ist unverändert.</source>
+        <comment>rs_kalenderdatei_unveraendert</comment>
+        <translation>The calendar file is unchanged.</translation>
+    </message>
+    <message>
+        <source>Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt.</source>
+        <comment>erfolg_ersetzen</comment>
+        <translation>The calendar was restored from the backup of %1.</translation>
+    </message>
+    <message>
+        <source>Die abgelehnte Datei ist aufbewahrt als
+%1</source>
+        <comment>erfolg_ersetzen_aufbewahrt</comment>
+        <translation>The refused file is kept as
+%1</translation>
+    </message>
+    <message>
+        <source>Ihr Journal liegt daneben:
+%1</source>
+        <comment>erfolg_ersetzen_journal</comment>
+        <translation>Its journal lies beside it:
+%1</translation>
+    </message>
+    <message>
+        <source>Willkommen bei Tavolin</source>
+        <comment>rsstarttitel</comment>
+        <translation>Welcome to Tavolin</translation>
+    </message>
+    <message>
+        <source>Ein Tagebuch steht in einer Kalenderdatei. Legen Sie eine neue an oder öffnen Sie eine vorhandene.</source>
+        <comment>rsstarteinleitung</comment>
+        <translation>A diary lives in a calendar file. Create a new one or open an existing one.</translation>
+    </message>
+    <message>
+        <source>Neuer Kalender…</source>
+        <comment>rsstartneu</comment>
+        <translation>New calendar…</translation>
+    </message>
+    <message>
+        <source>Kalender öffnen…</source>
+        <comment>rsstartoeffnen</comment>
+        <translation>Open calendar…</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet:</source>
+        <comment>rsstartzuletzt</comment>
+        <translation>Recently opened:</translation>
+    </message>
+    <message>
+        <source>Doppelklick oder Eingabetaste öffnet den Kalender</source>
+        <comment>rsstartzuletzthinweis</comment>
+        <translation>Double-click or press Enter to open the calendar</translation>
+    </message>
+    <message>
+        <source>Links einen Tag im Kalender wählen; rechts stehen seine Einträge.</source>
+        <comment>rsstartzeile1</comment>
+        <translation>Pick a day in the calendar on the left; its entries appear on the right.</translation>
+    </message>
+    <message>
+        <source>„neu“ legt einen Eintrag an: Text schreiben, oben die Kategorie wählen.</source>
+        <comment>rsstartzeile2</comment>
+        <translation>“neu” (new) creates an entry: type the text, choose the category at the top.</translation>
+    </message>
+    <message>
+        <source>Gespeichert wird von selbst, spätestens beim Verlassen des Textes.</source>
+        <comment>rsstartzeile3</comment>
+        <translation>Saving is automatic, at the latest when you leave the text.</translation>
+    </message>
+    <message>
+        <source>Unter dem Kalender stehen Feiertage, besondere Tage und Geburtstage.</source>
+        <comment>rsstartzeile4</comment>
+        <translation>Holidays, special days and birthdays are shown below the calendar.</translation>
+    </message>
+    <message>
+        <source>Mehr dazu in der Hilfe unter „Bedienung“</source>
+        <comment>rsstartmehr</comment>
+        <translation>More in the help under “Using the program”</translation>
     </message>
 </context>
 </TS>
