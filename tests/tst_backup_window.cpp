@@ -605,6 +605,13 @@ void TestBackupWindow::restoreTellsTruth() {
                                 "Kalender mit dem Namen „Tagebuch.db“ stammen. Sie enthält 3 "
                                 "Einträge vom 12.04.2023 bis zum 13.04.2023.\nDen Inhalt von "
                                 "„Tagebuch.db“ trotzdem durch sie ersetzen?"));
+        // Enter alone does not take a copy that may be of another calendar
+        const auto &seen = env.answers->seen();
+        const auto question = std::find_if(seen.begin(), seen.end(), [](const auto &b) {
+            return b.text.startsWith(QStringLiteral("Die Sicherung vom"));
+        });
+        QVERIFY(question != seen.end());
+        QCOMPARE(question->vorgabe, int(QMessageBox::No));
     } else {
         QVERIFY(boxes.first().startsWith(QStringLiteral("Den Inhalt von „Tagebuch.db“ durch")));
     }

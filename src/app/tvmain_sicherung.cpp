@@ -132,7 +132,9 @@ void TtvMainForm::SicherungWiederherstellen(const TSicherung::Kopie &kopie) {
                  "wird vorher gesichert.",
                  "do_wiederherstellen")
                   .arg(m_options.DatenbankName(), wann);
-    if (TMeldung::ShowQuestion(frage) != 6) return;
+    // a copy that may be of another calendar is not taken by a hasty Enter
+    const auto vorgabe = kopie.alterOrt ? TMeldung::Vorgabe::Nein : TMeldung::Vorgabe::Ja;
+    if (TMeldung::ShowQuestion(frage, vorgabe) != 6) return;
     // checked once, here, and held open until it is written: found unusable now, the
     // calendar is not even closed
     std::unique_ptr<TSicherung::Quelle> quelle;
@@ -222,7 +224,9 @@ bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &
                  "Ordner der Sicherungen aufbewahrt.",
                  "do_ersetzen_abgelehnt")
                   .arg(name, wann);
-    if (TMeldung::ShowQuestion(frage) != 6) return false;
+    // a copy that may be of another calendar is not taken by a hasty Enter
+    const auto vorgabe = kopie.alterOrt ? TMeldung::Vorgabe::Nein : TMeldung::Vorgabe::Ja;
+    if (TMeldung::ShowQuestion(frage, vorgabe) != 6) return false;
     TSicherung::Ersetzt ersetzt;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
