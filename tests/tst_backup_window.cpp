@@ -9,6 +9,9 @@
 #include "sicherung.h"
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDirIterator>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QRegularExpression>
@@ -40,6 +43,12 @@ private slots:
     void refusedOpenOffersBackups();
     void closingDialogEndsChecks();
     void pipeInBackupFolderDoesNotHang();
+    void openedCopyIsOnlyLookedAt_data();
+    void openedCopyIsOnlyLookedAt();
+    void dialogsOfCopyDoNotWrite();
+    void copyWithJournalIsRefused();
+    void copySavedAsNewCalendar_data();
+    void copySavedAsNewCalendar();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -509,8 +518,8 @@ void TestBackupWindow::restoreDialog() {
         QVERIFY(boxes.isEmpty());
         QVERIFY(env.opt().isDBOpen());
         QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), chosen);
-        QCOMPARE(env.calName(),
-                 QStringLiteral("Kalender: %1, 3 Einträge.").arg(QFileInfo(chosen).fileName()));
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: %1, 3 Einträge. Sicherung, nur lesen.")
+                                    .arg(QFileInfo(chosen).fileName()));
         QCOMPARE(entryCount(file), 4);
     } else {
         // Nein, a damaged copy, a foreign file, or closed: nothing changed
@@ -711,7 +720,9 @@ void TestBackupWindow::refusedOpenOffersBackups() {
     } else if (what == QLatin1String("open")) {
         QVERIFY(env.opt().isDBOpen());
         QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), copy);
-        QCOMPARE(env.calName(), QStringLiteral("Kalender: %1, 600 Einträge.").arg(QFileInfo(copy).fileName()));
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: %1, 600 Einträge. Sicherung, nur lesen.")
+                                    .arg(QFileInfo(copy).fileName()));
+        QVERIFY(env.opt().KalNurLesen());
         QCOMPARE(fileBytes(file), damaged);
     } else {
         QVERIFY(dlg.checked);
@@ -817,6 +828,292 @@ void TestBackupWindow::pipeInBackupFolderDoesNotHang() {
     QCOMPARE(copiesIn(sicherungen, file).size(), 1);
     QVERIFY(isOddThere(own + QStringLiteral("/.Sicherung-x.tmp")));
     QVERIFY(env.boxTexts().isEmpty());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// --- a copy opened from the list is looked at, never written ---
+
+namespace {
+// Every file under a folder, hidden ones too, with size and modification time.
+QStringList tree(const QString &folder) {
+    QStringList l;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo i(it.next());
+        l << i.filePath() + QLatin1Char('|') + QString::number(i.size()) + QLatin1Char('|') +
+                 QString::number(i.lastModified().toMSecsSinceEpoch());
+    }
+    l.sort();
+    return l;
+}
+
+// Opens the newest copy of the list with "Öffnen"; the boxes to answer after the dialog
+// follow its answer.
+bool openNewestCopy(Env &env, const QList<int> &boxes = {}) {
+    SicherungenAnswer dlg;
+    dlg.pick = 0;
+    dlg.press = "btn_SicherungOeffnen";
+    env.answers->answerWith(dlg.handler());
+    for (const int b : boxes)
+        env.answers->answerBox(b);
+    env.action("acliSicherungen")->trigger();
+    return env.answers->waitDone(20000) && dlg.openEnabled;
+}
+
+QWidget *named(Env &env, const char *name) {
+    return env.win()->findChild<QWidget *>(QString::fromLatin1(name));
+}
+} // namespace
+
+void TestBackupWindow::openedCopyIsOnlyLookedAt_data() {
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"Schließen", "Öffnen", "Neu", "Beenden"})
+        QTest::newRow(how) << QString::fromUtf8(how);
+}
+
+void TestBackupWindow::openedCopyIsOnlyLookedAt() {
+    QFETCH(QString, how);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    const QString copy = TSicherung(sicherungen).Sichern(env.app->dataModule()->kalConn(), file);
+    const QByteArray copyBytes = fileBytes(copy);
+    const QStringList before = tree(sicherungen);
+
+    QVERIFY(openNewestCopy(env));
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(env.opt().KalNurLesen());
+    QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), copy);
+    const QString name = QFileInfo(copy).fileName();
+    QCOMPARE(env.win()->windowTitle(),
+             QStringLiteral("Tavolin — %1 (Sicherung, nur lesen)").arg(name));
+    QCOMPARE(env.calName(),
+             QStringLiteral("Kalender: %1, 3 Einträge. Sicherung, nur lesen.").arg(name));
+    auto *hint = env.w<QLabel>("lab_NurLesen");
+    QVERIFY(hint->isVisibleTo(env.win()));
+    QVERIFY2(hint->text().contains(QStringLiteral("„Wiederherstellen“")) &&
+                 hint->text().contains(QStringLiteral("„Als neuen Kalender speichern…“")),
+             qPrintable(hint->text()));
+    // writing is off, looking, searching and exporting are on
+    for (const char *off : {"bbt_AddEntry", "bbt_SaveEntry", "bbt_DelEntry", "chb_Kategorie"})
+        QVERIFY2(!named(env, off)->isEnabled(), off);
+    for (const char *on : {"bbt_NextEntry", "bbt_PrevEntry", "mem_Tageseintrag"})
+        QVERIFY2(named(env, on)->isEnabled(), on);
+    for (const char *off : {"acliImportDB", "acliSicherungen", "pum_Einfuegen", "pum_Ausschneiden"})
+        QVERIFY2(!env.action(off)->isEnabled(), off);
+    for (const char *on : {"acliExportDB", "acliFindDB", "acliKontakte", "acliCloseDB",
+                           "acliAlsNeuSpeichern"})
+        QVERIFY2(env.action(on)->isEnabled(), on);
+
+    // typed, pasted, saved, added, deleted: nothing reaches the copy
+    env.selectDay(kDay);
+    QCOMPARE(env.win()->DayEntryCount(), 2);
+    const QString shown = env.memo()->toPlainText();
+    QCOMPARE(shown, QStringLiteral("erster Eintrag"));
+    QVERIFY(env.memo()->isReadOnly());
+    QVERIFY(env.focusMemo());
+    QTest::keyClick(env.memo(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(env.memo(), QStringLiteral(" getippt"));
+    QTest::keyClick(env.memo(), Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("eingefügt"));
+    env.action("pum_Einfuegen")->trigger();
+    QTest::keyClick(env.memo(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(env.memo()->toPlainText(), shown);
+    QVERIFY(!env.win()->MemoModified());
+    env.win()->bbt_SaveEntryClick();
+    env.win()->bbt_AddEntryClick();
+    env.win()->bbt_DelEntryClick();
+    env.action("acliImportDB")->trigger();
+    env.action("acliSicherungen")->trigger();
+    QCOMPARE(env.win()->DayEntryCount(), 2);
+    QVERIFY(!env.opt().KalGeaendert());
+    QVERIFY(env.boxTexts().isEmpty());
+
+    const QString other = env.path(QStringLiteral("anderer.db"));
+    if (how == QStringLiteral("Schließen")) {
+        env.closeCalendar();
+        QVERIFY(!env.opt().isDBOpen());
+    } else if (how == QStringLiteral("Öffnen")) {
+        TOptionClass o;
+        QVERIFY(makeCalendarFile(o, other, dayRows(), false));
+        QVERIFY(env.openCalendar(other));
+        QCOMPARE(env.opt().DatenbankName(), QStringLiteral("anderer.db"));
+    } else if (how == QLatin1String("Neu")) {
+        QVERIFY(env.newCalendar(other));
+    } else {
+        env.win()->close();
+        QVERIFY(!env.win()->isVisible());
+        // the next start offers the calendar the copy was chosen from
+        QCOMPARE(env.win()->xmlMainForm.ReadString(QStringLiteral("kalDatname")),
+                 QStringLiteral("Tagebuch.db"));
+    }
+    if (how != QLatin1String("Beenden")) {
+        // the state ended with the view: the window writes again, the title is plain
+        QVERIFY(!env.opt().KalNurLesen());
+        QCOMPARE(env.win()->windowTitle(), QStringLiteral("Tavolin"));
+        QVERIFY(!hint->isVisibleTo(env.win()));
+        QCOMPARE(env.w<QToolButton>("bbt_AddEntry")->isEnabled(), env.opt().isDBOpen());
+    }
+    // the copy byte for byte, and no copy of the copy, nor anything else, in the folder
+    QCOMPARE(fileBytes(copy), copyBytes);
+    QCOMPARE(tree(sicherungen), before);
+    QVERIFY(env.boxTexts().isEmpty());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// The search and contacts dialogs open the copy read-only and offer no change.
+void TestBackupWindow::dialogsOfCopyDoNotWrite() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QStringList rows = dayRows();
+    rows << QStringLiteral("INSERT INTO KONTAKTE (KONINDEX, KNAME, KVORN, KKATEG) VALUES (1, "
+                           "'Muster', 'Anna', 1);");
+    QVERIFY(env.calendarWith(file, rows));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    const QString copy = TSicherung(sicherungen).Sichern(env.app->dataModule()->kalConn(), file);
+    const QByteArray copyBytes = fileBytes(copy);
+    const QStringList before = tree(sicherungen);
+    QVERIFY(openNewestCopy(env));
+
+    bool searched = false, deleteOff = false, categoryOff = false;
+    env.answers->answerWith([&](QWidget *w) {
+        w->findChild<QCheckBox *>(QStringLiteral("chbSuEreignis"))->setChecked(true);
+        w->findChild<QLineEdit *>(QStringLiteral("tfEreignis"))->setText(QStringLiteral("Bank"));
+        button(w, "btnSuchen")->click();
+        searched = env.app->dlgSuchen()->HitCount() == 1;
+        deleteOff = !button(w, "btnDelete")->isEnabled();
+        categoryOff = !button(w, "btnChgKat")->isEnabled();
+        // even pressed, they do nothing
+        QMetaObject::invokeMethod(w, "btnDeleteClick");
+        QMetaObject::invokeMethod(w, "btnChgKatClick");
+        button(w, "btnBack")->click();
+    });
+    env.action("acliFindDB")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QVERIFY(searched);
+    QVERIFY(deleteOff);
+    QVERIFY(categoryOff);
+
+    bool shown = false, addOff = false, nameLocked = false, stillOne = false;
+    env.answers->answerWith([&](QWidget *w) {
+        auto *name = w->findChild<QLineEdit *>(QStringLiteral("ediName"));
+        shown = name->text() == QLatin1String("Muster");
+        addOff = !button(w, "btnHinzuf")->isEnabled() && !button(w, "btnUpdate")->isEnabled() &&
+                 !button(w, "btnDelete")->isEnabled();
+        nameLocked = name->isReadOnly();
+        QTest::keyClicks(name, QStringLiteral("frau"));
+        QMetaObject::invokeMethod(w, "btnHinzufClick");
+        QMetaObject::invokeMethod(w, "btnUpdateClick");
+        stillOne = env.opt().KonAnzSatz() == 1;
+        button(w, "btnBack")->click();
+    });
+    env.action("acliKontakte")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(shown);
+    QVERIFY(addOff);
+    QVERIFY(nameLocked);
+    QVERIFY(stillOne);
+    // back in the window, still looking at the copy
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(env.opt().KalNurLesen());
+    QVERIFY(!env.w<QToolButton>("bbt_AddEntry")->isEnabled());
+    env.closeCalendar();
+    QCOMPARE(fileBytes(copy), copyBytes);
+    QCOMPARE(tree(sicherungen), before);
+    QVERIFY(env.boxTexts().isEmpty());
+    QVERIFY(env.noStrayBoxes());
+}
+
+// A copy with a journal left beside it cannot be read read-only without playing that back:
+// the user is told, and the copy, its journal and the open calendar stay as they are.
+void TestBackupWindow::copyWithJournalIsRefused() {
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QVERIFY(env.calendarWith(file, {bulkRows(1, 600, 'a')}));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    const QString copy = TSicherung(sicherungen).Sichern(env.app->dataModule()->kalConn(), file);
+    QVERIFY(sqlExec(copy, {QStringLiteral("UPDATE TAGEBUCH SET EREIGNIS = printf('%.1000c', 'n') "
+                                          "WHERE TAGINDEX > 500;")}));
+    QVERIFY(leaveHotJournal(copy, 100));
+    const QByteArray copyBytes = fileBytes(copy);
+    const QByteArray journalBytes = fileBytes(copy + QStringLiteral("-journal"));
+    QVERIFY(!TSicherung::NurLesenGrund(copy).isEmpty());
+
+    QVERIFY(openNewestCopy(env, {QMessageBox::Ok}));
+    const QStringList boxes = env.boxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral(
+                 "Die Sicherung kann nicht zum Ansehen geöffnet werden:\nNeben der Sicherung "
+                 "liegt das Journal einer unterbrochenen Änderung.")),
+             qPrintable(boxes.first()));
+    // the calendar it was chosen from is still open, for writing
+    QVERIFY(env.opt().isDBOpen());
+    QVERIFY(!env.opt().KalNurLesen());
+    QCOMPARE(env.opt().DatenbankName(), QStringLiteral("Tagebuch.db"));
+    QCOMPARE(fileBytes(copy), copyBytes);
+    QCOMPARE(fileBytes(copy + QStringLiteral("-journal")), journalBytes);
+    QVERIFY(env.noStrayBoxes());
+}
+
+void TestBackupWindow::copySavedAsNewCalendar_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("neue Datei") << false;
+    QTest::newRow("Datei gibt es schon") << true;
+}
+
+void TestBackupWindow::copySavedAsNewCalendar() {
+    QFETCH(bool, exists);
+    Env env;
+    QVERIFY(env.ready());
+    const QString file = env.path(QStringLiteral("Tagebuch.db"));
+    QVERIFY(env.calendarWith(file, dayRows()));
+    const QString sicherungen = env.path(QStringLiteral("data/orvex/Tavolin/Sicherungen"));
+    const QString copy = TSicherung(sicherungen).Sichern(env.app->dataModule()->kalConn(), file);
+    const QByteArray copyBytes = fileBytes(copy);
+    QVERIFY(openNewestCopy(env));
+    QVERIFY(env.opt().KalNurLesen());
+
+    const QString target = env.path(QStringLiteral("gerettet.db"));
+    if (exists) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        f.write("schon da");
+    }
+    env.answers->answerFile(target);
+    if (exists) env.answers->answerBox(QMessageBox::Ok);
+    env.action("acliAlsNeuSpeichern")->trigger();
+    QVERIFY(env.answers->waitDone());
+    QCOMPARE(fileBytes(copy), copyBytes);
+    if (exists) {
+        QVERIFY2(env.boxTexts().value(0).contains(QStringLiteral("gibt es schon")),
+                 qPrintable(env.boxTexts().value(0)));
+        QCOMPARE(fileBytes(target), QByteArray("schon da"));
+        QVERIFY(env.opt().KalNurLesen());
+        QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), copy);
+        // nothing half-made left beside it
+        QCOMPARE(QDir(env.path(QString())).entryList({QStringLiteral(".Kalender-*")},
+                                                     QDir::Files | QDir::Hidden),
+                 QStringList());
+    } else {
+        QVERIFY(env.boxTexts().isEmpty());
+        // the new calendar is open for writing, with the copy's content
+        QVERIFY(env.opt().isDBOpen());
+        QVERIFY(!env.opt().KalNurLesen());
+        QCOMPARE(env.opt().DatenbankVerz() + env.opt().DatenbankName(), target);
+        QCOMPARE(env.calName(), QStringLiteral("Kalender: gerettet.db, 3 Einträge."));
+        QCOMPARE(env.win()->RecentFiles().value(0), target);
+        env.selectDay(kDay);
+        env.click("bbt_AddEntry");
+        QCOMPARE(entryCount(target), 4);
+        QCOMPARE(entryCount(copy), 3);
+        QCOMPARE(fileBytes(copy), copyBytes);
+    }
     QVERIFY(env.noStrayBoxes());
 }
 

@@ -173,6 +173,8 @@ void TtvMainForm::FormCreate() {
     item(ui->mm_Datenbank, "mmd_Export", ui->acliExportDB);
     item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
     item(ui->mm_Datenbank, "mmd_Sicherungen", ui->acliSicherungen);
+    SetupNurLesen();
+    item(ui->mm_Datenbank, "mmd_AlsNeuSpeichern", acliAlsNeuSpeichern);
 
     acliBuchExport = new QAction(CommandIcon(18),
                                  tr("Tagebuch drucken / exportieren…", "rsbuchexport"), this);
@@ -241,7 +243,7 @@ void TtvMainForm::FormCreate() {
     ui->mem_Tageseintrag->viewport()->installEventFilter(this);
     // choosing another category is an edit of the entry, like typing
     connect(ui->chb_Kategorie, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_rows.empty()) return;
+        if (m_rows.empty() || m_options.KalNurLesen()) return;
         m_categoryPicked = true;
         MarkModified();
     });
@@ -416,8 +418,14 @@ void TtvMainForm::LoadOptions() {
 
 void TtvMainForm::SaveOptions() {
     xmlMainForm.WriteString(QStringLiteral("libSqlite"), m_options.sqlitelib());
-    xmlMainForm.WriteString(QStringLiteral("kalDirname"), m_options.DatenbankVerz());
-    xmlMainForm.WriteString(QStringLiteral("kalDatname"), m_options.DatenbankName());
+    // a copy looked at is not the calendar the next start offers: the one it came from is
+    const bool kopie = m_options.KalNurLesen() && !m_vorNurLesen.isEmpty();
+    const QFileInfo vorher(m_vorNurLesen);
+    xmlMainForm.WriteString(QStringLiteral("kalDirname"),
+                            kopie ? vorher.absolutePath() + QLatin1Char('/')
+                                  : m_options.DatenbankVerz());
+    xmlMainForm.WriteString(QStringLiteral("kalDatname"),
+                            kopie ? vorher.fileName() : m_options.DatenbankName());
     xmlMainForm.WriteString(QStringLiteral("dmpDirName"), m_options.ExportVerz());
     xmlMainForm.WriteString(QStringLiteral("druckDirName"), m_options.DruckVerz());
     for (int i = 1; i <= MaxRecent; ++i)
@@ -432,6 +440,9 @@ void TtvMainForm::Command(const std::function<void()> &body) {
 }
 
 void TtvMainForm::ShowStatus(bool open) {
+    // a backup copy looked at: shown, searched, exported, never written
+    const bool nurLesen = open && m_options.KalNurLesen();
+    const bool schreiben = open && !nurLesen;
     QString name = tr("nicht geöffnet", "rsnichtgeffnet");
     qint64 index = 0;
     int count = 0;
@@ -442,29 +453,46 @@ void TtvMainForm::ShowStatus(bool open) {
             count = m_options.TagSaetze();
         }
     }
-    ui->lab_CalName->setText(
-        TOptionClass::Format(tr("Kalender: %s, %d Einträge.", "rskalendereint"), {name, count}));
+    QString calName =
+        TOptionClass::Format(tr("Kalender: %s, %d Einträge.", "rskalendereint"), {name, count});
+    if (nurLesen) calName += QLatin1Char(' ') + tr("Sicherung, nur lesen.", "rsnurlesen_status");
+    ui->lab_CalName->setText(calName);
     ui->lab_AktKalEintrag->setText(
         TOptionClass::Format(tr("Eintrag %d von %d, Index: %d", "rseintragvonin"),
                              {m_DayEntryNo, m_DayEntryCount, index}));
+    setWindowTitle(nurLesen ? tr("%1 — %2 (Sicherung, nur lesen)", "titel_nurlesen")
+                                  .arg(m_options.ProgShrtName(), name)
+                            : m_options.ProgShrtName());
+    lab_NurLesen->setVisible(nurLesen);
 
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui->chb_Kategorie), static_cast<QWidget *>(ui->mem_Tageseintrag),
-          static_cast<QWidget *>(ui->bbt_AddEntry), static_cast<QWidget *>(ui->bbt_NextEntry),
-          static_cast<QWidget *>(ui->bbt_PrevEntry), static_cast<QWidget *>(ui->bbt_SaveEntry),
-          static_cast<QWidget *>(ui->bbt_DelEntry)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->mem_Tageseintrag),
+                       static_cast<QWidget *>(ui->bbt_NextEntry),
+                       static_cast<QWidget *>(ui->bbt_PrevEntry)})
         w->setEnabled(open);
-    for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliImportDB, ui->acliSicherungen,
-                       ui->acliFindDB, ui->acliFeiertage, ui->acliKontakte,
-                       ui->mms_ExportKontakte, acliBuchExport})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->chb_Kategorie), static_cast<QWidget *>(ui->bbt_AddEntry),
+          static_cast<QWidget *>(ui->bbt_SaveEntry), static_cast<QWidget *>(ui->bbt_DelEntry)})
+        w->setEnabled(schreiben);
+    // the text can still be selected and copied
+    if (nurLesen) ui->mem_Tageseintrag->setReadOnly(true);
+    for (QAction *a : {ui->acliCloseDB, ui->acliExportDB, ui->acliFindDB, ui->acliFeiertage,
+                       ui->acliKontakte, ui->mms_ExportKontakte, acliBuchExport})
         a->setEnabled(open);
+    // a copy's own copies are no calendar's backups: restoring from them would write the copy
+    for (QAction *a : {ui->acliImportDB, ui->acliSicherungen})
+        a->setEnabled(schreiben);
+    acliAlsNeuSpeichern->setEnabled(nurLesen);
+    acliAlsNeuSpeichern->setVisible(nurLesen);
+    for (QAction *a : {ui->pum_Ausschneiden, ui->pum_Einfuegen})
+        a->setEnabled(!nurLesen);
     for (QAction *a : {ui->acliOpenDB, ui->acliNewDB, ui->acliExit, ui->acliHilfe, ui->acliInfo})
         a->setEnabled(true);
     // the hint names "neu", which only an open calendar offers
     ui->mem_Tageseintrag->setPlaceholderText(
-        open && m_rows.empty()
-            ? tr("Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.", "rskeineintrag")
-            : QString());
+        !open || !m_rows.empty() ? QString()
+        : nurLesen ? tr("Kein Eintrag an diesem Tag.", "rskeineintrag_nurlesen")
+                   : tr("Kein Eintrag an diesem Tag. Mit „neu“ wird einer angelegt.",
+                        "rskeineintrag"));
     for (QToolButton *b : findChildren<QToolButton *>()) {
         const QVariant own = b->property(kOwnHint);
         if (own.isValid()) b->setToolTip(own.toString());
@@ -502,7 +530,7 @@ void TtvMainForm::acliExportDBExecute() {
 }
 void TtvMainForm::acliImportDBExecute() {
     Command([this] {
-        if (!CommitPendingEdit()) return;
+        if (m_options.KalNurLesen() || !CommitPendingEdit()) return;
         // The import owns the connection until it ends: the background check stops now, may
         // not start again while the import turns the event loop, and resumes after a pause.
         PauseCheck();

@@ -220,6 +220,8 @@ public slots:
     void acliInfoExecute();
     void mms_ExportKontakteClick();
     void acliSicherungenExecute();
+    // Only while a backup copy is looked at: the copy becomes a new calendar of its own.
+    void acliAlsNeuSpeichernExecute();
 
     void acliBuchExportExecute();
     void mms_RechtschreibungClick(bool on);
@@ -322,7 +324,14 @@ private:
                                QString *gemacht = nullptr);
     // The calendar's content replaced by a copy, the current state copied first.
     void SicherungWiederherstellen(const TSicherung::Kopie &kopie);
+    // A copy is opened to be looked at: read-only, nothing written, no copy made of it.
     void SicherungOeffnen(const QString &kopie);
+    // The copy at this path becomes the open calendar read-only; `vorher` is the calendar it
+    // was chosen from (the settings keep that one). False when it could not be opened.
+    bool NurLesenOeffnen(const QString &kopie, const QString &vorher);
+    // Another calendar is opened, made or the view closed: the read-only state ends.
+    void NurLesenBeenden();
+    void SetupNurLesen();
     // Opening refused the calendar file (damaged, unreadable): the error box offers its
     // copies; a copy restored over the file (the file kept) or opened instead is opened.
     // True when a calendar is open afterwards.
@@ -348,6 +357,9 @@ private:
     QString m_exportNote;        // told after the success of the last export
 
     QAction *acliBuchExport = nullptr;
+    QAction *acliAlsNeuSpeichern = nullptr;
+    QLabel *lab_NurLesen = nullptr; // the hint while a backup copy is looked at
+    QString m_vorNurLesen;          // the calendar the looked-at copy was chosen from
     QAction *mms_Rechtschreibung = nullptr;
     TRechtschreibung *m_rechtschreibung = nullptr;
     TRechtschreibMarker *m_marker = nullptr;

@@ -58,6 +58,7 @@ void TtvMainForm::OpenChosenFile(const QString &path) {
     const QFileInfo chosen(path);
     FinishCheck();
     SicherungBeimSchliessen();
+    NurLesenBeenden();
     m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
     m_options.setDatenbankName(chosen.fileName());
     m_options.setisDBOpen(OpenCalendar());
@@ -163,6 +164,7 @@ void TtvMainForm::acliNewDBExecute() {
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
         FinishCheck();
         SicherungBeimSchliessen();
+        NurLesenBeenden();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
         CloseCalendar();
@@ -178,6 +180,7 @@ void TtvMainForm::acliCloseDBExecute() {
         FinishCheck();
         SicherungBeimSchliessen();
         CloseCalendar();
+        NurLesenBeenden();
         {
             const QSignalBlocker quiet(ui->chb_Kategorie);
             ui->chb_Kategorie->setCurrentIndex(0);

@@ -143,7 +143,7 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
         m_rows = m_store.LoadDay(m_shownDate);
         m_DayEntryCount = static_cast<int>(m_rows.size());
         // Text typed on a day without entries would have nowhere to go: it needs "neu" first.
-        ui->mem_Tageseintrag->setReadOnly(m_rows.empty());
+        ui->mem_Tageseintrag->setReadOnly(m_rows.empty() || m_options.KalNurLesen());
         if (!m_rows.empty()) {
             if (index == 0) {
                 ShowRow(0);

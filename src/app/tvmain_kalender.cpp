@@ -79,7 +79,7 @@ bool TtvMainForm::OpenCalendar() {
     const QString fileName = m_options.DatenbankVerz() + m_options.DatenbankName();
     m_contentRefused = false;
     try {
-        m_store.Open(fileName);
+        m_store.Open(fileName, m_options.KalNurLesen());
         m_kalKennung = Tkdmod::Kennung(m_store.FileName());
         CheckCalendar();
         return true;
@@ -150,10 +150,12 @@ void TtvMainForm::CheckCalendar() {
             QTimer::singleShot(0, this, [this, bad] { ReportBadDates(bad.count, bad.firstIndex); });
         }
     }
-    m_store.CheckWritable();
+    // a copy looked at is never written: no write test, no indexes (its day loads are slower)
+    const bool nurLesen = m_options.KalNurLesen();
+    if (!nurLesen) m_store.CheckWritable();
     // Without these a day load reads the whole diary; older calendars get them once, and
     // only now that the file is known to be sound and writable.
-    if (indexesMissing) {
+    if (indexesMissing && !nurLesen) {
         busy->setText(tr("Suchindizes werden angelegt …", "rsindizesanlegen"));
         busy->watch(m_store.Connection());
         m_store.CreateLookupIndexes();

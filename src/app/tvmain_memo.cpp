@@ -102,8 +102,8 @@ bool TtvMainForm::CommitPendingEdit() {
 
 bool TtvMainForm::SaveMemo(SaveReason reason) {
     if (!m_MemoModified) return true;
-    if (m_rows.empty() || !m_options.isDBOpen()) {
-        // nothing shown that the text could belong to
+    if (m_rows.empty() || !m_options.isDBOpen() || m_options.KalNurLesen()) {
+        // nothing shown that the text could belong to, or a copy only looked at
         m_MemoModified = false;
         m_autoSave->stop();
         SetMemoColor(false);
@@ -386,12 +386,14 @@ void TtvMainForm::bbt_NextEntryClick() {
 void TtvMainForm::bbt_SaveEntryClick() {
     // An unchanged entry is not written again: a click on the button after typing has
     // already saved on leaving the memo.
-    Command([this] { SaveMemo(SaveReason::Button); });
+    Command([this] {
+        if (!m_options.KalNurLesen()) SaveMemo(SaveReason::Button);
+    });
 }
 
 void TtvMainForm::bbt_AddEntryClick() {
     Command([this] {
-        if (!CommitPendingEdit()) return;
+        if (m_options.KalNurLesen() || !CommitPendingEdit()) return;
         const qint64 index = InsertEntry();
         // a failed insert may have left anything behind: count anew
         m_options.setMaxIndexLoaded(index == 0 ? LoadMaxIndex() : EntryCountChanged(+1));
@@ -409,7 +411,7 @@ void TtvMainForm::bbt_AddEntryClick() {
 
 void TtvMainForm::bbt_DelEntryClick() {
     Command([this] {
-        if (m_rows.empty()) return;
+        if (m_rows.empty() || m_options.KalNurLesen()) return;
         if (TMeldung::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
             return;
         const bool special = ShownEntryIsSpecial();

@@ -1,6 +1,9 @@
 // Backups of the main window's calendar; the copying itself is TSicherung's.
 #include "tvmain.h"
 
+#include "ui_tvmain.h"
+
+#include "commandicons.h"
 #include "kaldatmod.h"
 #include "meldung.h"
 #include "optionclass.h"
@@ -9,7 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QScopeGuard>
 #include <utility>
@@ -53,7 +59,10 @@ QString nichtWiederherstellbar(const QString &grund) {
 void TtvMainForm::SicherungBeimSchliessen() {
     // whatever happens, the next calendar starts unchanged
     const auto reset = qScopeGuard([this] { m_options.setKalGeaendert(false); });
-    if (!m_options.KalGeaendert() || m_options.DatenbankName().isEmpty()) return;
+    // a copy looked at was not written, and a copy of it is no backup of a calendar
+    if (m_options.KalNurLesen() || !m_options.KalGeaendert() ||
+        m_options.DatenbankName().isEmpty())
+        return;
     const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -92,7 +101,7 @@ bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &
 
 void TtvMainForm::acliSicherungenExecute() {
     Command([this] {
-        if (!m_options.isDBOpen() || !CommitPendingEdit()) return;
+        if (!m_options.isDBOpen() || m_options.KalNurLesen() || !CommitPendingEdit()) return;
         const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
         TSicherung sicherung;
         // from the names alone: the dialog checks the copies while it shows
@@ -109,14 +118,108 @@ void TtvMainForm::acliSicherungenExecute() {
     });
 }
 
-// The copy becomes the open calendar, as "Öffnen" would open it.
+// The copy is shown as a calendar, read-only: looking at a backup never changes it.
 void TtvMainForm::SicherungOeffnen(const QString &kopie) {
-    const QFileInfo info(kopie);
+    const QString vorher = m_options.DatenbankVerz() + m_options.DatenbankName();
+    // refused before the open calendar is let go
+    const QString grund = TSicherung::NurLesenGrund(kopie);
+    if (!grund.isEmpty()) {
+        TMeldung::ShowError(tr("Die Sicherung kann nicht zum Ansehen geöffnet werden:",
+                               "err_sicherung_ansehen") +
+                            QLatin1Char('\n') + grund);
+        return;
+    }
+    FinishCheck();
     SicherungBeimSchliessen();
+    NurLesenOeffnen(kopie, vorher);
+    OpenSequence(0, true);
+}
+
+bool TtvMainForm::NurLesenOeffnen(const QString &kopie, const QString &vorher) {
+    const QFileInfo info(kopie);
     m_options.setDatenbankVerz(info.absolutePath() + QLatin1Char('/'));
     m_options.setDatenbankName(info.fileName());
+    m_options.setKalNurLesen(true);
+    m_options.setKalGeaendert(false);
+    m_vorNurLesen = vorher;
     m_options.setisDBOpen(OpenCalendar());
-    OpenSequence(0, true);
+    if (!m_options.isDBOpen()) NurLesenBeenden();
+    return m_options.isDBOpen();
+}
+
+void TtvMainForm::NurLesenBeenden() {
+    m_options.setKalNurLesen(false);
+    m_vorNurLesen.clear();
+}
+
+void TtvMainForm::SetupNurLesen() {
+    lab_NurLesen = new QLabel(
+        tr("Sicherung, nur lesen. Zum Bearbeiten: im eigenen Kalender mit „Sicherungen…“ → "
+           "„Wiederherstellen“ zurückholen, oder „Als neuen Kalender speichern…“.",
+           "rsnurlesen_hinweis"),
+        ui->gb_Tageseintrag);
+    lab_NurLesen->setObjectName(QStringLiteral("lab_NurLesen"));
+    lab_NurLesen->setWordWrap(true);
+    QFont bold = lab_NurLesen->font();
+    bold.setBold(true);
+    lab_NurLesen->setFont(bold);
+    lab_NurLesen->setVisible(false);
+    if (auto *grid = qobject_cast<QGridLayout *>(ui->gb_Tageseintrag->layout()))
+        grid->addWidget(lab_NurLesen, grid->rowCount(), 0, 1, 2);
+    acliAlsNeuSpeichern =
+        new QAction(CommandIcon(2), tr("Als neuen Kalender speichern…", "rsalsneuspeichern"), this);
+    acliAlsNeuSpeichern->setObjectName(QStringLiteral("acliAlsNeuSpeichern"));
+    acliAlsNeuSpeichern->setToolTip(tr("Die angesehene Sicherung als eigenen Kalender in eine neue "
+                                       "Datei kopieren und diese zum Bearbeiten öffnen",
+                                       "tip_alsneuspeichern"));
+    connect(acliAlsNeuSpeichern, &QAction::triggered, this,
+            &TtvMainForm::acliAlsNeuSpeichernExecute);
+    addAction(acliAlsNeuSpeichern);
+}
+
+void TtvMainForm::acliAlsNeuSpeichernExecute() {
+    Command([this] {
+        if (!m_options.isDBOpen() || !m_options.KalNurLesen() || !m_kdmod) return;
+        QFileDialog dlg(this);
+        dlg.setObjectName(QStringLiteral("kalSaveDialog"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setWindowTitle(m_options.ProgShrtName() +
+                           tr(" als neuen Kalender speichern", "do_alsneu_datei"));
+        dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
+        dlg.setDefaultSuffix(QStringLiteral("db"));
+        // beside the calendar the copy came from, not in the backup folder
+        const QFileInfo vorher(m_vorNurLesen);
+        if (!m_vorNurLesen.isEmpty() && vorher.absoluteDir().exists())
+            dlg.setDirectory(vorher.absolutePath());
+        dlg.selectFile(QFileInfo(m_options.DatenbankName()).completeBaseName() +
+                       QStringLiteral(".db"));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+        const QString ziel = QFileInfo(dlg.selectedFiles().constFirst()).absoluteFilePath();
+        try {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            TSicherung::AlsKalenderSpeichern(m_kdmod->kalConn(), ziel);
+        } catch (const TavolinError &e) {
+            TMeldung::ShowError(tr("Die Sicherung konnte nicht als neuer Kalender gespeichert "
+                                   "werden:",
+                                   "err_alsneu") +
+                                QLatin1Char('\n') + e.message() + QLatin1Char('\n') +
+                                tr("Es wurde keine Datei angelegt.", "rs_alsneu_keinedatei"));
+            return;
+        }
+        // the new calendar is opened as any other, for writing
+        const qint64 index = m_options.TagAktIndex();
+        FinishCheck();
+        NurLesenBeenden();
+        const QFileInfo info(ziel);
+        m_options.setDatenbankVerz(info.absolutePath() + QLatin1Char('/'));
+        m_options.setDatenbankName(info.fileName());
+        m_options.setisDBOpen(OpenCalendar());
+        OpenSequence(m_options.isDBOpen() ? index : 0, true);
+        if (m_options.isDBOpen()) AddRecentFile(ziel);
+    });
 }
 
 // The open calendar's content is replaced through SQLite's backup onto the file: the file
@@ -191,6 +294,11 @@ bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &
         if (m_openErrors->told) return false;
         m_openErrors->told = true;
     }
+    // a copy looked at has no copies of its own to offer
+    if (m_options.KalNurLesen()) {
+        TMeldung::ShowError(text);
+        return false;
+    }
     TSicherung sicherung;
     const QList<TSicherung::Kopie> kopien = sicherung.Liste(datei);
     // without a copy there is nothing to offer
@@ -211,10 +319,14 @@ bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &
     TOpenErrors *const schritt = std::exchange(m_openErrors, nullptr);
     const auto zurueck = qScopeGuard([this, schritt] { m_openErrors = schritt; });
     if (dlg.aktion() == TDlgSicherungen::Aktion::Oeffnen) {
-        const QFileInfo info(kopie.pfad);
-        m_options.setDatenbankVerz(info.absolutePath() + QLatin1Char('/'));
-        m_options.setDatenbankName(info.fileName());
-        return OpenCalendar();
+        const QString grund = TSicherung::NurLesenGrund(kopie.pfad);
+        if (!grund.isEmpty()) {
+            TMeldung::ShowError(tr("Die Sicherung kann nicht zum Ansehen geöffnet werden:",
+                                   "err_sicherung_ansehen") +
+                                QLatin1Char('\n') + grund);
+            return false;
+        }
+        return NurLesenOeffnen(kopie.pfad, datei);
     }
     const QString wann = zeitText(kopie.zeit);
     const QString frage =

@@ -55,15 +55,16 @@ QSqlDatabase Tkdmod::suchConn() const {
     return connection(m_suchName);
 }
 
-void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate) {
+void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate, bool readOnly) {
     if (db.isOpen()) db.close();
     db.setDatabaseName(fileName);
     // Opening must never create an empty file where the user meant an existing calendar.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
+    if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     // a FIFO or a device at the path would block SQLite's first read for good
     if (TDateiZugriff::IsOther(fileName))
         throw TavolinError(TDateiZugriff::NotRegularText(fileName));
-    if (!mayCreate) {
+    if (!mayCreate || readOnly) {
         if (!QFileInfo(fileName).isFile())
             throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName));
     }

@@ -40,8 +40,10 @@ public:
     QString suchConnName() const { return m_suchName; }
 
     // Opens a connection on an existing file without creating it; throws TavolinError with the
-    // database layer's message when the file is missing, unreadable or locked.
-    static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate);
+    // database layer's message when the file is missing, unreadable or locked. `readOnly`
+    // connects so that SQLite never writes the file (a backup copy being looked at).
+    static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate,
+                        bool readOnly = false);
     static void Disconnect(QSqlDatabase db);
     static TDateiKennung Kennung(const QString &fileName);
 

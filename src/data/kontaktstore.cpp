@@ -31,11 +31,11 @@ QString TKontakt::ListText() const {
 
 TKontaktStore::TKontaktStore(const TOptionClass &options) : m_options(options) {}
 
-void TKontaktStore::Open(const QString &fileName) {
+void TKontaktStore::Open(const QString &fileName, bool nurLesen) {
     if (!m_kdmod) throw TavolinError(tr("Das Datenmodul fehlt."));
     m_rows.clear();
     m_current = -1;
-    Tkdmod::Connect(m_kdmod->konConn(), fileName, false);
+    Tkdmod::Connect(m_kdmod->konConn(), fileName, false, nurLesen);
 }
 
 void TKontaktStore::Close() {

@@ -43,8 +43,8 @@ public:
 
     void setDataModule(Tkdmod *kdmod) { m_kdmod = kdmod; }
 
-    // Connects to an existing calendar file; never creates one.
-    void Open(const QString &fileName);
+    // Connects to an existing calendar file; never creates one. `nurLesen`: read-only.
+    void Open(const QString &fileName, bool nurLesen = false);
     // Forgets the rows and disconnects.
     void Close();
     bool IsOpen() const;

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -147,6 +148,31 @@ bool hatNebendatei(const QString &kopie) {
             return true;
     }
     return false;
+}
+
+// Writes the database on quelle into the empty file datei through SQLite's backup and checks
+// the result; throws TavolinError.
+void sichernNach(sqlite3 *quelle, const QString &datei) {
+    sqlite3 *roh = nullptr;
+    int rc = sqlite3_open_v2(enc(datei).constData(), &roh, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle ziel(roh);
+    if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
+    sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle, "main");
+    if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
+    // Another program writing the calendar holds it only briefly: wait a little for it.
+    for (int versuch = 0;; ++versuch) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || versuch >= 20) break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw TavolinError(sqliteText(roh, rc));
+    const QString befund = pruefe(roh);
+    if (!befund.isEmpty())
+        throw TavolinError(
+            TSicherung::tr("Die Prüfung der Kopie meldet: %1", "err_sicherung_pruefung").arg(befund));
+    rc = sqlite3_close(ziel.release());
+    if (rc != SQLITE_OK) throw TavolinError(sqliteText(nullptr, rc));
 }
 
 // Copies one regular file byte for byte into an open file; throws with the German reason.
@@ -399,29 +425,7 @@ QString TSicherung::Kopiere(sqlite3 *quelle, const QString &kalenderDatei) {
     ::flock(tmp.handle(), LOCK_EX | LOCK_NB);
     const QString journal = tmp.fileName() + QStringLiteral("-journal");
 
-    {
-        sqlite3 *roh = nullptr;
-        int rc = sqlite3_open_v2(enc(tmp.fileName()).constData(), &roh, SQLITE_OPEN_READWRITE,
-                                 nullptr);
-        SqliteHandle ziel(roh);
-        if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
-        sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle, "main");
-        if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
-        // Another program writing the calendar holds it only briefly: wait a little for it.
-        for (int versuch = 0;; ++versuch) {
-            rc = sqlite3_backup_step(backup, -1);
-            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || versuch >= 20) break;
-            sqlite3_sleep(100);
-        }
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) throw TavolinError(sqliteText(roh, rc));
-        const QString befund = pruefe(roh);
-        if (!befund.isEmpty())
-            throw TavolinError(
-                tr("Die Prüfung der Kopie meldet: %1", "err_sicherung_pruefung").arg(befund));
-        rc = sqlite3_close(ziel.release());
-        if (rc != SQLITE_OK) throw TavolinError(sqliteText(nullptr, rc));
-    }
+    sichernNach(quelle, tmp.fileName());
     if (eigeneDatei(journal)) QFile::remove(journal);
     // the copy may be read by whoever may read the calendar, no one else (its folder is
     // owner-only anyway)
@@ -645,6 +649,52 @@ std::unique_ptr<TSicherung::Quelle> TSicherung::Oeffnen(const QString &kopie, qi
     }
     if (!grund.isEmpty()) throw TavolinError(grund);
     return quelle;
+}
+
+QString TSicherung::NurLesenGrund(const QString &kopie) {
+    if (!eigeneDatei(kopie)) return TDateiZugriff::NotRegularText(kopie);
+    sqlite3 *roh = nullptr;
+    int rc = sqlite3_open_v2(enc(kopie).constData(), &roh, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    SqliteHandle db(roh);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(roh, 1);
+        // the first read finds a journal that would have to be played back
+        rc = sqlite3_exec(roh, "SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) return {};
+    if (rc == SQLITE_READONLY_ROLLBACK || hatNebendatei(kopie))
+        return tr("Neben der Sicherung liegt das Journal einer unterbrochenen Änderung. Nur zum "
+                  "Lesen kann SQLite sie so nicht öffnen, ohne sie zu verändern.\nMit "
+                  "„Wiederherstellen“ lässt sie sich trotzdem verwenden; die Sicherung selbst "
+                  "bleibt dabei unverändert.",
+                  "err_sicherung_journal");
+    return sqliteText(roh, rc);
+}
+
+void TSicherung::AlsKalenderSpeichern(QSqlDatabase db, const QString &ziel) {
+    sqlite3 *quelle = TSqlite::Handle(db);
+    if (!quelle) throw TavolinError(tr("Der Kalender ist nicht geöffnet.", "err_sicherung_offen"));
+    const QFileInfo info(ziel);
+    if (info.exists() || info.isSymLink())
+        throw TavolinError(tr("Die Datei „%1“ gibt es schon.", "err_datei_gibtes").arg(ziel));
+    const QString ordner = info.absolutePath();
+    QTemporaryFile tmp(ordner + QStringLiteral("/.Kalender-XXXXXX.tmp"));
+    if (!tmp.open())
+        throw TavolinError(
+            tr("Im Ordner „%1“ kann keine Datei angelegt werden: %2", "err_sicherung_datei")
+                .arg(ordner, TDateiZugriff::ErrorText(tmp)));
+    const QString journal = tmp.fileName() + QStringLiteral("-journal");
+    const auto ohneJournal = qScopeGuard([&journal] {
+        if (eigeneDatei(journal)) QFile::remove(journal);
+    });
+    sichernNach(quelle, tmp.fileName());
+    // never over a file that appeared meanwhile
+    if (!tmp.rename(ziel))
+        throw TavolinError(QFileInfo::exists(ziel)
+                               ? tr("Die Datei „%1“ gibt es schon.", "err_datei_gibtes").arg(ziel)
+                               : QStringLiteral("„%1“: %2").arg(ziel, tmp.errorString()));
+    tmp.setAutoRemove(false);
 }
 
 QString TSicherung::Tauglich(const QString &kopie, qint64 nutzerId, qint64 programmId) {

@@ -120,6 +120,14 @@ public:
     // program's header values, tables and columns); throws TavolinError saying why not.
     static std::unique_ptr<Quelle> Oeffnen(const QString &kopie, qint64 nutzerId,
                                            qint64 programmId);
+    // Empty when the copy can be read on a read-only connection with nothing written to it,
+    // else why not, in words for the user (a journal left beside it would have to be played
+    // back first).
+    static QString NurLesenGrund(const QString &kopie);
+    // Writes the database open on db into the new file ziel through SQLite's backup: made
+    // under a hidden name beside it, checked, and named ziel only when whole; an existing
+    // file is never replaced. Throws TavolinError saying why not.
+    static void AlsKalenderSpeichern(QSqlDatabase db, const QString &ziel);
     // Empty when the copy may be restored, else why not.
     static QString Tauglich(const QString &kopie, qint64 nutzerId, qint64 programmId);
     // Replaces the content of the calendar file, which no connection may hold, with the copy

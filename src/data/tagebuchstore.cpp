@@ -36,11 +36,11 @@ void TTagebuchStore::RequireOpen() const {
     if (!IsOpen()) throw TavolinError(tr("Kein Kalender geöffnet."));
 }
 
-void TTagebuchStore::Open(const QString &fileName) {
+void TTagebuchStore::Open(const QString &fileName, bool nurLesen) {
     if (!m_kdmod) throw TavolinError(tr("Das Datenmodul fehlt."));
     QSqlDatabase db = m_kdmod->kalConn();
     try {
-        Tkdmod::Connect(db, fileName, false);
+        Tkdmod::Connect(db, fileName, false, nurLesen);
         const auto value = [&db](const char *pragma) {
             QSqlQuery q = TSqlite::Run(db, QLatin1String(pragma));
             return q.next() ? q.value(0).toLongLong() : qint64(-1);

@@ -46,8 +46,9 @@ public:
     void setDataModule(Tkdmod *kdmod) { m_kdmod = kdmod; }
 
     // Connects to an existing file and checks that it is one of the program's calendars;
-    // on any failure nothing stays connected.
-    void Open(const QString &fileName);
+    // on any failure nothing stays connected. `nurLesen`: a read-only connection, nothing
+    // is ever written to the file.
+    void Open(const QString &fileName, bool nurLesen = false);
     // Makes a new calendar with the default categories and the lookup indexes; on a failure
     // nothing stays connected.
     void Create(const QString &fileName);

@@ -138,7 +138,7 @@ void TdlgKontakte::FormClose() {
 
 bool TdlgKontakte::OpenKontakte() {
     const auto status = qScopeGuard([this] { ShowKontaktStatus(); });
-    m_store.Open(m_options.DatenbankVerz() + m_options.DatenbankName());
+    m_store.Open(m_options.DatenbankVerz() + m_options.DatenbankName(), m_options.KalNurLesen());
     m_KontakteOpen = m_store.IsOpen();
     ui->cobKategorie->clear();
     ui->cobKategorie->addItems(m_options.Kategorie());
@@ -299,7 +299,8 @@ bool TdlgKontakte::KontaktGeaendert() const {
 }
 
 bool TdlgKontakte::KontaktVerlassen() {
-    if (!KontaktGeaendert()) return true;
+    // a backup copy looked at: nothing typed is kept (the fields are read-only anyway)
+    if (m_options.KalNurLesen() || !KontaktGeaendert()) return true;
     TKontakt typed;
     typed.Name = ui->ediName->text();
     typed.Vorname = ui->ediVornam->text();
@@ -393,6 +394,7 @@ void TdlgKontakte::ReloadKontakte(qint64 select) {
 
 void TdlgKontakte::btnHinzufClick() {
     TMeldung::Guard([this] {
+        if (m_options.KalNurLesen()) return;
         if (!KontaktVerlassen()) return;
         if (InsertKontakt() > 0) ReloadKontakte();
     });
@@ -418,6 +420,7 @@ qint64 TdlgKontakte::InsertKontakt() {
 
 void TdlgKontakte::btnUpdateClick() {
     TMeldung::Guard([this] {
+        if (m_options.KalNurLesen()) return;
         // the saved contact stays the one shown, wherever its name now sorts
         const qint64 saved = UpdateKontakt();
         if (saved > 0) ReloadKontakte(saved);
@@ -443,6 +446,7 @@ qint64 TdlgKontakte::UpdateKontakt() {
 
 void TdlgKontakte::btnDeleteClick() {
     TMeldung::Guard([this] {
+        if (m_options.KalNurLesen()) return;
         const TKontakt *current = m_store.CurrentRow();
         const QString name = current ? current->ListText() : QString();
         const QString question =
@@ -482,10 +486,18 @@ void TdlgKontakte::ShowKontaktStatus() {
              ui->dtpBorn, ui->ediTelefon, ui->ediFunk, ui->ediStreet, ui->ediPLZ, ui->ediOrt,
              ui->ediMail, ui->ediWeb, ui->memNote})
         w->setEnabled(m_KontakteOpen);
-    const bool haveContacts = m_KontakteOpen && m_options.KonAnzSatz() > 0;
+    // a backup copy looked at: the contacts are shown and can be copied, not changed
+    const bool nurLesen = m_options.KalNurLesen();
+    for (QLineEdit *e : {ui->ediName, ui->ediVornam, ui->dtpBorn, ui->ediTelefon, ui->ediFunk,
+                         ui->ediStreet, ui->ediPLZ, ui->ediOrt, ui->ediMail, ui->ediWeb})
+        e->setReadOnly(nurLesen);
+    ui->memNote->setReadOnly(nurLesen);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->chbFrau, ui->chbPrivat, ui->cobKategorie})
+        w->setEnabled(m_KontakteOpen && !nurLesen);
+    const bool haveContacts = m_KontakteOpen && m_options.KonAnzSatz() > 0 && !nurLesen;
     ui->btnUpdate->setEnabled(haveContacts);
     ui->btnDelete->setEnabled(haveContacts);
-    ui->btnHinzuf->setEnabled(true);
+    ui->btnHinzuf->setEnabled(!nurLesen);
     ui->btnBack->setEnabled(true);
 }
 

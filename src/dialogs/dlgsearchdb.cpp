@@ -173,7 +173,8 @@ void TDlgSuchen::FormShow() {
     m_options.setSuchIndex(0);
     try {
         QSqlDatabase db = m_kdmod->suchConn();
-        Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false);
+        Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false,
+                        m_options.KalNurLesen());
         // the grid reads its rows here; the search itself runs on a connection of its own
         m_connected = db.isOpen();
         if (m_connected && !m_categoriesLoaded) {
@@ -346,8 +347,9 @@ void TDlgSuchen::UpdateStatus(bool connected) {
         TOptionClass::Format(tr("Eintrag %d von %d, Index: %d", "rseintragvonin"),
                              {m_options.aktSrchRecord, HitCount(), m_options.SuchIndex()}));
     const bool hits = HitCount() > 0 && connected;
-    ui->btnDelete->setEnabled(hits);
-    ui->btnChgKat->setEnabled(hits);
+    // a backup copy looked at is only searched, never changed
+    ui->btnDelete->setEnabled(hits && !m_options.KalNurLesen());
+    ui->btnChgKat->setEnabled(hits && !m_options.KalNurLesen());
     ui->btnDrucken->setEnabled(hits);
     const bool datum = ui->chbSuDatum->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{

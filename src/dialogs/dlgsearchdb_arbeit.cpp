@@ -159,7 +159,7 @@ bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
 
 void TDlgSuchen::btnDeleteClick() {
     TMeldung::Guard([this] {
-        if (!m_connected || !m_kdmod || m_busy) return;
+        if (!m_connected || !m_kdmod || m_busy || m_options.KalNurLesen()) return;
         // No is the default: a slip of the Enter key must not delete a whole hit list
         if (TMeldung::ShowQuestion(tr("Alle diese Einträge wirklich löschen?", "do_loeschen") +
                                        QLatin1Char('\n') + AnzahlZeile(HitCount()),
@@ -192,7 +192,8 @@ void TDlgSuchen::btnDeleteClick() {
 
 void TDlgSuchen::btnChgKatClick() {
     TMeldung::Guard([this] {
-        if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
+        if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0 || m_options.KalNurLesen())
+            return;
         // the target is what the user chose, never the default of a box that is switched off
         const int position = ui->cobKategorie->currentIndex();
         if (!ui->cobKategorie->isEnabled() || position < 0) {

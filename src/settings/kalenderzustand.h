@@ -54,6 +54,10 @@ public:
     // short close around the search and contacts dialogs); decides the backup on closing.
     bool KalGeaendert() const { return m_KalGeaendert; }
     void setKalGeaendert(bool v) { m_KalGeaendert = v; }
+    // The open calendar is a backup copy, looked at only: every connection to it is read-only
+    // (kept across the short close around the search and contacts dialogs).
+    bool KalNurLesen() const { return m_KalNurLesen; }
+    void setKalNurLesen(bool v) { m_KalNurLesen = v; }
 
 private:
     bool m_isDBOpen = false;
@@ -75,4 +79,5 @@ private:
     qint32 m_KonAnzSatz = 0;
     bool m_KonLoaded = false;
     bool m_KalGeaendert = false;
+    bool m_KalNurLesen = false;
 };

@@ -117,6 +117,8 @@ public:
     void setKonLoaded(bool v) { m_zustand->setKonLoaded(v); }
     bool KalGeaendert() const { return m_zustand->KalGeaendert(); }
     void setKalGeaendert(bool v) { m_zustand->setKalGeaendert(v); }
+    bool KalNurLesen() const { return m_zustand->KalNurLesen(); }
+    void setKalNurLesen(bool v) { m_zustand->setKalNurLesen(v); }
 
     // --- text conversions ---
     static QStringList SplitEscapedLines(const QString &text);
