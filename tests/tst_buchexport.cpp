@@ -22,6 +22,7 @@
 #include "buchexport.h"
 #include "buchlesen.h"
 #include "datumclass.h"
+#include "geburtstage.h"
 #include "dumpfile.h"
 #include "optionclass.h"
 #include "printanswer.h"
@@ -38,7 +39,8 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
         if (!db.open()) qWarning() << "open failed:" << file << db.lastError().text();
-        QStringList sql = {o.SQLTagCreate(), o.SQLKatCreate(), o.SQLTagIndex(), o.SQLKatIndex()};
+        QStringList sql = {o.SQLTagCreate(), o.SQLKatCreate(), o.SQLTagIndex(), o.SQLKatIndex(),
+                           o.SQLKonCreate()};
         sql += o.SQLKatInsert();
         sql += o.SQLTagLookupIndexes();
         exec(sql);
@@ -59,6 +61,13 @@ public:
             }
         }
         return q.exec(QStringLiteral("COMMIT;"));
+    }
+    // A contact with a birthday (yyyy-MM-dd as stored, or whatever the test stores).
+    bool contact(int index, const QString &name, const QString &first, const QString &born) const {
+        return exec({QStringLiteral("INSERT INTO KONTAKTE (KONINDEX, KNAME, KVORN, KKATEG, KGEB) "
+                                    "VALUES (%1, '%2', '%3', 1, '%4')")
+                         .arg(index)
+                         .arg(name, first, born)});
     }
     // An entry as the memo would store the typed text.
     bool add(int index, const QDate &date, int category, const QString &typed) const {
@@ -243,7 +252,7 @@ private slots:
                 QSKIP("pdftotext is not installed");
             QString text = pdfText(out);
             // a text longer than a page goes on under the next page's title line
-            text.remove(QRegularExpression(QStringLiteral("Seite \\d+\\s*\\f?Tagebuch „“, 14\\. "
+            text.remove(QRegularExpression(QStringLiteral("Seite \\d+\\s*\\f?Tagebuch, 14\\. "
                                                           "Dezember 2026 bis 14\\. Dezember 2026")));
             // Qt's PDF writer maps no characters beyond the 16-bit range back to text, so
             // pdftotext cannot read those emoji; every other character must come back
@@ -451,7 +460,7 @@ private slots:
         const QStringList pageTexts = pdfText(pdf).split(QLatin1Char('\f'));
         for (int p = 0; p < pages; ++p) {
             const QString &t = pageTexts.at(p);
-            QVERIFY2(t.contains(QStringLiteral("Tagebuch „Mein Buch“, 14. Dezember 2026 bis "
+            QVERIFY2(t.contains(QStringLiteral("Tagebuch: Mein Buch, 14. Dezember 2026 bis "
                                                "23. Januar 2027")),
                      qPrintable(t.left(300)));
             QVERIFY2(t.contains(QStringLiteral("Seite %1").arg(p + 1)), qPrintable(t.right(300)));
@@ -626,6 +635,132 @@ private slots:
         }
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("Unknown")), qPrintable(message));
+    }
+
+    // The title names the calendar, unless it is called "Tagebuch" anyway.
+    void title_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("named") << "Reise 2026" << int(QLocale::German)
+                               << "Tagebuch: Reise 2026, 14. Dezember 2026 bis 1. Januar 2027";
+        QTest::newRow("Tagebuch") << "Tagebuch" << int(QLocale::German)
+                                  << "Tagebuch, 14. Dezember 2026 bis 1. Januar 2027";
+        QTest::newRow("tagebuch") << "tagebuch" << int(QLocale::German)
+                                  << "Tagebuch, 14. Dezember 2026 bis 1. Januar 2027";
+        QTest::newRow("no name") << "" << int(QLocale::German)
+                                 << "Tagebuch, 14. Dezember 2026 bis 1. Januar 2027";
+        QTest::newRow("Tagebücher") << "Tagebücher" << int(QLocale::German)
+                                    << "Tagebuch: Tagebücher, 14. Dezember 2026 bis 1. Januar 2027";
+        QTest::newRow("english dates") << "Tagebuch" << int(QLocale::English)
+                                       << "Tagebuch, December 14, 2026 bis January 1, 2027";
+    }
+    void title() {
+        QFETCH(QString, name);
+        QFETCH(int, language);
+        QFETCH(QString, expected);
+        TBuchExport buch(m_o, m_datum, m_cal->db(), QLocale::Language(language));
+        buch.setKalenderName(name);
+        const TBuchAuswahl a{kDay, QDate(2027, 1, 1), {}, true, TBuchFormat::Text};
+        QCOMPARE(buch.Titel(a), expected);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        buch.Schreibe(buf, a);
+        QCOMPARE(QString::fromUtf8(buf.data()).section(QLatin1Char('\n'), 0, 0), expected);
+    }
+
+    // The contacts' birthdays join the note after holidays and special days, with the age of
+    // that year, as the main window's note has them; not before the year of birth, and not
+    // when the notes are not wanted.
+    void birthdaysInNote_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("text") << int(TBuchFormat::Text);
+        QTest::newRow("markdown") << int(TBuchFormat::Markdown);
+        QTest::newRow("html") << int(TBuchFormat::Html);
+    }
+    void birthdaysInNote() {
+        QFETCH(int, format);
+        const auto fmt = TBuchFormat(format);
+        m_o.setFTageSorted({QStringLiteral("2026-12-25: Fest")});
+        m_o.setFTageLoaded(true);
+        QVERIFY(m_cal->contact(1, QStringLiteral("Muster"), QStringLiteral("Anna"),
+                               QStringLiteral("1980-12-25")));
+        QVERIFY(m_cal->contact(2, QStringLiteral("Klein"), QString(),
+                               QStringLiteral("2025-12-26")));
+        QVERIFY(m_cal->contact(3, QStringLiteral("Später"), QStringLiteral("Paul"),
+                               QStringLiteral("2030-12-24")));
+        QVERIFY(m_cal->contact(4, QStringLiteral("Ohne"), QStringLiteral("Tag"),
+                               QStringLiteral("1899-12-30")));
+        QVERIFY(m_cal->add(1, QDate(2026, 12, 25), 1, QStringLiteral("Bescherung")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        const auto export_ = [&](bool notes) {
+            QBuffer buf;
+            buf.open(QIODevice::WriteOnly);
+            buch.Schreibe(buf, {QDate(2026, 12, 23), QDate(2026, 12, 27), {}, notes, fmt});
+            const QString raw = QString::fromUtf8(buf.data());
+            return fmt == TBuchFormat::Text ? raw : rendered(raw, fmt);
+        };
+        const QString shown = export_(true);
+        // the same lines the window's note takes from the same source
+        TGeburtstage kontakte;
+        kontakte.Setzen(TGeburtstage::Lese(m_cal->db(), m_o));
+        QCOMPARE(kontakte.Zeilen(QDate(2026, 12, 25)),
+                 QStringList{QStringLiteral("Geburtstag: Anna Muster (1980, 46 Jahre)")});
+        const QStringList christmas = {QStringLiteral("Feiertag: Erster Weihnachtstag"),
+                                       QStringLiteral("Fest"),
+                                       QStringLiteral("Geburtstag: Anna Muster (1980, 46 Jahre)")};
+        const qsizetype at = shown.indexOf(QStringLiteral("Freitag, 25. Dezember 2026"));
+        QVERIFY(at >= 0);
+        QVERIFY2(shown.indexOf(christmas.join(QLatin1Char('\n')) + QLatin1Char('\n'), at) > at,
+                 qPrintable(shown.mid(at, 400)));
+        // a day with only a birthday gets its heading, "1 Jahr" in the singular
+        const qsizetype boxing = shown.indexOf(QStringLiteral("Samstag, 26. Dezember 2026"));
+        QVERIFY(boxing > at);
+        QVERIFY2(shown.indexOf(QStringLiteral("Feiertag: Zweiter Weihnachtstag\n"
+                                              "Geburtstag: Klein (2025, 1 Jahr)"),
+                               boxing) > boxing,
+                 qPrintable(shown.mid(boxing, 300)));
+        QVERIFY(!shown.contains(QStringLiteral("Später")));
+        QVERIFY(!shown.contains(QStringLiteral("Ohne")));
+        QVERIFY(!export_(false).contains(QStringLiteral("Geburtstag")));
+    }
+
+    // A special day (an entry of the last category) stands in the note of its day, not once
+    // more as an entry; without the notes it is an entry like any other.
+    void specialDayOnce_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("notes");
+        for (const auto &[name, f] : QList<QPair<const char *, TBuchFormat>>{
+                 {"text", TBuchFormat::Text},
+                 {"markdown", TBuchFormat::Markdown},
+                 {"html", TBuchFormat::Html}}) {
+            QTest::addRow("%s with notes", name) << int(f) << true;
+            QTest::addRow("%s without notes", name) << int(f) << false;
+        }
+    }
+    void specialDayOnce() {
+        QFETCH(int, format);
+        QFETCH(bool, notes);
+        const auto fmt = TBuchFormat(format);
+        // as the main window loads them from the calendar's special-day entries
+        m_o.setFTageSorted({QStringLiteral("2026-12-14: Hochzeitstag (2010).")});
+        m_o.setFTageLoaded(true);
+        QVERIFY(m_cal->add(1, QDate(2010, 12, 14), 22, QStringLiteral("Hochzeitstag")));
+        QVERIFY(m_cal->add(2, kDay, 22, QStringLiteral("Hochzeitstag")));
+        QVERIFY(m_cal->add(3, kDay, 1, QStringLiteral("Arbeit am Hochzeitstag")));
+        QVERIFY(m_cal->add(4, kDay, 99, QStringLiteral("fremde Kategorie")));
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        const TBuchAuswahl a{kDay, kDay, {}, notes, fmt};
+        QCOMPARE(buch.Zaehle(a), qint64(notes ? 2 : 3));
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QCOMPARE(buch.Schreibe(buf, a), qint64(notes ? 2 : 3));
+        const QString raw = QString::fromUtf8(buf.data());
+        const QString shown = fmt == TBuchFormat::Text ? raw : rendered(raw, fmt);
+        QCOMPARE(shown.count(QStringLiteral("Hochzeitstag (2010).")), notes ? 1 : 0);
+        QCOMPARE(shown.count(QStringLiteral("Besondere Tage")), notes ? 0 : 1);
+        QCOMPARE(shown.count(QStringLiteral("Hochzeitstag")), 2);
+        QVERIFY(shown.contains(QStringLiteral("fremde Kategorie")));
     }
 
     void badRange() {

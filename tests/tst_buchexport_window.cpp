@@ -7,6 +7,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -137,7 +140,7 @@ private slots:
         const QString text = readBack(target, TBuchFormat(format));
         for (const char *in : {"Dezember erster", "Heiligabend <Feier> & *Gans*",
                                "Dezember letzter", "Donnerstag, 24. Dezember 2026",
-                               "Heiligabend", "Tagebuch „k“, 1. Dezember 2026 bis 31. Dezember 2026"})
+                               "Heiligabend", "Tagebuch: k, 1. Dezember 2026 bis 31. Dezember 2026"})
             QVERIFY2(text.contains(QString::fromUtf8(in)), in);
         QVERIFY(!text.contains(QStringLiteral("November")));
         QVERIFY(!text.contains(QStringLiteral("Januar")));
@@ -194,8 +197,147 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Seite 1")));
         QVERIFY(text.contains(QStringLiteral("Heiligabend <Feier> & *Gans*")));
-        QVERIFY(text.contains(QStringLiteral("Tagebuch „k“, 1. Dezember 2026 bis")));
+        QVERIFY(text.contains(QStringLiteral("Tagebuch: k, 1. Dezember 2026 bis")));
         QVERIFY(env.noStrayBoxes());
+    }
+
+    // The note under a day's heading is the note the window shows under the calendar:
+    // holidays, the special day once, the contacts' birthdays.
+    void noteAsInWindow() {
+        Env env;
+        QVERIFY(env.ready());
+        const QString file = env.path(QStringLiteral("Tagebuch.db"));
+        QStringList rows = kBuchRows;
+        rows << insertRow(6, QDate(2001, 12, 24), 22, QStringLiteral("Verlobung"))
+             << QStringLiteral("INSERT INTO KONTAKTE (KONINDEX, KNAME, KVORN, KKATEG, KGEB) "
+                               "VALUES (1, 'Muster', 'Anna', 1, '1980-12-24')");
+        QVERIFY(env.calendarWith(file, rows));
+        env.selectDay(QDate(2026, 12, 24));
+        const QString note = env.note();
+        QVERIFY2(note.contains(QStringLiteral("Geburtstag: Anna Muster (1980, 46 Jahre)")),
+                 qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("Verlobung")), qPrintable(note));
+        const QString target = env.path(QStringLiteral("buch.txt"));
+        env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
+            chooseFormat(d, TBuchFormat::Text);
+        }));
+        env.answers->answerFile(target);
+        env.answers->answerBox(QMessageBox::Ok);
+        env.action("acliBuchExport")->trigger();
+        QVERIFY(env.answers->waitDone());
+        const QString text = QString::fromUtf8(fileBytes(target));
+        const QString heading = QStringLiteral("Donnerstag, 24. Dezember 2026");
+        const QString underline(heading.size(), QLatin1Char('-'));
+        QVERIFY2(text.contains(heading + QLatin1Char('\n') + underline + QLatin1Char('\n') +
+                               note + QLatin1Char('\n')),
+                 qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Verlobung")), 1);
+        QVERIFY(!text.contains(QStringLiteral("[Besondere Tage]")));
+        // the calendar is called Tagebuch: the word is not said twice
+        QVERIFY(text.startsWith(
+            QStringLiteral("Tagebuch, 1. Dezember 2026 bis 31. Dezember 2026\n")));
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // Dates typed into the date fields are taken as typed, however the field got the focus.
+    void typedDates_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("focus"); // 0 by Tab, 1 by the mouse, 2 Home first
+        for (int focus = 0; focus < 3; ++focus) {
+            QTest::addRow("dots %d", focus) << "01.03.2024" << QDate(2024, 3, 1) << focus;
+            QTest::addRow("short %d", focus) << "1.3.2024" << QDate(2024, 3, 1) << focus;
+            QTest::addRow("digits only %d", focus) << "01032024" << QDate(2024, 3, 1) << focus;
+            QTest::addRow("leap day over December %d", focus)
+                << "29.02.2024" << QDate(2024, 2, 29) << focus;
+            QTest::addRow("end of year %d", focus) << "31.12.1999" << QDate(1999, 12, 31) << focus;
+            QTest::addRow("dashes %d", focus) << "5-11-2030" << QDate(2030, 11, 5) << focus;
+        }
+    }
+    void typedDates() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(int, focus);
+        TDlgBuchExport dlg;
+        dlg.Vorbelegen(QDate(2026, 12, 14), {QStringLiteral("Arbeit")});
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        for (const char *name : {"dte_Von", "dte_Bis"}) {
+            auto *edit = dlg.findChild<QDateEdit *>(QLatin1String(name));
+            QVERIFY(edit);
+            edit->setFocus(focus == 0 ? Qt::TabFocusReason : Qt::MouseFocusReason);
+            QTRY_VERIFY(edit->hasFocus());
+            if (focus == 2) QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCOMPARE(edit->date(), date);
+        }
+        QCOMPARE(dlg.Auswahl().Von, date);
+        QCOMPARE(dlg.Auswahl().Bis, date);
+    }
+
+    // The save dialogs of the book and of the dump start in the documents folder the first
+    // time, then in the folder last used, also after a restart.
+    void saveDialogStartFolder_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("book") << "acliBuchExport" << "txt";
+        QTest::newRow("dump") << "acliExportDB" << "sql";
+    }
+    void saveDialogStartFolder() {
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        Env env;
+        QVERIFY(env.ready());
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        const QString documents = env.path(QStringLiteral("home/Documents"));
+        const QString woanders = env.path(QStringLiteral("woanders"));
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir().mkpath(woanders));
+        qputenv("HOME", QFile::encodeName(env.path(QStringLiteral("home"))));
+        QStringList started;
+        const auto chooseText = [&env, &action] {
+            if (action == QLatin1String("acliBuchExport"))
+                env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
+                    chooseFormat(d, TBuchFormat::Text);
+                }));
+        };
+        // notes where the save dialog starts and cancels it
+        const auto look = [&] {
+            chooseText();
+            env.answers->answerWith([&started](QWidget *w) {
+                if (auto *fd = qobject_cast<QFileDialog *>(w))
+                    started << QDir(fd->directory()).absolutePath();
+                if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+            });
+            env.action(action.toLatin1().constData())->trigger();
+            return env.answers->waitDone();
+        };
+        const auto save = [&](const QString &target) {
+            chooseText();
+            env.answers->answerFile(target);
+            env.answers->answerBox(QMessageBox::Ok);
+            env.action(action.toLatin1().constData())->trigger();
+            return env.answers->waitDone() && QFileInfo::exists(target);
+        };
+        QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
+        QVERIFY(look());
+        QVERIFY(save(woanders + QStringLiteral("/eins.") + suffix));
+        QVERIFY(look());
+        QVERIFY(env.noStrayBoxes());
+        env.win()->close(); // the settings are written
+
+        env.app.reset();
+        env.start();
+        QVERIFY(env.ready());
+        QVERIFY(env.openCalendar(env.path(QStringLiteral("k.db"))));
+        QVERIFY(look());
+        QVERIFY(env.noStrayBoxes());
+        QCOMPARE(started, (QStringList{QDir(documents).absolutePath(), QDir(woanders).absolutePath(),
+                                       QDir(woanders).absolutePath()}));
     }
 
     // A choice that cannot be run is refused with a box, and the dialog stays open.

@@ -436,7 +436,8 @@ void TestDialogs::printSuggestsName() {
         QVERIFY(env.noStrayBoxes());
     }
     QCOMPARE(proposed,
-             QStringList({QDir(QDir::homePath()).filePath(QStringLiteral("Feiertage 2028.pdf")),
+             QStringList({QDir(TOptionClass::StartVerz(QString()))
+                              .filePath(QStringLiteral("Feiertage 2028.pdf")),
                           folder + QStringLiteral("/Feiertage 2029.pdf"),
                           folder + QStringLiteral("/Feiertage 2031.pdf")}));
     for (const char *name : {"erste.pdf", "zweite.pdf", "dritte.pdf"})

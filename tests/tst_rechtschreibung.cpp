@@ -1,7 +1,9 @@
 // Spell-check: the checker without a window (TRechtschreibung), the marks on the memo and
 // its popup in the main window.
 
+#include <QActionGroup>
 #include <QMenu>
+#include <QTranslator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -12,6 +14,7 @@
 #include "rechtschreibmarker.h"
 #include "rechtschreibung.h"
 #include "sicherung.h"
+#include "xmlpropstorage.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -689,21 +692,175 @@ private slots:
         QCOMPARE(items, (QStringList{"pum_Kopieren", "pum_Ausschneiden", "pum_Einfuegen"}));
     }
 
-    // The dictionary follows the program's language.
-    void englishProgram() {
+    // The installed dictionaries, German and English (USA) first, each offered in the menu.
+    void installedLanguages() {
         if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        const QStringList all = TRechtschreibung::Sprachen();
+        QVERIFY(all.contains(QStringLiteral("de_DE")));
+        QVERIFY(all.contains(QStringLiteral("en_US")));
+        QCOMPARE(all.mid(0, 2), (QStringList{"de_DE", "en_US"}));
+        QStringList rest = all.mid(2);
+        QStringList sorted = rest;
+        sorted.sort();
+        QCOMPARE(rest, sorted);
+        QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
+        QCOMPARE(TRechtschreibung::SprachName(QStringLiteral("de_DE")), QStringLiteral("Deutsch"));
+        QCOMPARE(TRechtschreibung::SprachName(QStringLiteral("en_US")),
+                 QStringLiteral("Englisch (USA)"));
+        QCOMPARE(TRechtschreibung::SprachName(QStringLiteral("fr_FR")),
+                 QStringLiteral("français (France) – fr_FR"));
         Env env;
         QVERIFY(env.ready());
+        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mm_Rechtschreibung"));
+        QVERIFY(menu);
+        QVERIFY(env.win()->findChild<QMenu *>(QStringLiteral("mm_Eintrag"))
+                    ->actions()
+                    .contains(menu->menuAction()));
+        QStringList offered;
+        for (QAction *a : menu->actions()) {
+            QVERIFY(a->isCheckable());
+            QVERIFY(a->actionGroup() && a->actionGroup()->isExclusive());
+            offered << a->data().toString();
+        }
+        QCOMPARE(offered, all);
+        QCOMPARE(menu->actions().at(0)->objectName(), QStringLiteral("mmi_RechtschreibungDeutsch"));
+        QCOMPARE(menu->actions().at(1)->objectName(),
+                 QStringLiteral("mmi_RechtschreibungEnglisch"));
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Englisch (USA)"));
+        QVERIFY(menu->actions().at(0)->isChecked());
+    }
+
+    // With English menus a calendar is still checked in German: its own choice, not the
+    // program's language.
+    void englishMenusGermanCalendar() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        const QString qm = QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../languages/tavolin_en.qm");
+        auto *english = new QTranslator;
+        QVERIFY2(english->load(qm), qPrintable(qm));
+        QVERIFY(QCoreApplication::installTranslator(english));
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([before, english] {
+            QLocale::setDefault(before);
+            QCoreApplication::removeTranslator(english);
+            delete english;
+        });
+        Env env;
+        QVERIFY(env.ready());
+        // the menus speak English
+        QCOMPARE(env.action("mms_Rechtschreibung")->text(), QStringLiteral("Check spelling"));
         QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")),
                                  {insertRow(1, QDate(2026, 12, 14), 1,
-                                            QStringLiteral("The colour of the color Haus"))}));
+                                            QStringLiteral("Das ist ein schoner Tag"))}));
         env.selectDay(QDate(2026, 12, 14));
+        QCOMPARE(env.win()->RechtschreibSprache(), QStringLiteral("de_DE"));
+        QVERIFY(env.action("mmi_RechtschreibungDeutsch")->isChecked());
         QVERIFY(waitLoaded(env.win()));
-        QCOMPARE(env.win()->Rechtschreibung()->Sprache(), QStringLiteral("en_US"));
+        QCOMPARE(env.win()->Rechtschreibung()->Sprache(), QStringLiteral("de_DE"));
+        QTRY_COMPARE(marked(env.memo()), Words{"schoner"});
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // English (USA) chosen for calendar A: A is checked in English, B stays German, also
+    // after reopening and after a restart; the choice is in the settings file.
+    void languagePerCalendar() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        Env env;
+        QVERIFY(env.ready());
+        const QString a = env.path(QStringLiteral("a.db"));
+        const QString b = env.path(QStringLiteral("b.db"));
+        const QDate day(2026, 12, 14);
+        const QString text = QStringLiteral("The colour of the color Haus");
+        QVERIFY(env.calendarWith(b, {insertRow(1, day, 1, text)}));
+        QVERIFY(env.calendarWith(a, {insertRow(1, day, 1, text)}));
+        env.selectDay(day);
+        QVERIFY(waitLoaded(env.win()));
+        QTRY_COMPARE(marked(env.memo()), (Words{"The", "colour", "of", "the", "color"}));
+
+        QAction *english = env.action("mmi_RechtschreibungEnglisch");
+        QVERIFY(english);
+        english->trigger();
+        QVERIFY(english->isChecked());
+        QVERIFY(!env.action("mmi_RechtschreibungDeutsch")->isChecked());
+        QCOMPARE(env.win()->RechtschreibSprache(), QStringLiteral("en_US"));
+        // read beside the window, then the memo is marked anew
+        QTRY_COMPARE_WITH_TIMEOUT(env.win()->Rechtschreibung()->Sprache(), QStringLiteral("en_US"),
+                                  15000);
         QTRY_COMPARE(marked(env.memo()), (Words{"colour", "Haus"}));
+
+        const auto check = [&](const QString &file, const QString &sprache, const Words &marks) {
+            if (!env.openCalendar(file)) return false;
+            env.selectDay(day);
+            if (env.win()->RechtschreibSprache() != sprache) return false;
+            const char *item = sprache == QLatin1String("en_US") ? "mmi_RechtschreibungEnglisch"
+                                                                 : "mmi_RechtschreibungDeutsch";
+            if (!env.action(item)->isChecked()) return false;
+            if (!QTest::qWaitFor(
+                    [&] { return env.win()->Rechtschreibung()->Sprache() == sprache; }, 15000))
+                return false;
+            return QTest::qWaitFor([&] { return marked(env.memo()) == marks; }, 5000);
+        };
+        const Words german = {"The", "colour", "of", "the", "color"};
+        const Words american = {"colour", "Haus"};
+        QVERIFY(check(b, QStringLiteral("de_DE"), german));
+        QVERIFY(check(a, QStringLiteral("en_US"), american));
+        QVERIFY(check(b, QStringLiteral("de_DE"), german));
+        QVERIFY(env.noStrayBoxes());
+        env.win()->close();
+        const QByteArray settings = fileBytes(env.opt().PrgConfFile());
+        QVERIFY(settings.contains("spellLanguage:" + QFile::encodeName(a)));
+        QVERIFY(!settings.contains("spellLanguage:" + QFile::encodeName(b)));
+
+        // the next start remembers it
+        env.app.reset();
+        env.start();
+        QVERIFY(env.ready());
+        QVERIFY(check(a, QStringLiteral("en_US"), american));
+        QVERIFY(check(b, QStringLiteral("de_DE"), german));
+        // back to German for A: nothing of A is kept any more
+        QVERIFY(env.openCalendar(a));
+        env.action("mmi_RechtschreibungDeutsch")->trigger();
+        QCOMPARE(env.win()->RechtschreibSprache(), QStringLiteral("de_DE"));
+        env.win()->close();
+        QVERIFY(!fileBytes(env.opt().PrgConfFile()).contains("spellLanguage:"));
+        QVERIFY(env.noStrayBoxes());
+    }
+
+    // The choice is kept by the calendar's full path; a language without its dictionary is
+    // told once and marks nothing.
+    void languageSettings() {
+        TXMLPropStorage settings(QStringLiteral("Kalender"),
+                                 m_tmp.filePath(QStringLiteral("sprachen.xml")));
+        const QString a = m_tmp.filePath(QStringLiteral("x/Tagebuch.db"));
+        const QString b = m_tmp.filePath(QStringLiteral("y/Tagebuch.db"));
+        QCOMPARE(TRechtschreibung::KalenderSprache(settings, a), QStringLiteral("de_DE"));
+        TRechtschreibung::setKalenderSprache(settings, a, QStringLiteral("en_US"));
+        TRechtschreibung::setKalenderSprache(settings, b, QStringLiteral("de_DE"));
+        settings.Save();
+        TXMLPropStorage again(QStringLiteral("Kalender"), settings.FileName());
+        again.Restore();
+        QCOMPARE(TRechtschreibung::KalenderSprache(again, a), QStringLiteral("en_US"));
+        QCOMPARE(TRechtschreibung::KalenderSprache(again, b), QStringLiteral("de_DE"));
+        QCOMPARE(TRechtschreibung::KalenderSprache(again, QString()), QStringLiteral("de_DE"));
+        // the same file by another spelling of its path
+        QCOMPARE(TRechtschreibung::KalenderSprache(
+                     again, m_tmp.filePath(QStringLiteral("x/../x/Tagebuch.db"))),
+                 QStringLiteral("en_US"));
+    }
+
+    // A switch while the first dictionary is still read: the last one asked for wins.
+    void switchWhileReading() {
+        if (!TRechtschreibung::Verfuegbar()) QSKIP("built without the spell-check library");
+        TRechtschreibung r;
+        r.setWoerterbuchDatei(m_tmp.filePath(QStringLiteral("leer.txt")));
+        r.LadenImHintergrund(QStringLiteral("de_DE"));
+        r.LadenImHintergrund(QStringLiteral("en_US"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.Sprache(), QStringLiteral("en_US"), 15000);
+        QVERIFY(!r.laedt() || QTest::qWaitFor([&r] { return !r.laedt(); }, 15000));
+        QCOMPARE(r.Sprache(), QStringLiteral("en_US"));
+        QVERIFY(r.Richtig(QStringLiteral("color")));
+        QVERIFY(!r.Richtig(QStringLiteral("Haus")));
     }
 
 private:

@@ -99,8 +99,9 @@ void TestSearchHits::printHits() {
                           QStringLiteral("01.01.2023   ") + kat.at(2) +
                               QStringLiteral("   Neues Jahr, 100 Prozent")}));
     QCOMPARE(env.dlg()->Printer().docName(), QStringLiteral("Suchergebnisse"));
-    // the proposal was named after the list and the day, in the home folder the first time
-    QCOMPARE(proposedFile, QDir(QDir::homePath())
+    // the proposal was named after the list and the day, in the documents (else the home)
+    // folder the first time
+    QCOMPARE(proposedFile, QDir(TOptionClass::StartVerz(QString()))
                                .filePath(QStringLiteral("Suchergebnisse %1.pdf")
                                              .arg(QDate::currentDate().toString(Qt::ISODate))));
     QCOMPARE(pdfPages(onePage), 1);

@@ -69,6 +69,8 @@ public:
     // The memo's spell-check (tests and the bench).
     TRechtschreibung *Rechtschreibung() const { return m_rechtschreibung; }
     TRechtschreibMarker *RechtschreibMarker() const { return m_marker; }
+    // The dictionary of the open calendar, as chosen under Eintrag > Rechtschreibung.
+    QString RechtschreibSprache() const;
 
     // Read access for the entry state (tests and dialogs).
     int DayEntryNo() const { return m_DayEntryNo; }
@@ -315,7 +317,15 @@ private:
     // Spell-check of the memo: the checker, its marks, its menu item and the memo's popup.
     void SetupRechtschreibung();
     void ShowMemoMenu(const QPoint &pos);
+    // The language submenu: the installed dictionaries, the open calendar's one checked.
+    void FillSprachMenu();
+    void MarkSprache();
+    void RechtschreibSpracheClick(const QString &sprache);
+    // After a calendar was opened: its dictionary.
+    void RechtschreibungFuerKalender();
     QString BuchKalenderName() const;
+    // "Name 2024-03-01 2024-03-31": the book's file, without its suffix.
+    QString BuchDateiName(const TBuchAuswahl &auswahl) const;
     // Backups: closing a changed calendar copies it (a failure is told, the close goes on);
     // before a change that replaces entries a failure asks whether to go on (true: go on).
     void SicherungBeimSchliessen();
@@ -361,9 +371,10 @@ private:
     QLabel *lab_NurLesen = nullptr; // the hint while a backup copy is looked at
     QString m_vorNurLesen;          // the calendar the looked-at copy was chosen from
     QAction *mms_Rechtschreibung = nullptr;
+    QMenu *mm_Rechtschreibung = nullptr; // the dictionaries, one checked
     TRechtschreibung *m_rechtschreibung = nullptr;
     TRechtschreibMarker *m_marker = nullptr;
-    bool m_woerterbuchFehltGemeldet = false;
+    QSet<QString> m_woerterbuchFehltGemeldet; // missing dictionaries told once a run
 
     std::vector<TDayEntry> m_rows; // the day's entries, ordered by category
     std::size_t m_current = 0;     // current row while m_rows is not empty
@@ -406,9 +417,5 @@ private:
     // Reading the marks of a month the user turned to failed outside a step; the day change
     // that follows at once tells it with its own failure, else it is told on its own.
     QString m_marksPending;
-    struct TBirthday {
-        QString Name;
-        int Year = 0;
-    };
-    QHash<int, QList<TBirthday>> m_birthdays; // month * 100 + day
+    TGeburtstage m_birthdays;
 };

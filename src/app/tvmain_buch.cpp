@@ -6,6 +6,7 @@
 #include "dtavolin.h"
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "listendruck.h"
 #include "meldung.h"
 #include "optionclass.h"
 #include "workprogress.h"
@@ -53,6 +54,12 @@ QString TtvMainForm::BuchKalenderName() const {
     return QFileInfo(m_options.DatenbankName()).completeBaseName();
 }
 
+QString TtvMainForm::BuchDateiName(const TBuchAuswahl &auswahl) const {
+    return QStringLiteral("%1 %2 %3").arg(BuchKalenderName(),
+                                          auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")),
+                                          auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 void TtvMainForm::BuchCommand() {
     if (!m_options.isDBOpen() || !m_kdmod) return;
     TDlgBuchExport dlg(this);
@@ -65,9 +72,7 @@ void TtvMainForm::BuchCommand() {
     }
     const FormatInfo info = formatInfo(auswahl.Format);
     const QString defaultName =
-        QStringLiteral("%1 %2 %3.%4")
-            .arg(BuchKalenderName(), auswahl.Von.toString(QStringLiteral("yyyy-MM-dd")),
-                 auswahl.Bis.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(info.suffix));
+        BuchDateiName(auswahl) + QLatin1Char('.') + QLatin1String(info.suffix);
     QFileDialog fd(this);
     fd.setObjectName(QStringLiteral("buchSaveDialog"));
     fd.setOption(QFileDialog::DontUseNativeDialog);
@@ -77,7 +82,7 @@ void TtvMainForm::BuchCommand() {
     fd.setWindowTitle(m_options.ProgShrtName() + tr(" — Tagebuch exportieren", "do_save_buch"));
     fd.setNameFilters(TOptionClass::FileDialogFilters(QLatin1String(info.filter)));
     fd.setDefaultSuffix(QLatin1String(info.suffix));
-    if (!m_options.ExportVerz().isEmpty()) fd.setDirectory(m_options.ExportVerz());
+    fd.setDirectory(TOptionClass::StartVerz(m_options.ExportVerz()));
     fd.selectFile(defaultName);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return;
     const QFileInfo chosen(fd.selectedFiles().constFirst());
@@ -116,10 +121,15 @@ bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
     TBuchExport buch(m_options, m_datum, m_kdmod->kalConn(), QLocale().language());
     buch.setKalenderName(BuchKalenderName());
     QPrinter printer(QPrinter::HighResolution);
+    // printed to a file, the book goes where the exported ones go
+    TListenDruck::SuggestFile(printer, BuchDateiName(auswahl),
+                              TOptionClass::StartVerz(m_options.ExportVerz()));
     printer.setDocName(buch.Titel(auswahl));
     QPrintDialog pd(&printer, this);
     pd.setObjectName(QStringLiteral("dlg_Printer"));
     if (pd.exec() != QDialog::Accepted) return false;
+    if (const QString folder = TListenDruck::FileFolder(printer); !folder.isEmpty())
+        m_options.setExportVerz(folder + QLatin1Char('/'));
     QString error;
     {
         TWorkProgress progress(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),

@@ -31,7 +31,7 @@ void TtvMainForm::ExportCommand(TDumpKind kind) {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump exportieren", "do_save_dump"));
     dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.SqlDumpFilter()));
-    if (!m_options.ExportVerz().isEmpty()) dlg.setDirectory(m_options.ExportVerz());
+    dlg.setDirectory(TOptionClass::StartVerz(m_options.ExportVerz()));
     dlg.selectFile(defaultName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QFileInfo chosen(dlg.selectedFiles().constFirst());
@@ -58,7 +58,7 @@ void TtvMainForm::ImportCommand() {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump importieren", "do_load_dump"));
     dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.SqlDumpFilter()));
-    if (!m_options.ExportVerz().isEmpty()) dlg.setDirectory(m_options.ExportVerz());
+    dlg.setDirectory(TOptionClass::StartVerz(m_options.ExportVerz()));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QFileInfo chosen(dlg.selectedFiles().constFirst());
     m_options.setExportVerz(chosen.absolutePath() + QLatin1Char('/'));

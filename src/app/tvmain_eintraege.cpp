@@ -109,6 +109,7 @@ bool TtvMainForm::EntryCountChanged(int delta) {
 }
 
 void TtvMainForm::OpenSequence(qint64 index, bool withSpecialDays) {
+    RechtschreibungFuerKalender();
     // one failure (a locked file, say) fails every loader: it is told once, at the end
     OneBox([&] {
         m_options.setKatLoaded(LoadCategories());

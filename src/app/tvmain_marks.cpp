@@ -44,12 +44,7 @@ bool TtvMainForm::LoadBirthdays() {
     m_birthdays.clear();
     if (!m_options.isDBOpen() || !m_store.IsOpen()) return false;
     try {
-        for (const TGeburtstag &g : m_store.Birthdays()) {
-            TBirthday b;
-            b.Name = g.Name;
-            b.Year = g.Geboren.year();
-            m_birthdays[g.Geboren.month() * 100 + g.Geboren.day()].append(b);
-        }
+        m_birthdays.Setzen(m_store.Birthdays());
         return !m_birthdays.isEmpty();
     } catch (const TavolinError &e) {
         m_birthdays.clear();
@@ -59,20 +54,7 @@ bool TtvMainForm::LoadBirthdays() {
 }
 
 QStringList TtvMainForm::BirthdayLines(const QDate &date) const {
-    QStringList lines;
-    const auto it = m_birthdays.constFind(date.month() * 100 + date.day());
-    if (it == m_birthdays.constEnd()) return lines;
-    for (const TBirthday &b : *it) {
-        const int age = date.year() - b.Year;
-        if (age < 1) continue; // not born yet, or the day of birth itself
-        lines << (age == 1
-                      ? tr("Geburtstag: %1 (%2, 1 Jahr)", "rsgeburtstag1").arg(b.Name).arg(b.Year)
-                      : tr("Geburtstag: %1 (%2, %3 Jahre)", "rsgeburtstag")
-                            .arg(b.Name)
-                            .arg(b.Year)
-                            .arg(age));
-    }
-    return lines;
+    return m_birthdays.Zeilen(date);
 }
 
 QHash<QDate, TDayMark> TtvMainForm::LoadDayMarks(const QDate &first, const QDate &last) const {

@@ -9,7 +9,7 @@
 #include "rechtschreibmarker.h"
 #include "rechtschreibung.h"
 
-#include <QLocale>
+#include <QActionGroup>
 #include <QMenu>
 #include <QTextCursor>
 
@@ -20,8 +20,9 @@ const QString kSettingName = QStringLiteral("spellCheck");
 void TtvMainForm::SetupRechtschreibung() {
     m_rechtschreibung = new TRechtschreibung(this);
     m_rechtschreibung->setObjectName(QStringLiteral("rechtschreibung"));
-    const QString sprache = TRechtschreibung::SpracheFuer(QLocale().language());
-    m_marker = new TRechtschreibMarker(ui->mem_Tageseintrag, *m_rechtschreibung, sprache);
+    // each calendar has its own dictionary; German until one is open
+    m_marker = new TRechtschreibMarker(ui->mem_Tageseintrag, *m_rechtschreibung,
+                                       TRechtschreibung::StandardSprache());
 
     mms_Rechtschreibung =
         new QAction(tr("Rechtschreibung prüfen", "rsrechtschreibung"), ui->mm_Eintrag);
@@ -29,6 +30,13 @@ void TtvMainForm::SetupRechtschreibung() {
     mms_Rechtschreibung->setCheckable(true);
     ui->mm_Eintrag->addSeparator()->setObjectName(QStringLiteral("mms_Trenner2"));
     ui->mm_Eintrag->addAction(mms_Rechtschreibung);
+    mm_Rechtschreibung = ui->mm_Eintrag->addMenu(tr("Rechtschreibung", "mm_rechtschreibung"));
+    mm_Rechtschreibung->setObjectName(QStringLiteral("mm_Rechtschreibung"));
+    mm_Rechtschreibung->menuAction()->setObjectName(QStringLiteral("mms_RechtschreibSprache"));
+    FillSprachMenu();
+    // a dictionary installed while the program runs is offered the next time
+    connect(mm_Rechtschreibung, &QMenu::aboutToShow, this,
+            [this] { TMeldung::Guard([this] { FillSprachMenu(); }); });
 
     const bool verfuegbar = TRechtschreibung::Verfuegbar();
     const bool on = verfuegbar && xmlMainForm.ReadString(kSettingName) != QLatin1String("0");
@@ -36,6 +44,7 @@ void TtvMainForm::SetupRechtschreibung() {
         mms_Rechtschreibung->setEnabled(false);
         mms_Rechtschreibung->setToolTip(tr("Dieses Tavolin wurde ohne Rechtschreibprüfung gebaut.",
                                            "rsohnerechtschreibung"));
+        mm_Rechtschreibung->menuAction()->setEnabled(false);
     }
     mms_Rechtschreibung->setChecked(on);
     m_marker->setAktiv(on);
@@ -47,15 +56,91 @@ void TtvMainForm::SetupRechtschreibung() {
                 else
                     TMeldung::ShowInfo(text);
             });
-    connect(m_rechtschreibung, &TRechtschreibung::Geladen, this, [this, sprache] {
-        if (m_rechtschreibung->istGeladen() || !m_marker->aktiv() || m_woerterbuchFehltGemeldet)
+    connect(m_rechtschreibung, &TRechtschreibung::Geladen, this, [this] {
+        const QString sprache = m_rechtschreibung->Versucht();
+        // only the dictionary the memo waits for, once a run
+        if (m_rechtschreibung->istGeladen() || !m_marker->aktiv() || sprache.isEmpty() ||
+            sprache != m_marker->Sprache() || m_woerterbuchFehltGemeldet.contains(sprache))
             return;
-        m_woerterbuchFehltGemeldet = true;
+        m_woerterbuchFehltGemeldet.insert(sprache);
         TMeldung::ShowError(
             tr("Das Wörterbuch „%1“ ist nicht installiert. Die Rechtschreibprüfung bleibt aus.",
                "err_woerterbuch_fehlt")
                 .arg(sprache));
     });
+}
+
+QString TtvMainForm::RechtschreibSprache() const {
+    return m_marker ? m_marker->Sprache() : TRechtschreibung::StandardSprache();
+}
+
+void TtvMainForm::FillSprachMenu() {
+    const QString chosen = m_marker->Sprache();
+    const QStringList installed = TRechtschreibung::Sprachen();
+    // German and English (USA) are always offered, the open calendar's choice too
+    QStringList offered = installed;
+    offered.removeAll(QStringLiteral("de_DE"));
+    offered.removeAll(QStringLiteral("en_US"));
+    offered.prepend(QStringLiteral("en_US"));
+    offered.prepend(QStringLiteral("de_DE"));
+    if (!offered.contains(chosen)) offered << chosen;
+
+    mm_Rechtschreibung->clear();
+    qDeleteAll(mm_Rechtschreibung->findChildren<QActionGroup *>(QString(),
+                                                                Qt::FindDirectChildrenOnly));
+    auto *group = new QActionGroup(mm_Rechtschreibung);
+    group->setExclusive(true);
+    for (const QString &sprache : offered) {
+        QString text = TRechtschreibung::SprachName(sprache);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (!installed.contains(sprache) && TRechtschreibung::Verfuegbar())
+            text = tr("%1 – nicht installiert", "rswoerterbuchnichtinstalliert").arg(text);
+        QAction *a = mm_Rechtschreibung->addAction(text);
+        const QString suffix = sprache == QLatin1String("de_DE")   ? QStringLiteral("Deutsch")
+                               : sprache == QLatin1String("en_US") ? QStringLiteral("Englisch")
+                                                                   : QLatin1Char('_') + sprache;
+        a->setObjectName(QStringLiteral("mmi_Rechtschreibung") + suffix);
+        a->setData(sprache);
+        a->setCheckable(true);
+        a->setChecked(sprache == chosen);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, sprache] { RechtschreibSpracheClick(sprache); });
+    }
+}
+
+void TtvMainForm::MarkSprache() {
+    const QString chosen = m_marker->Sprache();
+    bool found = false;
+    for (QAction *a : mm_Rechtschreibung->actions()) {
+        const bool mine = a->data().toString() == chosen;
+        if (mine) a->setChecked(true);
+        found = found || mine;
+    }
+    if (!found) FillSprachMenu();
+}
+
+void TtvMainForm::RechtschreibSpracheClick(const QString &sprache) {
+    TMeldung::Guard([this, sprache] {
+        m_marker->setSprache(sprache);
+        MarkSprache();
+        // kept for this calendar; saved with the window's other values when the program ends
+        if (m_options.isDBOpen())
+            TRechtschreibung::setKalenderSprache(
+                xmlMainForm, m_options.DatenbankVerz() + m_options.DatenbankName(), sprache);
+        // read now, so the marks follow as soon as it is there
+        if (m_marker->aktiv()) m_rechtschreibung->LadenImHintergrund(sprache);
+    });
+}
+
+void TtvMainForm::RechtschreibungFuerKalender() {
+    const QString sprache =
+        m_options.isDBOpen()
+            ? TRechtschreibung::KalenderSprache(
+                  xmlMainForm, m_options.DatenbankVerz() + m_options.DatenbankName())
+            : TRechtschreibung::StandardSprache();
+    m_marker->setSprache(sprache);
+    MarkSprache();
 }
 
 void TtvMainForm::mms_RechtschreibungClick(bool on) {

@@ -97,8 +97,15 @@ QString TBuchExport::Titel(const TBuchAuswahl &auswahl) const {
                                : QLocale(QLocale::German, QLocale::Germany);
     const QString format = m_sprache == QLocale::English ? QStringLiteral("MMMM d, yyyy")
                                                          : QStringLiteral("d. MMMM yyyy");
-    return tr("Tagebuch „%1“, %2 bis %3", "buch_titel")
-        .arg(m_name, locale.toString(auswahl.Von, format), locale.toString(auswahl.Bis, format));
+    const QString von = locale.toString(auswahl.Von, format);
+    const QString bis = locale.toString(auswahl.Bis, format);
+    // a calendar called "Tagebuch" (or nothing) would only say the word twice
+    const QString name = m_name.trimmed();
+    const QString wort = tr("Tagebuch", "buch_titel_wort");
+    if (name.isEmpty() || name.compare(wort, Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("Tagebuch"), Qt::CaseInsensitive) == 0)
+        return tr("Tagebuch, %1 bis %2", "buch_titel_ohne_name").arg(von, bis);
+    return tr("Tagebuch: %1, %2 bis %3", "buch_titel").arg(name, von, bis);
 }
 
 sqlite3 *TBuchExport::Handle() const {
@@ -111,6 +118,10 @@ sqlite3 *TBuchExport::Handle() const {
 QString TBuchExport::Bedingung(const TBuchAuswahl &auswahl) const {
     QString sql =
         QStringLiteral(" WHERE ") + m_options.TagColDatum() + QStringLiteral(" BETWEEN ?1 AND ?2");
+    // a special day is in the note of its day (every year): not once more as an entry
+    if (SpecialInNote(auswahl))
+        sql += QStringLiteral(" AND ") + m_options.TagColKategorie() +
+               QStringLiteral(" IS NOT ") + QString::number(m_options.KatMaxIndex());
     if (!auswahl.Kategorien.isEmpty()) {
         QStringList numbers;
         for (const int k : auswahl.Kategorien)
@@ -139,14 +150,24 @@ void TBuchExport::BesondereTage() {
                 m_besondere[m * 32 + d].add(line);
 }
 
-// Holidays of the date, then the private special days. The holidays are worked out for a
-// whole year when the export reaches it.
+void TBuchExport::Geburtstage() {
+    m_kontakte.clear();
+    // a calendar without a contacts table (made by hand) simply has no birthdays
+    if (sqlite3_table_column_metadata(Handle(), "main", "KONTAKTE", "KGEB", nullptr, nullptr,
+                                      nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    m_kontakte.Setzen(TGeburtstage::Lese(m_db, m_options));
+}
+
+// Holidays of the date, then the private special days, then the birthdays. Holidays and
+// birthdays are worked out for a whole year when the export reaches it.
 bool TBuchExport::Notiz(const QDate &date, Tag &tag) {
     const int y = date.year();
     if (!m_feiertageGemacht || y != m_feiertagJahr) {
         m_feiertageGemacht = true;
         m_feiertagJahr = y;
         m_feiertage = QList<Notizzeilen>(367);
+        m_geburtstage = QList<Notizzeilen>(367);
         const auto add = [&](const QDate &day, const QString &text) {
             if (day.isValid() && day.year() == y) m_feiertage[day.dayOfYear()].add(text);
         };
@@ -156,12 +177,20 @@ bool TBuchExport::Notiz(const QDate &date, Tag &tag) {
             for (int h = 0; h <= 15; ++h)
                 add(TDatumClass::HolidayDate(y, h), TDatumClass::FixedHolidayText(h).mid(7));
         }
+        if (!m_kontakte.isEmpty()) {
+            const QDate first(y, 1, 1);
+            for (QDate d = first; d.isValid() && d.year() == y; d = d.addDays(1))
+                for (const QString &line : m_kontakte.Zeilen(d))
+                    m_geburtstage[d.dayOfYear()].add(line);
+        }
     }
     const Notizzeilen &feiertage = m_feiertage.at(date.dayOfYear());
     const Notizzeilen &besondere = m_besondere.at(date.month() * 32 + date.day());
+    const Notizzeilen &geburtstage = m_geburtstage.at(date.dayOfYear());
     tag.Feiertage = feiertage.isEmpty() ? nullptr : &feiertage;
     tag.Besondere = besondere.isEmpty() ? nullptr : &besondere;
-    return tag.Feiertage || tag.Besondere;
+    tag.Geburtstage = geburtstage.isEmpty() ? nullptr : &geburtstage;
+    return tag.Feiertage || tag.Besondere || tag.Geburtstage;
 }
 
 void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
@@ -198,6 +227,10 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
     // the special days may have changed since the last export
     m_feiertageGemacht = false;
     BesondereTage();
+    if (auswahl.Feiertage)
+        Geburtstage();
+    else
+        m_kontakte.clear();
     if (m_progress && !m_progress(0, total)) throw TDumpCancelled();
     ausgabe.Anfang(Titel(auswahl));
 

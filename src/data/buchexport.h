@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "geburtstage.h"
 #include "optionclass.h"
 
 class QIODevice;
@@ -25,7 +26,9 @@ struct TBuchAuswahl {
     QDate Von;
     QDate Bis;
     QList<int> Kategorien; // category numbers to include; empty: all
-    bool Feiertage = true; // holidays and private special days under the day headings
+    // Holidays, private special days and birthdays under the day headings; the special days
+    // then stand there only, not once more as entries of their category.
+    bool Feiertage = true;
     TBuchFormat Format = TBuchFormat::Pdf;
 };
 
@@ -79,17 +82,20 @@ public:
     struct Tag {
         QDate Datum;
         QString Ueberschrift;
-        // the holidays, then the special days; null when there are none
+        // the holidays, the special days, then the contacts' birthdays, as the main window's
+        // note has them; null when there are none
         const Notizzeilen *Feiertage = nullptr;
         const Notizzeilen *Besondere = nullptr;
+        const Notizzeilen *Geburtstage = nullptr;
         qsizetype notizen() const {
             return (Feiertage ? Feiertage->Text.size() : 0) +
-                   (Besondere ? Besondere->Text.size() : 0);
+                   (Besondere ? Besondere->Text.size() : 0) +
+                   (Geburtstage ? Geburtstage->Text.size() : 0);
         }
         // f(const QString &line, QByteArrayView utf8, bool last) for each line of the note
         template <typename F> void jedeNotiz(F f) const {
             qsizetype left = notizen();
-            for (const Notizzeilen *z : {Feiertage, Besondere})
+            for (const Notizzeilen *z : {Feiertage, Besondere, Geburtstage})
                 for (qsizetype i = 0; z && i < z->Text.size(); ++i)
                     f(z->Text.at(i), QByteArrayView(z->Utf8.at(i)), --left == 0);
         }
@@ -120,9 +126,15 @@ public:
 private:
     sqlite3 *Handle() const;
     QString Bedingung(const TBuchAuswahl &auswahl) const;
+    // The special days stand in the day's note, so their entries are left out.
+    bool SpecialInNote(const TBuchAuswahl &auswahl) const {
+        return auswahl.Feiertage && m_options.FTageLoaded();
+    }
     // The note of a valid date into tag: false when it has none.
     bool Notiz(const QDate &date, Tag &tag);
     void BesondereTage();
+    // The contacts' birthdays, when the calendar has contacts.
+    void Geburtstage();
     void Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe);
 
     TOptionClass &m_options;
@@ -138,6 +150,9 @@ private:
     bool m_feiertageGemacht = false;
     QList<Notizzeilen> m_feiertage;
     QList<Notizzeilen> m_besondere;
+    // the birthdays of that year by day of the year (the age changes with the year)
+    TGeburtstage m_kontakte;
+    QList<Notizzeilen> m_geburtstage;
 
     int m_seiten = 0;
 };

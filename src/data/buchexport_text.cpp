@@ -292,9 +292,10 @@ public:
             if (tag.Feiertage) {
                 const QList<QByteArray> &lines = tag.Feiertage->Utf8;
                 for (qsizetype i = 0; i < lines.size(); ++i)
-                    zeile(m_s, lines.at(i), i + 1 == lines.size() && !tag.Besondere);
+                    zeile(m_s, lines.at(i), i + 1 == lines.size() && !tag.Besondere &&
+                                                !tag.Geburtstage);
             }
-            if (tag.Besondere)
+            if (tag.Besondere && !tag.Geburtstage)
                 m_s.put(m_bloecke.get(tag.Besondere, [&](const TBuchExport::Notizzeilen &z) {
                     QByteArray block;
                     Bytes b{block};
@@ -302,6 +303,15 @@ public:
                         zeile(b, z.Utf8.at(i), i + 1 == z.Utf8.size());
                     return block;
                 }));
+            // the birthdays follow: the special days' lines are not the note's last here
+            if (tag.Besondere && tag.Geburtstage)
+                for (const QByteArray &line : tag.Besondere->Utf8)
+                    zeile(m_s, line, false);
+            if (tag.Geburtstage) {
+                const QList<QByteArray> &lines = tag.Geburtstage->Utf8;
+                for (qsizetype i = 0; i < lines.size(); ++i)
+                    zeile(m_s, lines.at(i), i + 1 == lines.size());
+            }
         }
     }
     void Eintrag(const QString &kategorie, QByteArrayView text) override {
@@ -402,7 +412,8 @@ public:
                 const QList<QByteArray> &lines = tag.Feiertage->Utf8;
                 for (qsizetype i = 0; i < lines.size(); ++i) {
                     appendHtml(m_s, lines.at(i));
-                    if (i + 1 < lines.size() || tag.Besondere) m_s.put("<br>\n");
+                    if (i + 1 < lines.size() || tag.Besondere || tag.Geburtstage)
+                        m_s.put("<br>\n");
                 }
             }
             if (tag.Besondere)
@@ -415,6 +426,14 @@ public:
                     }
                     return block;
                 }));
+            if (tag.Geburtstage) {
+                if (tag.Besondere) m_s.put("<br>\n");
+                const QList<QByteArray> &lines = tag.Geburtstage->Utf8;
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (i > 0) m_s.put("<br>\n");
+                    appendHtml(m_s, lines.at(i));
+                }
+            }
             m_s.put("</p>\n");
         }
     }

@@ -2,6 +2,7 @@
 
 #include "dateizugriff.h"
 #include "sicherung.h"
+#include "xmlpropstorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,14 +65,21 @@ struct TRechtschreibung::Liste {
 
 namespace {
 
+#ifdef TAVOLIN_HAVE_NUSPELL
+// Where the dictionaries are looked for: the library's folders and Debian's.
+std::vector<std::filesystem::path> woerterbuchOrdner() {
+    std::vector<std::filesystem::path> dirs;
+    nuspell::append_default_dir_paths(dirs);
+    dirs.emplace_back("/usr/share/hunspell");
+    return dirs;
+}
+#endif
+
 // Reads the dictionary of one language; nullptr when it is missing or unreadable.
 TRechtschreibung::Dict *leseDict(const QString &sprache) {
 #ifdef TAVOLIN_HAVE_NUSPELL
     try {
-        std::vector<std::filesystem::path> dirs;
-        nuspell::append_default_dir_paths(dirs);
-        dirs.emplace_back("/usr/share/hunspell");
-        const auto aff = nuspell::search_dirs_for_one_dict(dirs, sprache.toStdString());
+        const auto aff = nuspell::search_dirs_for_one_dict(woerterbuchOrdner(), sprache.toStdString());
         if (aff.empty()) return nullptr;
         auto dict = std::make_unique<TRechtschreibung::Dict>();
         dict->d.load_aff_dic(aff);
@@ -233,8 +242,62 @@ bool TRechtschreibung::Verfuegbar() {
 #endif
 }
 
-QString TRechtschreibung::SpracheFuer(QLocale::Language language) {
-    return language == QLocale::English ? QStringLiteral("en_US") : QStringLiteral("de_DE");
+QStringList TRechtschreibung::Sprachen() {
+    QStringList found;
+#ifdef TAVOLIN_HAVE_NUSPELL
+    try {
+        std::vector<std::filesystem::path> dict;
+        nuspell::search_dirs_for_dicts(woerterbuchOrdner(), dict);
+        for (const std::filesystem::path &aff : dict) {
+            const QString name = QString::fromStdString(aff.stem().string());
+            // the library's own file with the same ending, and hyphenation patterns
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("hyph_")) &&
+                !found.contains(name))
+                found << name;
+        }
+    } catch (const std::exception &) {
+        // an unreadable folder offers what was found before it
+    }
+#endif
+    std::sort(found.begin(), found.end());
+    const QStringList first = {StandardSprache(), QStringLiteral("en_US")};
+    for (auto it = first.crbegin(); it != first.crend(); ++it)
+        if (found.removeAll(*it) > 0) found.prepend(*it);
+    return found;
+}
+
+QString TRechtschreibung::SprachName(const QString &sprache) {
+    if (sprache == QLatin1String("de_DE")) return tr("Deutsch", "rssprachedeutsch");
+    if (sprache == QLatin1String("en_US")) return tr("Englisch (USA)", "rsspracheenglischusa");
+    const QLocale locale(sprache);
+    if (locale.language() == QLocale::C) return sprache;
+    QString name = locale.nativeLanguageName();
+    const QString land = locale.nativeTerritoryName();
+    if (!land.isEmpty()) name += QStringLiteral(" (%1)").arg(land);
+    return name.isEmpty() ? sprache : name + QStringLiteral(" – ") + sprache;
+}
+
+namespace {
+QString kalenderSchluessel(const QString &kalender) {
+    return QStringLiteral("spellLanguage:") + QFileInfo(kalender).absoluteFilePath();
+}
+} // namespace
+
+QString TRechtschreibung::KalenderSprache(const TXMLPropStorage &settings,
+                                          const QString &kalender) {
+    if (kalender.isEmpty()) return StandardSprache();
+    const QString stored = settings.ReadString(kalenderSchluessel(kalender)).trimmed();
+    return stored.isEmpty() ? StandardSprache() : stored;
+}
+
+void TRechtschreibung::setKalenderSprache(TXMLPropStorage &settings, const QString &kalender,
+                                          const QString &sprache) {
+    if (kalender.isEmpty()) return;
+    // only the choices that differ from the default take room in the file
+    if (sprache.isEmpty() || sprache == StandardSprache())
+        settings.Remove(kalenderSchluessel(kalender));
+    else
+        settings.WriteString(kalenderSchluessel(kalender), sprache);
 }
 
 QString TRechtschreibung::WoerterbuchDatei() {
@@ -273,8 +336,12 @@ bool TRechtschreibung::Laden(const QString &sprache) {
 }
 
 void TRechtschreibung::LadenImHintergrund(const QString &sprache) {
+    if (m_thread) {
+        m_naechste = sprache; // after the read under way
+        return;
+    }
     // one attempt a language: a missing dictionary is not looked for again and again
-    if (m_thread || (m_versucht == sprache && (m_liste || m_listeLiest))) return;
+    if (m_versucht == sprache && (m_liste || m_listeLiest)) return;
     const bool neu = m_versucht != sprache;
     m_versucht = sprache;
     Starte(neu ? sprache : QString());
@@ -312,6 +379,10 @@ void TRechtschreibung::Starte(const QString &sprache) {
                     self->Installiere(dict, sprache);
                     emit self->Geladen();
                 }
+                if (!self || self->m_thread) return;
+                if (const QString naechste = std::exchange(self->m_naechste, QString());
+                    !naechste.isEmpty())
+                    self->LadenImHintergrund(naechste);
                 if (self && !self->m_thread && !self->m_liste && !self->m_listeLiest)
                     self->Starte(QString());
             },

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QThread;
+class TXMLPropStorage;
 
 // Spell-checking without a window: which words of a text to check, whether a word is known
 // (the dictionary of the program's language, the personal word list, the words ignored in this
@@ -30,8 +31,19 @@ public:
 
     // Built with the spell-check library.
     static bool Verfuegbar();
-    // The dictionary that goes with a program language: de_DE, or en_US for English.
-    static QString SpracheFuer(QLocale::Language language);
+    // The dictionary of a calendar nobody chose one for: German, whatever the menus speak.
+    static QString StandardSprache() { return QStringLiteral("de_DE"); }
+    // The dictionaries installed where the library looks (Hunspell's .aff and .dic), by
+    // name: de_DE and en_US first when present, the others sorted. Empty without the library.
+    static QStringList Sprachen();
+    // "Deutsch", "Englisch (USA)"; other dictionaries by the language's own name and their
+    // file name, "français (France) – fr_FR".
+    static QString SprachName(const QString &sprache);
+    // The dictionary chosen for a calendar file, kept in the settings (a value per file
+    // under the node of the main window); StandardSprache() when none was chosen.
+    static QString KalenderSprache(const TXMLPropStorage &settings, const QString &kalender);
+    static void setKalenderSprache(TXMLPropStorage &settings, const QString &kalender,
+                                   const QString &sprache);
     // The personal word list: UTF-8, one word a line, in the data home beside the backups.
     static QString WoerterbuchDatei();
     // A list larger than this is only looked words up in: its words are not held as a list
@@ -42,13 +54,17 @@ public:
     // dictionary is not installed.
     bool Laden(const QString &sprache);
     // Reads both beside the GUI thread, the list first; Geladen() follows on the GUI thread
-    // either way, and the list's words count as soon as they arrive (Geaendert()).
+    // either way, and the list's words count as soon as they arrive (Geaendert()). Asked for
+    // another language while reading, that one is read next; the dictionary read so far
+    // serves until the new one is there.
     void LadenImHintergrund(const QString &sprache);
     bool istGeladen() const { return m_dict != nullptr; }
     bool laedt() const { return m_thread != nullptr; }
     // The word list has been read (or found missing or unusable).
     bool woerterbuchGelesen() const { return m_liste != nullptr; }
     QString Sprache() const { return m_sprache; }
+    // The language read or tried last: after Geladen() without a dictionary, the missing one.
+    QString Versucht() const { return m_versucht; }
 
     // A word of a text: where it starts and how long it is.
     struct Wort {
@@ -101,6 +117,7 @@ private:
     QString m_sprache;
     QString m_versucht; // the language last read or tried
     QThread *m_thread = nullptr;
+    QString m_naechste; // asked for while the thread reads
     QString m_datei;
     std::shared_ptr<const Liste> m_liste; // null until read
     bool m_listeLiest = false;            // a thread reads it

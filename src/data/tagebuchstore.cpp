@@ -322,19 +322,5 @@ QSet<QDate> TTagebuchStore::MarkedDays(const QDate &first, const QDate &last) co
 
 std::vector<TGeburtstag> TTagebuchStore::Birthdays() const {
     RequireOpen();
-    std::vector<TGeburtstag> result;
-    QSqlQuery q = TSqlite::Run(Connection(), m_options.SQLKonGeburtstage());
-    while (q.next()) {
-        const QDate born = QDate::fromString(q.value(2).toString(), Qt::ISODate);
-        if (!born.isValid()) continue;
-        const QString name = q.value(0).toString().trimmed();
-        const QString first = q.value(1).toString().trimmed();
-        TGeburtstag b;
-        b.Name = first.isEmpty()  ? name
-                 : name.isEmpty() ? first
-                                  : first + QLatin1Char(' ') + name;
-        b.Geboren = born;
-        result.push_back(std::move(b));
-    }
-    return result;
+    return TGeburtstage::Lese(Connection(), m_options);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "geburtstage.h"
 #include "kaldatmod.h"
 #include "kalenderzustand.h"
 
@@ -21,12 +22,6 @@ struct TDayEntry {
     int Kategorie = 0;
     bool KategorieKnown = false; // a category the list offers (not NULL, not out of range)
     QString Ereignis;
-};
-
-// A contact's birthday: the name as shown ("Vorname Name") and the day of birth.
-struct TGeburtstag {
-    QString Name;
-    QDate Geboren;
 };
 
 // The diary of the open calendar file, read and written through the data module's kal

@@ -1,5 +1,6 @@
 #include "dlgbuchexport.h"
 
+#include "datumedit.h"
 #include "meldung.h"
 #include "optionclass.h"
 
@@ -21,12 +22,8 @@ TDlgBuchExport::TDlgBuchExport(QWidget *parent) : QDialog(parent) {
     setModal(true);
 
     const auto dateEdit = [this](const char *name) {
-        auto *e = new QDateEdit(this);
+        auto *e = new TDatumEdit(this);
         e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setMinimumDate(QDate(1583, 1, 1));
-        e->setMaximumDate(QDate(9999, 12, 31));
         return e;
     };
     dte_Von = dateEdit("dte_Von");
@@ -46,8 +43,8 @@ TDlgBuchExport::TDlgBuchExport(QWidget *parent) : QDialog(parent) {
     connect(btnAlle, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
     connect(btnKeine, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
 
-    cb_Feiertage = new QCheckBox(tr("Feiertage und besondere Tage aufnehmen", "cb_buch_feiertage"),
-                                 this);
+    cb_Feiertage = new QCheckBox(
+        tr("Feiertage, besondere Tage und Geburtstage aufnehmen", "cb_buch_notizen"), this);
     cb_Feiertage->setObjectName(QStringLiteral("cb_Feiertage"));
     cb_Feiertage->setChecked(true);
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -186,4 +187,11 @@ double TOptionClass::DateToSerial(const QDate &date) {
 
 QDate TOptionClass::SerialToDate(double serial) {
     return QDate::fromJulianDay(kSerialEpochJd + static_cast<qint64>(std::floor(serial)));
+}
+
+QString TOptionClass::StartVerz(const QString &zuletzt) {
+    if (!zuletzt.isEmpty() && QFileInfo(zuletzt).isDir()) return zuletzt;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
 }

@@ -57,8 +57,13 @@ public:
     void setDatenbankName(const QString &v) { m_DatenbankName = v; }
     QString DatenbankVerz() const { return m_DatenbankVerz; }
     void setDatenbankVerz(const QString &v) { m_DatenbankVerz = v; }
+    // The folder last written to or read from by a file dialog of the main window (dump,
+    // book, book printed to a file); saved as "dmpDirName".
     QString ExportVerz() const { return m_ExportVerz; }
     void setExportVerz(const QString &v) { m_ExportVerz = v; }
+    // Where a file dialog starts: the folder last used while it is still there, else the
+    // user's documents folder, else the home folder (never the program's working folder).
+    static QString StartVerz(const QString &zuletzt);
     // Folder of the last list printed to a file, where the next one is proposed.
     QString DruckVerz() const { return m_DruckVerz; }
     void setDruckVerz(const QString &v) { m_DruckVerz = v; }

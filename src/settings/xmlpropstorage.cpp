@@ -125,6 +125,10 @@ void TXMLPropStorage::WriteInteger(const QString &name, int value) {
     m_values.insert(name, QString::number(value));
 }
 
+void TXMLPropStorage::Remove(const QString &name) {
+    m_values.remove(name);
+}
+
 QRect TXMLPropStorage::FitToScreens(int left, int top, int width, int height,
                                     const QList<QRect> &screens) {
     // 64 bits: stored values are anything a hand-edited file holds

@@ -30,6 +30,8 @@ public:
     int ReadInteger(const QString &name, int def) const;
     void WriteString(const QString &name, const QString &value);
     void WriteInteger(const QString &name, int value);
+    // The value is no longer kept.
+    void Remove(const QString &name);
 
     // Window geometry under the names Left, Top, Width, Height. Restored bounds are fitted
     // to the available screen area they overlap most; on no screen the widget keeps its own.

@@ -20,7 +20,7 @@ void TListenDruck::SuggestFile(QPrinter &printer, const QString &name, const QSt
     if (printer.outputFormat() != QPrinter::PdfFormat &&
         !QPrinterInfo::availablePrinterNames().isEmpty())
         return;
-    const QString dir = folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+    const QString dir = TOptionClass::StartVerz(folder);
     printer.setOutputFileName(QDir(dir).filePath(name + QStringLiteral(".pdf")));
 }
 

@@ -40,7 +40,8 @@ public:
     void setPrinter(QPrinter *value) { m_printer = value; }
 
     // Before the printer dialog: the job is named `name`, and a print to a file (the only
-    // kind without printers) is proposed as `name`.pdf in `folder` (the home folder when empty).
+    // kind without printers) is proposed as `name`.pdf in `folder` (when it is gone or empty:
+    // the documents folder, see TOptionClass::StartVerz).
     static void SuggestFile(QPrinter &printer, const QString &name, const QString &folder);
     // After the printer dialog: the folder a print to a file goes to, else empty.
     static QString FileFolder(const QPrinter &printer);

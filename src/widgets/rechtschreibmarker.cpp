@@ -63,6 +63,23 @@ void TRechtschreibMarker::setAktiv(bool on) {
     m_timer.start();
 }
 
+void TRechtschreibMarker::setSprache(const QString &sprache) {
+    if (m_sprache == sprache) return;
+    const bool markiert = bereit();
+    m_sprache = sprache;
+    ++m_revision;
+    if (markiert) {
+        // the other language's marks would be wrong from now on
+        const QScopedValueRollback busy(m_busy, true);
+        rehighlight();
+    }
+    m_timer.start();
+}
+
+bool TRechtschreibMarker::bereit() const {
+    return m_aktiv && m_pruefer.istGeladen() && m_pruefer.Sprache() == m_sprache;
+}
+
 void TRechtschreibMarker::NeuePruefung() {
     ++m_revision;
     m_timer.start();
@@ -103,7 +120,7 @@ void TRechtschreibMarker::CursorBewegt() {
 void TRechtschreibMarker::PruefeSichtbare() {
     m_gross = false;
     if (!m_aktiv || !m_edit->isVisible()) return;
-    if (!m_pruefer.istGeladen()) {
+    if (!bereit()) {
         if (!document()->isEmpty()) m_pruefer.LadenImHintergrund(m_sprache);
         return;
     }
@@ -123,7 +140,7 @@ void TRechtschreibMarker::PruefeSichtbare() {
 
 void TRechtschreibMarker::highlightBlock(const QString &text) {
     ++m_durchgaenge;
-    if (!m_aktiv || m_gross || !m_pruefer.istGeladen()) {
+    if (m_gross || !bereit()) {
         // the cheapest way through: a large change passes every one of its blocks here
         if (currentBlockUserData()) setCurrentBlockUserData(nullptr);
         m_exemptBlock = -1;
@@ -151,7 +168,7 @@ void TRechtschreibMarker::highlightBlock(const QString &text) {
 }
 
 TRechtschreibMarker::Fund TRechtschreibMarker::FehlerAn(int position) const {
-    if (!m_aktiv || !m_pruefer.istGeladen()) return {};
+    if (!bereit()) return {};
     const QTextBlock b = document()->findBlock(position);
     if (!b.isValid()) return {};
     const int in = position - b.position();

@@ -22,6 +22,10 @@ public:
 
     void setAktiv(bool on);
     bool aktiv() const { return m_aktiv; }
+    // The dictionary the memo is checked with. Another one takes the marks away; it is read
+    // beside the GUI thread and the memo is marked anew once it is there.
+    void setSprache(const QString &sprache);
+    QString Sprache() const { return m_sprache; }
 
     // The unknown word at a document position: where it starts and the word; position -1
     // when there is none (or the checker is off).
@@ -53,6 +57,8 @@ private:
     void Aenderung(int from, int removed, int added);
     void CursorBewegt();
     void NeuePruefung();
+    // Checking on, and the checker has this memo's dictionary.
+    bool bereit() const;
 
     QPlainTextEdit *m_edit;
     TRechtschreibung &m_pruefer;
