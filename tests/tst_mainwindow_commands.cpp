@@ -322,6 +322,8 @@ void TestMainWindowCommands::menuOrder() {
           {"mmd_Sicherungen", "acliSicherungen"},
 
           {"mmd_Buch", "acliBuchExport"},
+          // shown only while a backup copy is looked at
+          {"mmd_AlsNeuSpeichern", "acliAlsNeuSpeichern"},
           {"mmd_Trenner2", "-"},
           {"mmd_Exit", "acliExit"}}},
         {"mm_Eintrag",

@@ -153,6 +153,7 @@ void TtvMainForm::FormCreate() {
         mi->setStatusTip(action->statusTip());
         const auto follow = [mi, action] {
             mi->setEnabled(action->isEnabled());
+            mi->setVisible(action->isVisible());
             const QString keys = action->shortcut().toString(QKeySequence::NativeText);
             mi->setText(keys.isEmpty() ? action->text()
                                        : action->text() + QLatin1Char('\t') + keys);
@@ -174,7 +175,6 @@ void TtvMainForm::FormCreate() {
     item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
     item(ui->mm_Datenbank, "mmd_Sicherungen", ui->acliSicherungen);
     SetupNurLesen();
-    item(ui->mm_Datenbank, "mmd_AlsNeuSpeichern", acliAlsNeuSpeichern);
 
     acliBuchExport = new QAction(CommandIcon(18),
                                  tr("Tagebuch drucken / exportieren…", "rsbuchexport"), this);
@@ -182,6 +182,7 @@ void TtvMainForm::FormCreate() {
     connect(acliBuchExport, &QAction::triggered, this, &TtvMainForm::acliBuchExportExecute);
     addAction(acliBuchExport);
     item(ui->mm_Datenbank, "mmd_Buch", acliBuchExport);
+    item(ui->mm_Datenbank, "mmd_AlsNeuSpeichern", acliAlsNeuSpeichern);
     item(ui->mm_Datenbank, "mmd_Trenner2", nullptr);
     item(ui->mm_Datenbank, "mmd_Exit", ui->acliExit);
     item(ui->mm_Eintrag, "mms_Suchen", ui->acliFindDB);

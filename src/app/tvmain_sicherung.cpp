@@ -164,6 +164,10 @@ void TtvMainForm::SetupNurLesen() {
     bold.setBold(true);
     lab_NurLesen->setFont(bold);
     lab_NurLesen->setVisible(false);
+    // a copy's long name with the note must not widen the window past the screen
+    ui->lab_CalName->setWordWrap(true);
+    ui->lab_CalName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui->lay_Status->setStretchFactor(ui->lab_CalName, 1);
     if (auto *grid = qobject_cast<QGridLayout *>(ui->gb_Tageseintrag->layout()))
         grid->addWidget(lab_NurLesen, grid->rowCount(), 0, 1, 2);
     acliAlsNeuSpeichern =
