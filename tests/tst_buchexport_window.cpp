@@ -336,8 +336,8 @@ private slots:
         QVERIFY(env.openCalendar(env.path(QStringLiteral("k.db"))));
         QVERIFY(look());
         QVERIFY(env.noStrayBoxes());
-        QCOMPARE(started, (QStringList{QDir(documents).absolutePath(), QDir(woanders).absolutePath(),
-                                       QDir(woanders).absolutePath()}));
+        const QString last = QDir(woanders).absolutePath();
+        QCOMPARE(started, (QStringList{QDir(documents).absolutePath(), last, last}));
     }
 
     // A choice that cannot be run is refused with a box, and the dialog stays open.

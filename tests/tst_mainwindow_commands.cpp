@@ -332,7 +332,8 @@ void TestMainWindowCommands::menuOrder() {
           {"mms_Trenner1", "-"},
           {"mms_ExportKontakte", "mms_ExportKontakte"},
           {"mms_Trenner2", "-"},
-          {"mms_Rechtschreibung", "mms_Rechtschreibung"}}},
+          {"mms_Rechtschreibung", "mms_Rechtschreibung"},
+          {"mms_RechtschreibSprache", ">"}}},
         {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
     };
     QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
@@ -355,7 +356,9 @@ void TestMainWindowCommands::menuOrder() {
                 if (actionName == QLatin1String(">")) { // a submenu
                     QVERIFY2(item->menu(), qPrintable(itemName));
                     QCOMPARE(item->menu()->objectName(), itemName);
-                    QCOMPARE(item->text(), QStringLiteral("Zuletzt geöffnet"));
+                    QCOMPARE(item->text(), itemName == QLatin1String("mmd_Zuletzt")
+                                               ? QStringLiteral("Zuletzt geöffnet")
+                                               : QStringLiteral("Rechtschreibung"));
                     QVERIFY(item->isEnabled());
                     continue;
                 }
