@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -184,14 +186,27 @@ private slots:
         QVERIFY(env.ready());
         QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), kBuchRows));
         env.selectDay(QDate(2026, 12, 14));
-        const QString pdf = env.path(QStringLiteral("druck.pdf"));
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("gedruckt"))));
+        const QString pdf = env.path(QStringLiteral("gedruckt/druck.pdf"));
         QString printerName;
+        QString proposed;
+        env.opt().setExportVerz(env.path(QStringLiteral("out/")));
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("out"))));
         env.answers->answerWith(answerBuch(nullptr, [](TDlgBuchExport *d) {
             chooseFormat(d, TBuchFormat::Drucker);
         }));
-        env.answers->answerWith(printToPdf(pdf, &printerName));
+        env.answers->answerWith([&](QWidget *w) {
+            if (auto *name = w->findChild<QLineEdit *>(QStringLiteral("filename")))
+                proposed = name->text();
+            printToPdf(pdf, &printerName)(w);
+        });
         env.action("acliBuchExport")->trigger();
         QVERIFY(env.answers->waitDone());
+        // printed to a file, the book is proposed where the exports go, and the folder chosen
+        // is where the next one goes
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            QCOMPARE(proposed, env.path(QStringLiteral("out/k 2026-12-01 2026-12-31.pdf")));
+        QCOMPARE(env.opt().ExportVerz(), env.path(QStringLiteral("gedruckt/")));
         QVERIFY(QTest::qWaitFor([&] { return pdfPages(pdf) == 1; }, 5000));
         QCOMPARE(printerName, QStringLiteral("dlg_Printer"));
         const QString text = pdfText(pdf);
@@ -336,8 +351,8 @@ private slots:
         QVERIFY(env.openCalendar(env.path(QStringLiteral("k.db"))));
         QVERIFY(look());
         QVERIFY(env.noStrayBoxes());
-        QCOMPARE(started, (QStringList{QDir(documents).absolutePath(), QDir(woanders).absolutePath(),
-                                       QDir(woanders).absolutePath()}));
+        const QString last = QDir(woanders).absolutePath();
+        QCOMPARE(started, (QStringList{QDir(documents).absolutePath(), last, last}));
     }
 
     // A choice that cannot be run is refused with a box, and the dialog stays open.

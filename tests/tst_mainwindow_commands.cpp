@@ -335,6 +335,7 @@ void TestMainWindowCommands::menuOrder() {
           {"mms_ExportKontakte", "mms_ExportKontakte"},
           {"mms_Trenner2", "-"},
           {"mms_Rechtschreibung", "mms_Rechtschreibung"},
+          {"mms_RechtschreibSprache", ">"},
           {"mms_Systemfarben", "mms_Systemfarben"}}},
         {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
     };
@@ -358,7 +359,9 @@ void TestMainWindowCommands::menuOrder() {
                 if (actionName == QLatin1String(">")) { // a submenu
                     QVERIFY2(item->menu(), qPrintable(itemName));
                     QCOMPARE(item->menu()->objectName(), itemName);
-                    QCOMPARE(item->text(), QStringLiteral("Zuletzt geöffnet"));
+                    QCOMPARE(item->text(), itemName == QLatin1String("mmd_Zuletzt")
+                                               ? QStringLiteral("Zuletzt geöffnet")
+                                               : QStringLiteral("Rechtschreibung"));
                     QVERIFY(item->isEnabled());
                     continue;
                 }

@@ -711,7 +711,7 @@ private slots:
                  QStringLiteral("français (France) – fr_FR"));
         Env env;
         QVERIFY(env.ready());
-        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mm_Rechtschreibung"));
+        auto *menu = env.win()->findChild<QMenu *>(QStringLiteral("mms_RechtschreibSprache"));
         QVERIFY(menu);
         QVERIFY(env.win()->findChild<QMenu *>(QStringLiteral("mm_Eintrag"))
                     ->actions()

@@ -31,7 +31,7 @@ void TtvMainForm::SetupRechtschreibung() {
     ui->mm_Eintrag->addSeparator()->setObjectName(QStringLiteral("mms_Trenner2"));
     ui->mm_Eintrag->addAction(mms_Rechtschreibung);
     mm_Rechtschreibung = ui->mm_Eintrag->addMenu(tr("Rechtschreibung", "mm_rechtschreibung"));
-    mm_Rechtschreibung->setObjectName(QStringLiteral("mm_Rechtschreibung"));
+    mm_Rechtschreibung->setObjectName(QStringLiteral("mms_RechtschreibSprache"));
     mm_Rechtschreibung->menuAction()->setObjectName(QStringLiteral("mms_RechtschreibSprache"));
     FillSprachMenu();
     // a dictionary installed while the program runs is offered the next time

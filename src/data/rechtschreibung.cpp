@@ -79,7 +79,8 @@ std::vector<std::filesystem::path> woerterbuchOrdner() {
 TRechtschreibung::Dict *leseDict(const QString &sprache) {
 #ifdef TAVOLIN_HAVE_NUSPELL
     try {
-        const auto aff = nuspell::search_dirs_for_one_dict(woerterbuchOrdner(), sprache.toStdString());
+        const auto aff =
+            nuspell::search_dirs_for_one_dict(woerterbuchOrdner(), sprache.toStdString());
         if (aff.empty()) return nullptr;
         auto dict = std::make_unique<TRechtschreibung::Dict>();
         dict->d.load_aff_dic(aff);
