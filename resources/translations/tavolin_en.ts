@@ -21,7 +21,7 @@
     <message>
         <source>Tagebuch „%1“, %2 bis %3</source>
         <comment>buch_titel</comment>
-        <translation>Diary “%1”, %2 to %3</translation>
+        <translation type="vanished">Diary “%1”, %2 to %3</translation>
     </message>
     <message>
         <source>Der erste Tag liegt nach dem letzten.</source>
@@ -47,6 +47,21 @@
         <source>Die Datei &quot;%1&quot; kann nicht angelegt werden:</source>
         <comment>err_buch_anlegen</comment>
         <translation>The file &quot;%1&quot; cannot be created:</translation>
+    </message>
+    <message>
+        <source>Tagebuch</source>
+        <comment>buch_titel_wort</comment>
+        <translation>Diary</translation>
+    </message>
+    <message>
+        <source>Tagebuch, %1 bis %2</source>
+        <comment>buch_titel_ohne_name</comment>
+        <translation>Diary, %1 to %2</translation>
+    </message>
+    <message>
+        <source>Tagebuch: %1, %2 bis %3</source>
+        <comment>buch_titel</comment>
+        <translation>Diary: %1, %2 to %3</translation>
     </message>
 </context>
 <context>
@@ -371,7 +386,7 @@
     <message>
         <source>Feiertage und besondere Tage aufnehmen</source>
         <comment>cb_buch_feiertage</comment>
-        <translation>Include holidays and special days</translation>
+        <translation type="vanished">Include holidays and special days</translation>
     </message>
     <message>
         <source>Drucker</source>
@@ -427,6 +442,11 @@
         <source>Bitte mindestens eine Kategorie wählen.</source>
         <comment>err_buch_kategorie</comment>
         <translation>Please choose at least one category.</translation>
+    </message>
+    <message>
+        <source>Feiertage, besondere Tage und Geburtstage aufnehmen</source>
+        <comment>cb_buch_notizen</comment>
+        <translation>Include holidays, special days and birthdays</translation>
     </message>
 </context>
 <context>
@@ -1107,6 +1127,19 @@ The Enter key in the text field starts the search like “Search”. A long sear
     </message>
 </context>
 <context>
+    <name>TGeburtstage</name>
+    <message>
+        <source>Geburtstag: %1 (%2, 1 Jahr)</source>
+        <comment>rsgeburtstag1</comment>
+        <translation>Birthday: %1 (%2, 1 year)</translation>
+    </message>
+    <message>
+        <source>Geburtstag: %1 (%2, %3 Jahre)</source>
+        <comment>rsgeburtstag</comment>
+        <translation>Birthday: %1 (%2, %3 years)</translation>
+    </message>
+</context>
+<context>
     <name>TKontaktStore</name>
     <message>
         <source>Das Datenmodul fehlt.</source>
@@ -1239,6 +1272,16 @@ Words added now are kept only until the program ends.</translation>
         <comment>rswoerterbuch_nurlesen</comment>
         <translation>The word list “%1” is not written in UTF-8 (perhaps another program&apos;s list). Tavolin reads it but does not change it: words added now are kept only until the program ends.</translation>
     </message>
+    <message>
+        <source>Deutsch</source>
+        <comment>rssprachedeutsch</comment>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>Englisch (USA)</source>
+        <comment>rsspracheenglischusa</comment>
+        <translation>English (USA)</translation>
+    </message>
 </context>
 <context>
     <name>TSicherung</name>
@@ -1321,6 +1364,18 @@ Words added now are kept only until the program ends.</translation>
         <source>Die Kalenderdatei kann nicht ersetzt werden: %1</source>
         <comment>err_wiederherstellen_ersetzen</comment>
         <translation>The calendar file cannot be replaced: %1</translation>
+    </message>
+    <message>
+        <source>Neben der Sicherung liegt das Journal einer unterbrochenen Änderung. Nur zum Lesen kann SQLite sie so nicht öffnen, ohne sie zu verändern.
+Mit „Wiederherstellen“ lässt sie sich trotzdem verwenden; die Sicherung selbst bleibt dabei unverändert.</source>
+        <comment>err_sicherung_journal</comment>
+        <translation>Next to the backup lies the journal of an interrupted change. SQLite cannot open it read-only like this without changing it.
+It can still be used with “Restore”; the backup itself stays unchanged.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ gibt es schon.</source>
+        <comment>err_datei_gibtes</comment>
+        <translation>The file “%1” already exists.</translation>
     </message>
 </context>
 <context>
@@ -2342,12 +2397,12 @@ Open the file that is there now and save the text in it?</translation>
     <message>
         <source>Geburtstag: %1 (%2, 1 Jahr)</source>
         <comment>rsgeburtstag1</comment>
-        <translation>Birthday: %1 (%2, 1 year)</translation>
+        <translation type="vanished">Birthday: %1 (%2, 1 year)</translation>
     </message>
     <message>
         <source>Geburtstag: %1 (%2, %3 Jahre)</source>
         <comment>rsgeburtstag</comment>
-        <translation>Birthday: %1 (%2, %3 years)</translation>
+        <translation type="vanished">Birthday: %1 (%2, %3 years)</translation>
     </message>
     <message>
         <source>Tagebuch drucken / exportieren…</source>
@@ -2546,6 +2601,66 @@ The current file is kept in the backup folder first.</translation>
         <source>Mehr dazu in der Hilfe unter „Bedienung“</source>
         <comment>rsstartmehr</comment>
         <translation>More in the help under “Using the program”</translation>
+    </message>
+    <message>
+        <source>Sicherung, nur lesen.</source>
+        <comment>rsnurlesen_status</comment>
+        <translation>Backup, read-only.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (Sicherung, nur lesen)</source>
+        <comment>titel_nurlesen</comment>
+        <translation>%1 — %2 (backup, read-only)</translation>
+    </message>
+    <message>
+        <source>Kein Eintrag an diesem Tag.</source>
+        <comment>rskeineintrag_nurlesen</comment>
+        <translation>No entry on this day.</translation>
+    </message>
+    <message>
+        <source>Rechtschreibung</source>
+        <comment>mm_rechtschreibung</comment>
+        <translation>Spelling</translation>
+    </message>
+    <message>
+        <source>%1 – nicht installiert</source>
+        <comment>rswoerterbuchnichtinstalliert</comment>
+        <translation>%1 – not installed</translation>
+    </message>
+    <message>
+        <source>Die Sicherung kann nicht zum Ansehen geöffnet werden:</source>
+        <comment>err_sicherung_ansehen</comment>
+        <translation>The backup cannot be opened for viewing:</translation>
+    </message>
+    <message>
+        <source>Sicherung, nur lesen. Zum Bearbeiten: im eigenen Kalender mit „Sicherungen…“ → „Wiederherstellen“ zurückholen, oder „Als neuen Kalender speichern…“.</source>
+        <comment>rsnurlesen_hinweis</comment>
+        <translation>Backup, read-only. To edit it: restore it in its own calendar with “Backups…” → “Restore”, or use “Save as new calendar…”.</translation>
+    </message>
+    <message>
+        <source>Als neuen Kalender speichern…</source>
+        <comment>rsalsneuspeichern</comment>
+        <translation>Save as new calendar…</translation>
+    </message>
+    <message>
+        <source>Die angesehene Sicherung als eigenen Kalender in eine neue Datei kopieren und diese zum Bearbeiten öffnen</source>
+        <comment>tip_alsneuspeichern</comment>
+        <translation>Copy the backup being viewed into a new file as a calendar of its own and open that for editing</translation>
+    </message>
+    <message>
+        <source> als neuen Kalender speichern</source>
+        <comment>do_alsneu_datei</comment>
+        <translation> save as new calendar</translation>
+    </message>
+    <message>
+        <source>Die Sicherung konnte nicht als neuer Kalender gespeichert werden:</source>
+        <comment>err_alsneu</comment>
+        <translation>The backup could not be saved as a new calendar:</translation>
+    </message>
+    <message>
+        <source>Es wurde keine Datei angelegt.</source>
+        <comment>rs_alsneu_keinedatei</comment>
+        <translation>No file was created.</translation>
     </message>
 </context>
 </TS>
