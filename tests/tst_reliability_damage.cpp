@@ -36,6 +36,28 @@ private slots:
     void viewedCalendarGetsIndexesOnlyWhenWritable();
 };
 
+namespace {
+// 300 entries of 3000 characters: enough b-tree pages to damage some of them.
+bool fillPages(const QString &file) {
+    QStringList fill;
+    const QString text(3000, QLatin1Char('t'));
+    for (int i = 1; i <= 300; ++i)
+        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
+    return sqlExec(file, fill);
+}
+
+// Scrambles the middle of every seventh page from the fourth on.
+bool scramblePages(const QString &file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    for (qint64 p = 3; p * 4096 < f.size(); p += 7) {
+        f.seek(p * 4096 + 8);
+        f.write(QByteArray(64, '\xA5'));
+    }
+    return true;
+}
+} // namespace
+
 // Damaged or incomplete calendars are refused with one box and left byte for byte.
 void TestReliabilityDamage::damagedCalendars_data() {
     QTest::addColumn<QString>("damage");
@@ -64,11 +86,7 @@ void TestReliabilityDamage::damagedCalendars() {
     const QString file = env.path(QStringLiteral("k.db"));
     QVERIFY(env.newCalendar(file));
     env.closeCalendar();
-    QStringList fill;
-    const QString text(3000, QLatin1Char('t'));
-    for (int i = 1; i <= 300; ++i)
-        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
-    QVERIFY(sqlExec(file, fill));
+    QVERIFY(fillPages(file));
     if (damage == QLatin1String("truncate")) {
         QFile f(file);
         QVERIFY(f.resize(f.size() / 2));
@@ -114,18 +132,8 @@ void TestReliabilityDamage::damageFoundLate() {
     const QString file = env.path(QStringLiteral("k.db"));
     QVERIFY(env.newCalendar(file));
     env.closeCalendar();
-    QStringList fill;
-    const QString text(3000, QLatin1Char('t'));
-    for (int i = 1; i <= 300; ++i)
-        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
-    QVERIFY(sqlExec(file, fill));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    for (qint64 p = 3; p * 4096 < f.size(); p += 7) {
-        f.seek(p * 4096 + 8);
-        f.write(QByteArray(64, '\xA5'));
-    }
-    f.close();
+    QVERIFY(fillPages(file));
+    QVERIFY(scramblePages(file));
     env.win()->setWholeCheckLimit(1024);
     env.answers->answerFile(file);
     env.answers->answerBox(QMessageBox::Ok);
@@ -149,11 +157,7 @@ void TestReliabilityDamage::damagedBetweenOpens() {
     const QString file = env.path(QStringLiteral("k.db"));
     QVERIFY(env.newCalendar(file));
     env.closeCalendar();
-    QStringList fill;
-    const QString text(3000, QLatin1Char('t'));
-    for (int i = 1; i <= 300; ++i)
-        fill << insertRow(i, kDay.addDays(i % 40), 1 + i % 22, text);
-    QVERIFY(sqlExec(file, fill));
+    QVERIFY(fillPages(file));
     env.answers->answerFile(file);
     env.action("acliOpenDB")->trigger();
     QVERIFY(env.answers->waitDone());
@@ -161,13 +165,7 @@ void TestReliabilityDamage::damagedBetweenOpens() {
     QVERIFY(env.boxTexts().isEmpty());
     env.closeCalendar();
 
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    for (qint64 p = 3; p * 4096 < f.size(); p += 7) {
-        f.seek(p * 4096 + 8);
-        f.write(QByteArray(64, '\xA5'));
-    }
-    f.close();
+    QVERIFY(scramblePages(file));
     const QByteArray before = fileBytes(file);
     env.answers->answerFile(file);
     env.answers->answerBox(QMessageBox::Ok);

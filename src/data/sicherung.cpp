@@ -152,21 +152,27 @@ bool hatNebendatei(const QString &kopie) {
 
 // Writes the database on quelle into the empty file datei through SQLite's backup and checks
 // the result; throws TavolinError.
-void sichernNach(sqlite3 *quelle, const QString &datei) {
-    sqlite3 *roh = nullptr;
-    int rc = sqlite3_open_v2(enc(datei).constData(), &roh, SQLITE_OPEN_READWRITE, nullptr);
-    SqliteHandle ziel(roh);
-    if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
-    sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle, "main");
-    if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
-    // Another program writing the calendar holds it only briefly: wait a little for it.
+// The whole content of quelle into ziel in one step of SQLite's backup. Another program
+// writing the file, or a check that is just ending, holds it only briefly: wait a little.
+void kopiereInhalt(sqlite3 *ziel, sqlite3 *quelle) {
+    sqlite3_backup *backup = sqlite3_backup_init(ziel, "main", quelle, "main");
+    if (!backup) throw TavolinError(sqliteText(ziel, sqlite3_errcode(ziel)));
+    int rc = SQLITE_OK;
     for (int versuch = 0;; ++versuch) {
         rc = sqlite3_backup_step(backup, -1);
         if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || versuch >= 20) break;
         sqlite3_sleep(100);
     }
     sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) throw TavolinError(sqliteText(roh, rc));
+    if (rc != SQLITE_DONE) throw TavolinError(sqliteText(ziel, rc));
+}
+
+void sichernNach(sqlite3 *quelle, const QString &datei) {
+    sqlite3 *roh = nullptr;
+    int rc = sqlite3_open_v2(enc(datei).constData(), &roh, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle ziel(roh);
+    if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
+    kopiereInhalt(roh, quelle);
     const QString befund = pruefe(roh);
     if (!befund.isEmpty())
         throw TavolinError(
@@ -717,16 +723,7 @@ void TSicherung::Wiederherstellen(const Quelle &quelle, const QString &kalenderD
     if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
     sqlite3_busy_timeout(roh, 2000);
     // one step: the whole copy is written in one transaction of the calendar
-    sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle.handle(), "main");
-    if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
-    // a check of the file that is just ending may still read it for a moment
-    for (int versuch = 0;; ++versuch) {
-        rc = sqlite3_backup_step(backup, -1);
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || versuch >= 20) break;
-        sqlite3_sleep(100);
-    }
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) throw TavolinError(sqliteText(roh, rc));
+    kopiereInhalt(roh, quelle.handle());
     rc = sqlite3_close(ziel.release());
     if (rc != SQLITE_OK) throw TavolinError(sqliteText(nullptr, rc));
 }
@@ -789,11 +786,7 @@ TSicherung::Ersetzt TSicherung::Ersetzen(const Quelle &quelle, const QString &ka
                                  nullptr);
         SqliteHandle neu(roh);
         if (rc != SQLITE_OK) throw TavolinError(sqliteText(roh, rc));
-        sqlite3_backup *backup = sqlite3_backup_init(roh, "main", quelle.handle(), "main");
-        if (!backup) throw TavolinError(sqliteText(roh, sqlite3_errcode(roh)));
-        rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) throw TavolinError(sqliteText(roh, rc));
+        kopiereInhalt(roh, quelle.handle());
         const QString befund = pruefe(roh);
         if (!befund.isEmpty())
             throw TavolinError(
