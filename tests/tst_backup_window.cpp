@@ -894,8 +894,8 @@ void TestBackupWindow::openedCopyIsOnlyLookedAt() {
              QStringLiteral("Kalender: %1, 3 Einträge. Sicherung, nur lesen.").arg(name));
     auto *hint = env.w<QLabel>("lab_NurLesen");
     QVERIFY(hint->isVisibleTo(env.win()));
-    QVERIFY2(hint->text().contains(QStringLiteral("„Wiederherstellen“")) &&
-                 hint->text().contains(QStringLiteral("„Als neuen Kalender speichern…“")),
+    QVERIFY2(hint->text().contains(QStringLiteral(
+                 "Zum Bearbeiten: Wiederherstellen oder als neuen Kalender speichern…")),
              qPrintable(hint->text()));
     // writing is off, looking, searching and exporting are on
     for (const char *off : {"bbt_AddEntry", "bbt_SaveEntry", "bbt_DelEntry", "chb_Kategorie"})

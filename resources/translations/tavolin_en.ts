@@ -2512,9 +2512,9 @@ Open the file that is there now and save the text in it?</translation>
 %2</translation>
     </message>
     <message>
-        <source>Sicherungen anzeigen …</source>
+        <source>Sicherungen anzeigen…</source>
         <comment>btn_sicherungen_anzeigen</comment>
-        <translation>Show backups …</translation>
+        <translation>Show backups…</translation>
     </message>
     <message>
         <source>„%1“ durch die Sicherung vom %2 ersetzen?
@@ -2633,9 +2633,9 @@ The current file is kept in the backup folder first.</translation>
         <translation>The backup cannot be opened for viewing:</translation>
     </message>
     <message>
-        <source>Sicherung, nur lesen. Zum Bearbeiten: im eigenen Kalender mit „Sicherungen…“ → „Wiederherstellen“ zurückholen, oder „Als neuen Kalender speichern…“.</source>
+        <source>Sicherung, nur lesen. Zum Bearbeiten: Wiederherstellen oder als neuen Kalender speichern…</source>
         <comment>rsnurlesen_hinweis</comment>
-        <translation>Backup, read-only. To edit it: restore it in its own calendar with “Backups…” → “Restore”, or use “Save as new calendar…”.</translation>
+        <translation>Backup, read-only. To edit it: restore it or save it as a new calendar…</translation>
     </message>
     <message>
         <source>Als neuen Kalender speichern…</source>

@@ -154,8 +154,8 @@ void TtvMainForm::NurLesenBeenden() {
 
 void TtvMainForm::SetupNurLesen() {
     lab_NurLesen = new QLabel(
-        tr("Sicherung, nur lesen. Zum Bearbeiten: im eigenen Kalender mit „Sicherungen…“ → "
-           "„Wiederherstellen“ zurückholen, oder „Als neuen Kalender speichern…“.",
+        tr("Sicherung, nur lesen. Zum Bearbeiten: Wiederherstellen oder als neuen Kalender "
+           "speichern…",
            "rsnurlesen_hinweis"),
         ui->gb_Tageseintrag);
     lab_NurLesen->setObjectName(QStringLiteral("lab_NurLesen"));
@@ -310,7 +310,7 @@ bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &
         TMeldung::ShowError(text);
         return false;
     }
-    if (!TMeldung::ShowErrorAngebot(text, tr("Sicherungen anzeigen …", "btn_sicherungen_anzeigen")))
+    if (!TMeldung::ShowErrorAngebot(text, tr("Sicherungen anzeigen…", "btn_sicherungen_anzeigen")))
         return false;
     const QString name = QFileInfo(datei).fileName();
     TDlgSicherungen dlg(m_options.ProgShrtName(), this);
