@@ -25,7 +25,8 @@ void TtvMainForm::SetupStartSeite() {
     // the entry group and the start page share its place; the entry group stays what it was
     stw_Eintrag = new QStackedWidget(ui->pan_Inneres);
     stw_Eintrag->setObjectName(QStringLiteral("stw_Eintrag"));
-    ui->lay_Inneres->replaceWidget(ui->gb_Tageseintrag, stw_Eintrag);
+    // replaceWidget hands back the old layout item; it is ours to delete
+    delete ui->lay_Inneres->replaceWidget(ui->gb_Tageseintrag, stw_Eintrag);
     stw_Eintrag->addWidget(ui->gb_Tageseintrag);
 
     pan_Start = new QWidget;
