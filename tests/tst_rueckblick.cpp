@@ -70,25 +70,25 @@ void TestRueckblick::woerter_data() {
     QTest::addColumn<qint64>("zeichen");
     QTest::newRow("leer") << QString() << qint64(0) << qint64(0);
     QTest::newRow("zwei Wörter") << QStringLiteral("Hallo Welt") << qint64(2) << qint64(10);
-    QTest::newRow("Bindestrich, Apostroph") << QStringLiteral("Karl-Heinz geht's gut") << qint64(3)
-                                            << qint64(21);
-    QTest::newRow("typografischer Apostroph") << QStringLiteral("Rock’n’Roll") << qint64(1)
-                                              << qint64(11);
-    QTest::newRow("Zahlen, Strich allein") << QStringLiteral("Das kostet 3,50 € – ehrlich!")
-                                           << qint64(4) << qint64(28);
+    QTest::newRow("Bindestrich, Apostroph")
+        << QStringLiteral("Karl-Heinz geht's gut") << qint64(3) << qint64(21);
+    QTest::newRow("typografischer Apostroph")
+        << QStringLiteral("Rock’n’Roll") << qint64(1) << qint64(11);
+    QTest::newRow("Zahlen, Strich allein")
+        << QStringLiteral("Das kostet 3,50 € – ehrlich!") << qint64(4) << qint64(28);
     QTest::newRow("URL ein Wort") << QStringLiteral("Siehe https://example.org/a-b?c=d&e=f.")
                                   << qint64(2) << qint64(38);
-    QTest::newRow("Adresse, Telefon") << QStringLiteral("E-Mail: max@example.de, Tel. 0049-30-123")
-                                      << qint64(4) << qint64(40);
-    QTest::newRow("Zeilenumbruch trennt") << QStringLiteral("Zeile eins\nZeile zwei") << qint64(4)
-                                          << qint64(20);
+    QTest::newRow("Adresse, Telefon")
+        << QStringLiteral("E-Mail: max@example.de, Tel. 0049-30-123") << qint64(4) << qint64(40);
+    QTest::newRow("Zeilenumbruch trennt")
+        << QStringLiteral("Zeile eins\nZeile zwei") << qint64(4) << qint64(20);
     QTest::newRow("leere Zeilen") << QStringLiteral("eins\n\n\nzwei") << qint64(2) << qint64(8);
-    QTest::newRow("getippter Backslash vor n") << QStringLiteral("C:\\neu und C:\\\\alt")
-                                               << qint64(3) << qint64(18);
+    QTest::newRow("getippter Backslash vor n")
+        << QStringLiteral("C:\\neu und C:\\\\alt") << qint64(3) << qint64(18);
     QTest::newRow("nur Zeichen") << QStringLiteral(" - „ “ … ") << qint64(0) << qint64(8);
     QTest::newRow("Umlaute") << QStringLiteral("Ä Ö ü ß") << qint64(4) << qint64(7);
-    QTest::newRow("geschütztes Leerzeichen") << QStringLiteral("z.\u00A0B. so") << qint64(3)
-                                             << qint64(8);
+    QTest::newRow("geschütztes Leerzeichen")
+        << QStringLiteral("z.\u00A0B. so") << qint64(3) << qint64(8);
     QTest::newRow("Tabulator") << QStringLiteral("a\tb") << qint64(2) << qint64(3);
     QTest::newRow("Emoji") << QStringLiteral("😀 gut") << qint64(1) << qint64(5);
 }
@@ -122,17 +122,16 @@ void TestRueckblick::anDiesemTag_data() {
     QTest::addColumn<QDate>("datum");
     QTest::addColumn<QStringList>("erwartet"); // "yyyy-mm-dd/category" newest first
 
-    const QStringList viele = {
-        "2024-02-29|3", "2020-02-29|5", "2020-02-29|2", "2016-02-29|1", "2023-02-28|1",
-        "2023-03-01|1", "2019-02-28|4", "2025-02-28|1", "2023-02-28|9", "01.02.1970|1",
-        "1583-02-28|1", "2024-02-28|1"};
+    const QStringList viele = {"2024-02-29|3", "2020-02-29|5", "2020-02-29|2", "2016-02-29|1",
+                               "2023-02-28|1", "2023-03-01|1", "2019-02-28|4", "2025-02-28|1",
+                               "2023-02-28|9", "01.02.1970|1", "1583-02-28|1", "2024-02-28|1"};
     QTest::newRow("29. Februar nur 29. Februar")
-        << viele << D("2024-02-29")
-        << QStringList{"2020-02-29/2", "2020-02-29/5", "2016-02-29/1"};
+        << viele << D("2024-02-29") << QStringList{"2020-02-29/2", "2020-02-29/5", "2016-02-29/1"};
     QTest::newRow("28. Februar ohne 29., ohne später, ohne heute")
         << viele << D("2024-02-28")
         << QStringList{"2023-02-28/1", "2023-02-28/9", "2019-02-28/4", "1583-02-28/1"};
-    QTest::newRow("28. Februar im Jahr nach einem Schaltjahr") << viele << D("2025-02-28")
+    QTest::newRow("28. Februar im Jahr nach einem Schaltjahr")
+        << viele << D("2025-02-28")
         << QStringList{"2024-02-28/1", "2023-02-28/1", "2023-02-28/9", "2019-02-28/4",
                        "1583-02-28/1"};
     QTest::newRow("ein Eintrag, derselbe Tag")
@@ -182,9 +181,8 @@ void TestRueckblick::anDiesemTagNutztIndex() {
 
 void TestRueckblick::ersteZeilen() {
     const QString lang = QString(300, QLatin1Char('x'));
-    const auto k = Kalender({"2020-05-01|1|\\n  \\nErste  Zeile\\nZweite",
-                             "2020-05-01|1|" + lang, "2020-05-01|1|C:\\\\neu ist kein Umbruch",
-                             "2020-05-01|1|"});
+    const auto k = Kalender({"2020-05-01|1|\\n  \\nErste  Zeile\\nZweite", "2020-05-01|1|" + lang,
+                             "2020-05-01|1|C:\\\\neu ist kein Umbruch", "2020-05-01|1|"});
     QVERIFY(k);
     const QStringList lines = TRueckblick::ErsteZeilen(k->db(), {1, 2, 3, 4, 99}, 40);
     QCOMPARE(lines.size(), 5);
@@ -201,10 +199,10 @@ void TestRueckblick::jahr_data() {
     QTest::addColumn<int>("tage");
     QTest::addColumn<QStringList>("erwartet"); // "yyyy-mm-dd entries words" of the days with any
 
-    QTest::newRow("Schaltjahr")
-        << QStringList{"2024-02-29|1|eins zwei", "2024-02-29|2|drei", "2024-12-31|1|a-b c",
-                       "2023-12-31|1|nicht", "2025-01-01|1|nicht", "2024-13-01|1|kaputt"}
-        << 2024 << 366 << QStringList{"2024-02-29 2 3", "2024-12-31 1 2"};
+    QTest::newRow("Schaltjahr") << QStringList{"2024-02-29|1|eins zwei", "2024-02-29|2|drei",
+                                               "2024-12-31|1|a-b c",     "2023-12-31|1|nicht",
+                                               "2025-01-01|1|nicht",     "2024-13-01|1|kaputt"}
+                                << 2024 << 366 << QStringList{"2024-02-29 2 3", "2024-12-31 1 2"};
     QTest::newRow("Gemeinjahr") << QStringList{"2023-03-01|1|x\\ny"} << 2023 << 365
                                 << QStringList{"2023-03-01 1 2"};
     QTest::newRow("1583") << QStringList{"1583-01-01|1|Anfang", "1582-12-31|1|vorher"} << 1583
@@ -247,8 +245,8 @@ void TestRueckblick::jahr() {
 void TestRueckblick::statistik() {
     // a run of 3 days in 2022 (Mon 3 Jan .. Wed 5 Jan), a run of 4 ending yesterday
     const auto k = Kalender({"2022-01-03|1|Montag eins", "2022-01-04|2|Dienstag", "2022-01-04|2|x",
-                             "2022-01-05|1|Mittwoch", "2022-01-10|3|allein",
-                             "2024-05-27|1|a", "2024-05-28|1|b", "2024-05-29|1|c",
+                             "2022-01-05|1|Mittwoch", "2022-01-10|3|allein", "2024-05-27|1|a",
+                             "2024-05-28|1|b", "2024-05-29|1|c",
                              "2024-05-30|99|Kategorie unbekannt", "kein Datum|1|nix"});
     QVERIFY(k);
     const TStatistik s = TRueckblick::Statistik(k->db(), D("2024-05-31"));
@@ -296,9 +294,10 @@ void TestRueckblick::statistikLeer() {
 
 // Category names come back exactly as stored, whatever they hold.
 void TestRueckblick::kategorienMitSonderzeichen() {
-    const QStringList names = {QStringLiteral("A & B"), QStringLiteral("<b>fett</b>"),
-                               QStringLiteral("zwei\nZeilen"), QStringLiteral("100 % \"echt\""),
-                               QStringLiteral("😀 ünïcödé"), QStringLiteral("'; DROP TABLE x; --")};
+    const QStringList names = {
+        QStringLiteral("A & B"),        QStringLiteral("<b>fett</b>"),
+        QStringLiteral("zwei\nZeilen"), QStringLiteral("100 % \"echt\""),
+        QStringLiteral("😀 ünïcödé"),    QStringLiteral("'; DROP TABLE x; --")};
     QStringList sql = {QStringLiteral("DELETE FROM CATEGORY;")};
     for (int i = 0; i < names.size(); ++i)
         sql << QStringLiteral("INSERT INTO CATEGORY VALUES(%1, %2);")

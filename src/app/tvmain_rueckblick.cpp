@@ -35,7 +35,8 @@ public:
 
     explicit TFruehereListe(QObject *parent) : QAbstractListModel(parent) {}
 
-    void setDaten(std::vector<TRueckblick::TFrueher> rows, const QStringList &kategorien, Zeilen zeilen) {
+    void setDaten(std::vector<TRueckblick::TFrueher> rows, const QStringList &kategorien,
+                  Zeilen zeilen) {
         beginResetModel();
         m_rows = std::move(rows);
         m_kategorien = kategorien;
@@ -85,8 +86,8 @@ public:
         case Qt::DisplayRole:
             return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(kategorie, line);
         case Qt::ToolTipRole:
-            return QLocale().toString(f.Datum, QLocale::LongFormat) + QLatin1Char('\n') + kategorie +
-                   QLatin1Char('\n') + line;
+            return QLocale().toString(f.Datum, QLocale::LongFormat) + QLatin1Char('\n') +
+                   kategorie + QLatin1Char('\n') + line;
         case IndexRolle:
             return f.Index;
         case DatumRolle:
@@ -157,12 +158,14 @@ void TtvMainForm::SetupRueckblick() {
 
     acliJahresuebersicht = new QAction(tr("Jahresübersicht…", "rsjahresuebersicht_menue"), this);
     acliJahresuebersicht->setObjectName(QStringLiteral("mmi_Jahresuebersicht"));
-    acliJahresuebersicht->setToolTip(tr("Das Jahr des gewählten Tages auf einen Blick",
-                                        "rsjahresuebersichthinweis"));
-    connect(acliJahresuebersicht, &QAction::triggered, this, &TtvMainForm::acliJahresuebersichtExecute);
+    acliJahresuebersicht->setToolTip(
+        tr("Das Jahr des gewählten Tages auf einen Blick", "rsjahresuebersichthinweis"));
+    connect(acliJahresuebersicht, &QAction::triggered, this,
+            &TtvMainForm::acliJahresuebersichtExecute);
     acliStatistik = new QAction(tr("Statistik…", "rsstatistik_menue"), this);
     acliStatistik->setObjectName(QStringLiteral("mmi_Statistik"));
-    acliStatistik->setToolTip(tr("Einträge, Wörter und Serien des Tagebuchs", "rsstatistikhinweis"));
+    acliStatistik->setToolTip(
+        tr("Einträge, Wörter und Serien des Tagebuchs", "rsstatistikhinweis"));
     connect(acliStatistik, &QAction::triggered, this, &TtvMainForm::acliStatistikExecute);
     ui->mm_Info->addSeparator()->setObjectName(QStringLiteral("mmi_Trenner1"));
     ui->mm_Info->addAction(acliJahresuebersicht);
@@ -193,19 +196,20 @@ void TtvMainForm::AnDiesemTagLaden() {
             leer = tr("Keine Einträge an diesem Tag in früheren Jahren.", "rsandiesemtag_leer");
     }
     const std::size_t count = rows.size();
-    m_frueher->setDaten(std::move(rows), m_options.Kategorie(), [this](const std::vector<qint64> &keys) {
-        if (!m_store.IsOpen()) return QStringList();
-        return TRueckblick::ErsteZeilen(TSqlite::Handle(m_store.Connection()), keys);
-    });
+    m_frueher->setDaten(
+        std::move(rows), m_options.Kategorie(), [this](const std::vector<qint64> &keys) {
+            if (!m_store.IsOpen()) return QStringList();
+            return TRueckblick::ErsteZeilen(TSqlite::Handle(m_store.Connection()), keys);
+        });
     lab_AnDiesemTagLeer->setText(leer);
     lab_AnDiesemTagLeer->setVisible(!leer.isEmpty());
     lst_AnDiesemTag->setVisible(count > 0);
     lab_AnDiesemTag->setVisible(count > 0);
-    lab_AnDiesemTag->setText(count == 1 ? tr("An diesem Tag: 1 Eintrag aus einem früheren Jahr.",
-                                             "rsandiesemtag_status1")
-                                        : tr("An diesem Tag: %1 Einträge aus früheren Jahren.",
-                                             "rsandiesemtag_status")
-                                              .arg(count));
+    lab_AnDiesemTag->setText(
+        count == 1
+            ? tr("An diesem Tag: 1 Eintrag aus einem früheren Jahr.", "rsandiesemtag_status1")
+            : tr("An diesem Tag: %1 Einträge aus früheren Jahren.", "rsandiesemtag_status")
+                  .arg(count));
 }
 
 void TtvMainForm::GeheZu(const QDate &date, qint64 index) {

@@ -19,7 +19,9 @@ namespace {
 class TAbfrage {
 public:
     TAbfrage(sqlite3 *db, const char *sql) : m_db(db) {
-        if (!db) throw TavolinError(TRueckblickVerbindung::tr("Kein Kalender geöffnet."));
+        if (!db)
+            throw TavolinError(
+                TRueckblickVerbindung::tr("Kein Kalender geöffnet.", "rskeinkalender"));
         if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(m_st);
             m_st = nullptr;
@@ -90,7 +92,8 @@ struct TKlassen {
     std::array<Klasse, 128> k{};
     constexpr TKlassen() {
         for (int c = 0; c < 128; ++c) {
-            const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const bool alnum =
+                (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             const bool leer = c == ' ' || (c >= 9 && c <= 13) || (c >= 28 && c <= 31);
             k[std::size_t(c)] = alnum ? kWort : leer ? kLeer : kAnderes;
         }
@@ -202,7 +205,8 @@ std::vector<TFrueher> AnDiesemTag(sqlite3 *db, const QDate &date) {
     while (q.next()) {
         const QDate d = Datum(q.bytes(1));
         if (!d.isValid()) continue;
-        result.push_back(TFrueher{q.int64(0), d, int(std::clamp<qint64>(q.int64(2), INT_MIN, INT_MAX))});
+        result.push_back(
+            TFrueher{q.int64(0), d, int(std::clamp<qint64>(q.int64(2), INT_MIN, INT_MAX))});
     }
     return result;
 }
@@ -379,7 +383,7 @@ TStatistik Statistik(sqlite3 *db, const QDate &heute, TSteuerung *steuerung) {
 } // namespace TRueckblick
 
 TRueckblickVerbindung::TRueckblickVerbindung(const QString &file) {
-    if (file.isEmpty()) throw TavolinError(tr("Kein Kalender geöffnet."));
+    if (file.isEmpty()) throw TavolinError(tr("Kein Kalender geöffnet.", "rskeinkalender"));
     if (TDateiZugriff::IsOther(file)) throw TavolinError(TDateiZugriff::NotRegularText(file));
     const QByteArray path = QFile::encodeName(file);
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,

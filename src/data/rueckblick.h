@@ -89,15 +89,15 @@ struct TSumme {
 };
 struct TStatistik {
     TSumme Gesamt;
-    std::map<int, TSumme> JeJahr;           // year -> sums
-    std::map<int, qint64> JeKategorie;      // category number as stored -> entries
-    std::map<int, qint64> JeMonat;          // year * 12 + month - 1 -> entries
-    std::array<qint64, 7> JeWochentag{};    // Monday first -> entries
-    qint64 Tage = 0;                        // days with entries
-    qint64 OhneDatum = 0;                   // entries whose date is no day of 1..9999
-    int LaengsteSerie = 0;                  // consecutive days with entries
-    QDate LaengsteVon;                      // its first day (the earliest of equal runs)
-    int AktuelleSerie = 0;                  // the run ending today, or yesterday
+    std::map<int, TSumme> JeJahr;        // year -> sums
+    std::map<int, qint64> JeKategorie;   // category number as stored -> entries
+    std::map<int, qint64> JeMonat;       // year * 12 + month - 1 -> entries
+    std::array<qint64, 7> JeWochentag{}; // Monday first -> entries
+    qint64 Tage = 0;                     // days with entries
+    qint64 OhneDatum = 0;                // entries whose date is no day of 1..9999
+    int LaengsteSerie = 0;               // consecutive days with entries
+    QDate LaengsteVon;                   // its first day (the earliest of equal runs)
+    int AktuelleSerie = 0;               // the run ending today, or yesterday
     QDate AktuellVon;
     // Monday = 1 .. Sunday = 7, the day with the most entries (the earlier on a tie); 0 for an
     // empty diary.

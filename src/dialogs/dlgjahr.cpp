@@ -75,7 +75,8 @@ int TJahresBild::Stufe(const QDate &d) const {
     const qint64 max = m_jahr.WoerterGezaehlt ? m_jahr.MaxWoerter : m_jahr.MaxEintraege;
     // a day with entries but without a word still shows it was written on
     if (wert <= 0 || max <= 0) return 1;
-    return int(std::clamp<qint64>(1 + (wert - 1) * 4 / max, 1, 4));
+    // quarters of the year's fullest day: up to a quarter shade 1, the fullest shade 4
+    return int(std::clamp<qint64>((wert * 4 + max - 1) / max, 1, 4));
 }
 
 QColor TJahresBild::StufenFarbe(int stufe) const {
@@ -90,11 +91,13 @@ TJahresBild::Masse TJahresBild::Mass() const {
     const QFontMetrics fm(font());
     int links = 0;
     for (int m = 1; m <= 12; ++m)
-        links = std::max(links, fm.horizontalAdvance(QLocale().standaloneMonthName(m, QLocale::ShortFormat)));
+        links = std::max(
+            links, fm.horizontalAdvance(QLocale().standaloneMonthName(m, QLocale::ShortFormat)));
     links += 10;
     const int oben = fm.height() + 4;
     const int legende = fm.height() * 2 + 10;
-    const int feld = std::max(8, std::min((width() - links - 4) / 31, (height() - oben - legende - 4) / 12));
+    const int feld =
+        std::max(8, std::min((width() - links - 4) / 31, (height() - oben - legende - 4) / 12));
     return {links, oben, feld, legende};
 }
 
@@ -120,11 +123,13 @@ QString TJahresBild::Hinweis(const QDate &d) const {
     if (!d.isValid() || Leer() || d.year() != m_jahr.Jahr || m_jahr.Tage.empty()) return {};
     const TRueckblick::TTagZahl &t = m_jahr.Tag(d);
     QString text = QLocale().toString(d, tr("dddd, d. MMMM yyyy", "fmt_jahr_tag"));
-    text += QLatin1Char('\n') + (t.Eintraege == 1 ? tr("1 Eintrag", "rsjahr_eintrag")
-                                                  : tr("%1 Einträge", "rsjahr_eintraege").arg(t.Eintraege));
+    text += QLatin1Char('\n') + (t.Eintraege == 1
+                                     ? tr("1 Eintrag", "rsjahr_eintrag")
+                                     : tr("%1 Einträge", "rsjahr_eintraege").arg(t.Eintraege));
     if (m_jahr.WoerterGezaehlt)
-        text += QStringLiteral(", ") + (t.Woerter == 1 ? tr("1 Wort", "rsjahr_wort")
-                                                        : tr("%1 Wörter", "rsjahr_woerter").arg(t.Woerter));
+        text += QStringLiteral(", ") + (t.Woerter == 1
+                                            ? tr("1 Wort", "rsjahr_wort")
+                                            : tr("%1 Wörter", "rsjahr_woerter").arg(t.Woerter));
     const auto mark = m_marken.constFind(d);
     if (mark != m_marken.constEnd() && !mark->Tip.isEmpty()) text += QLatin1Char('\n') + mark->Tip;
     return text;
@@ -134,15 +139,14 @@ QStringList TJahresBild::Legende() const {
     QStringList texte;
     if (Leer()) return texte;
     const qint64 max = m_jahr.WoerterGezaehlt ? m_jahr.MaxWoerter : m_jahr.MaxEintraege;
-    texte << (m_jahr.WoerterGezaehlt ? tr("Wörter am Tag:", "rsjahr_legende_woerter")
-                                     : tr("Einträge am Tag (Wörter werden gezählt …):",
-                                          "rsjahr_legende_eintraege"));
+    texte << (m_jahr.WoerterGezaehlt
+                  ? tr("Wörter am Tag:", "rsjahr_legende_woerter")
+                  : tr("Einträge am Tag (Wörter werden gezählt …):", "rsjahr_legende_eintraege"));
     // a shade's values, from Stufe() backwards; empty for a shade no value reaches
     texte << QStringLiteral("0");
-    const auto aufwaerts = [](qint64 a) { return (a + 3) / 4; };
     for (qint64 k = 1; k <= 4; ++k) {
-        const qint64 von = aufwaerts((k - 1) * max) + 1;
-        const qint64 bis = aufwaerts(k * max);
+        const qint64 von = (k - 1) * max / 4 + 1;
+        const qint64 bis = k * max / 4;
         texte << (max <= 0 || von > bis ? QString()
                   : von == bis          ? QString::number(von)
                                         : QStringLiteral("%1–%2").arg(von).arg(bis));
@@ -174,7 +178,8 @@ void TJahresBild::Zeichne(QPainter &p) const {
     p.fillRect(rect(), pal.color(QPalette::Base));
     p.setPen(text);
     if (Leer() || m_jahr.Tage.empty()) {
-        p.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap, m_leerText);
+        p.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
+                   m_leerText);
         return;
     }
     const Masse m = Mass();
@@ -274,12 +279,24 @@ void TJahresBild::keyPressEvent(QKeyEvent *event) {
     }
     QDate d = m_auswahl;
     switch (event->key()) {
-    case Qt::Key_Left: d = d.addDays(-1); break;
-    case Qt::Key_Right: d = d.addDays(1); break;
-    case Qt::Key_Up: d = d.addMonths(-1); break;
-    case Qt::Key_Down: d = d.addMonths(1); break;
-    case Qt::Key_Home: d = QDate(m_jahr.Jahr, 1, 1); break;
-    case Qt::Key_End: d = QDate(m_jahr.Jahr, 12, 31); break;
+    case Qt::Key_Left:
+        d = d.addDays(-1);
+        break;
+    case Qt::Key_Right:
+        d = d.addDays(1);
+        break;
+    case Qt::Key_Up:
+        d = d.addMonths(-1);
+        break;
+    case Qt::Key_Down:
+        d = d.addMonths(1);
+        break;
+    case Qt::Key_Home:
+        d = QDate(m_jahr.Jahr, 1, 1);
+        break;
+    case Qt::Key_End:
+        d = QDate(m_jahr.Jahr, 12, 31);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         emit gewaehlt(m_auswahl);
@@ -355,11 +372,14 @@ TDlgJahr::TDlgJahr(TOptionClass &options, QWidget *parent) : QDialog(parent), m_
     // fits a screen of 1024 x 600 with the window frame
     resize(900, 470);
 
-    connect(btn_Zurueck, &QPushButton::clicked, this, [this] { TMeldung::Guard([this] { Jahr(-1); }); });
-    connect(btn_Vor, &QPushButton::clicked, this, [this] { TMeldung::Guard([this] { Jahr(+1); }); });
+    connect(btn_Zurueck, &QPushButton::clicked, this,
+            [this] { TMeldung::Guard([this] { Jahr(-1); }); });
+    connect(btn_Vor, &QPushButton::clicked, this,
+            [this] { TMeldung::Guard([this] { Jahr(+1); }); });
     connect(btn_Drucken, &QPushButton::clicked, this,
             [this] { TMeldung::Guard([this] { btnDruckenClick(); }); });
-    connect(btn_Bild, &QPushButton::clicked, this, [this] { TMeldung::Guard([this] { btnBildClick(); }); });
+    connect(btn_Bild, &QPushButton::clicked, this,
+            [this] { TMeldung::Guard([this] { btnBildClick(); }); });
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_bild, &TJahresBild::gewaehlt, this, [this](const QDate &d) {
         m_gewaehlt = d;
@@ -395,7 +415,8 @@ void TDlgJahr::ZeigeJahr(const QDate &tag) {
         throw;
     }
     m_bild->setAuswahl(tag);
-    if (m_markenQuelle) m_bild->setMarken(m_markenQuelle(QDate(tag.year(), 1, 1), QDate(tag.year(), 12, 31)));
+    if (m_markenQuelle)
+        m_bild->setMarken(m_markenQuelle(QDate(tag.year(), 1, 1), QDate(tag.year(), 12, 31)));
     WoerterStarten();
     Aktualisiere();
 }
@@ -433,7 +454,8 @@ void TDlgJahr::WoerterStarten() {
         QString fehler;
         try {
             TRueckblickVerbindung c(file);
-            TRueckblick::JahrWoerter(c.db(), jahr, [steuerung] { return !steuerung->Abgebrochen(); });
+            TRueckblick::JahrWoerter(c.db(), jahr,
+                                     [steuerung] { return !steuerung->Abgebrochen(); });
         } catch (const TavolinError &e) {
             fehler = e.message();
         } catch (...) {
@@ -446,9 +468,9 @@ void TDlgJahr::WoerterStarten() {
             [this, jahr, fehler, generation] {
                 if (generation != m_generation) return;
                 if (!fehler.isEmpty()) {
-                    lab_Stand->setText(tr("Die Wörter konnten nicht gezählt werden: %1",
-                                          "rsjahr_woerter_fehler")
-                                           .arg(fehler));
+                    lab_Stand->setText(
+                        tr("Die Wörter konnten nicht gezählt werden: %1", "rsjahr_woerter_fehler")
+                            .arg(fehler));
                     return;
                 }
                 const QDate auswahl = m_bild->Auswahl();
@@ -508,8 +530,8 @@ void TDlgJahr::DruckeAuf(QPrinter &printer) {
     const QFontMetrics fm(titel, &printer);
     const QString kopf = tr("Jahresübersicht %1", "rsjahr_titel").arg(m_bild->Jahr().Jahr);
     p.setPen(Qt::black);
-    p.drawText(QRect(page.left(), page.top(), page.width(), fm.height() * 2), Qt::AlignLeft | Qt::AlignTop,
-               kopf);
+    p.drawText(QRect(page.left(), page.top(), page.width(), fm.height() * 2),
+               Qt::AlignLeft | Qt::AlignTop, kopf);
     // drawn at three times the screen's pixels, fitted to the page below the title
     const QImage bild = m_bild->Bild(3);
     const QRect rest(page.left(), page.top() + fm.height() * 2, page.width(),
@@ -522,7 +544,8 @@ void TDlgJahr::DruckeAuf(QPrinter &printer) {
 
 void TDlgJahr::btnDruckenClick() {
     if (m_bild->Leer()) return;
-    TListenDruck::SuggestFile(m_printer, tr("Jahresübersicht %1", "rsjahr_titel").arg(m_bild->Jahr().Jahr),
+    TListenDruck::SuggestFile(m_printer,
+                              tr("Jahresübersicht %1", "rsjahr_titel").arg(m_bild->Jahr().Jahr),
                               m_options.DruckVerz());
     QPrintDialog dlg(&m_printer, this);
     dlg.setObjectName(QStringLiteral("dlg_Printer"));
@@ -534,7 +557,8 @@ void TDlgJahr::btnDruckenClick() {
 }
 
 bool TDlgJahr::SpeichereBild(const QString &fileName) {
-    if (TDateiZugriff::IsOther(fileName)) throw TavolinError(TDateiZugriff::NotRegularText(fileName));
+    if (TDateiZugriff::IsOther(fileName))
+        throw TavolinError(TDateiZugriff::NotRegularText(fileName));
     const QString warum = tr("Das Bild konnte nicht gespeichert werden:", "rsjahr_bild_fehler");
     const QImage bild = m_bild->Bild(2);
     QSaveFile f(fileName);

@@ -53,7 +53,8 @@ QStringList TBalkenDiagramm::Beschriftungen() const {
     for (QString name : m_namen) {
         // one line: a name may hold line breaks, and nothing in it is markup or a shortcut
         for (QChar &c : name)
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')) c = QLatin1Char(' ');
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+                c = QLatin1Char(' ');
         texte << fm.elidedText(name, Qt::ElideRight, Beschriftungsbreite() - 8);
     }
     return texte;
@@ -127,8 +128,9 @@ TDlgStatistik::TDlgStatistik(QWidget *parent) : QDialog(parent) {
     ueber->addLayout(form, 1);
     grd_Jahre = new QTableWidget(0, 4, pan_Uebersicht);
     grd_Jahre->setObjectName(QStringLiteral("grd_Jahre"));
-    grd_Jahre->setHorizontalHeaderLabels({tr("Jahr", "rsstat_jahr"), tr("Einträge", "rsstat_eintraege"),
-                                          tr("Wörter", "rsstat_woerter"), tr("Zeichen", "rsstat_zeichen")});
+    grd_Jahre->setHorizontalHeaderLabels(
+        {tr("Jahr", "rsstat_jahr"), tr("Einträge", "rsstat_eintraege"),
+         tr("Wörter", "rsstat_woerter"), tr("Zeichen", "rsstat_zeichen")});
     grd_Jahre->verticalHeader()->hide();
     grd_Jahre->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grd_Jahre->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -209,11 +211,13 @@ bool TDlgStatistik::Berechne() {
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         progress.setMinimumDuration(300);
-        connect(&progress, &QProgressDialog::canceled, &progress, [steuerung] { steuerung->Abbrechen(); });
+        connect(&progress, &QProgressDialog::canceled, &progress,
+                [steuerung] { steuerung->Abbrechen(); });
         QTimer tick;
         tick.setInterval(50);
-        connect(&tick, &QTimer::timeout, &progress,
-                [&progress, steuerung] { progress.setValue(std::min(999, steuerung->Promille())); });
+        connect(&tick, &QTimer::timeout, &progress, [&progress, steuerung] {
+            progress.setValue(std::min(999, steuerung->Promille()));
+        });
         QEventLoop loop;
         connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
         if (!thread->isFinished()) {
@@ -245,7 +249,8 @@ void TDlgStatistik::Execute() {
 QStringList TDlgStatistik::Uebersicht() const {
     QStringList lines;
     for (const auto &z : m_zeilen)
-        if (z.first->isVisibleTo(pan_Uebersicht)) lines << z.first->text() + QLatin1Char(' ') + z.second->text();
+        if (z.first->isVisibleTo(pan_Uebersicht))
+            lines << z.first->text() + QLatin1Char(' ') + z.second->text();
     return lines;
 }
 
@@ -254,7 +259,9 @@ void TDlgStatistik::Fuelle() {
     lab_Leer->hide();
     tab_Seiten->show();
     const QLocale locale;
-    const auto tag = [&locale](const QDate &d) { return locale.toString(d, QStringLiteral("dd.MM.yyyy")); };
+    const auto tag = [&locale](const QDate &d) {
+        return locale.toString(d, QStringLiteral("dd.MM.yyyy"));
+    };
     const auto tage = [](qint64 n) {
         return n == 1 ? tr("1 Tag", "rsstat_1tag") : tr("%1 Tage", "rsstat_tage").arg(Zahl(n));
     };
@@ -269,10 +276,11 @@ void TDlgStatistik::Fuelle() {
                           : tr("%1, vom %2 bis %3", "rsstat_serie")
                                 .arg(tage(s.LaengsteSerie), tag(s.LaengsteVon),
                                      tag(s.LaengsteVon.addDays(s.LaengsteSerie - 1))));
-    rows << qMakePair(tr("Aktuelle Serie:", "rsstat_l_aktuell"),
-                      s.AktuelleSerie == 0 ? tr("keine", "rsstat_keine")
-                                           : tr("%1, seit %2", "rsstat_seit")
-                                                 .arg(tage(s.AktuelleSerie), tag(s.AktuellVon)));
+    rows << qMakePair(
+        tr("Aktuelle Serie:", "rsstat_l_aktuell"),
+        s.AktuelleSerie == 0
+            ? tr("keine", "rsstat_keine")
+            : tr("%1, seit %2", "rsstat_seit").arg(tage(s.AktuelleSerie), tag(s.AktuellVon)));
     rows << qMakePair(tr("Meistgeschriebener Wochentag:", "rsstat_l_wochentag"),
                       s.LiebsterWochentag == 0
                           ? tr("keiner", "rsstat_keiner")
