@@ -67,11 +67,13 @@ void BM_AnDiesemTag(benchmark::State &state) {
     std::size_t i = 0;
     sqlite3 *raw = nullptr;
     sqlite3_open_v2(QFile::encodeName(openFile()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::size_t runde = 0;
     for (auto _ : state) {
         double s = 0;
+        ++runde;
         for (int an = 0; an < 2; ++an) {
             // taking turns at going first
-            const bool on = (an == 0) == (i % 2 == 0);
+            const bool on = (an == 0) == (runde % 2 == 0);
             panel->setChecked(on);
             QCoreApplication::processEvents();
             const QDate day = sampleDay(i++);
