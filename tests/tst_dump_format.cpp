@@ -140,7 +140,7 @@ void TestDumpFormat::roundTrip() {
     QCOMPARE(b.value(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM "
                                     "sqlite_master WHERE type = 'index' ORDER BY name)"))
                  .toString(),
-             QStringLiteral("CATINDEX,KONINDEX,TAGBESONDERE,TAGDATUM,TAGINDEX,TAGKATEGORIE"));
+             QStringLiteral("CATINDEX,KONINDEX,TAGBESONDERE,TAGDATUM,TAGINDEX,TAGKATEGORIE,TAGMONATTAG"));
     QCOMPARE(
         b
             .value(QStringLiteral(

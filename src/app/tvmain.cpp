@@ -287,6 +287,7 @@ void TtvMainForm::FormCreate() {
     // memo, category box and calendar in the colours the settings ask for
     SetupSystemFarben();
     SetupStartSeite();
+    SetupRueckblick();
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());

@@ -20,6 +20,9 @@
 #include "xmlpropstorage.h"
 
 class QBoxLayout;
+class QGroupBox;
+class QListView;
+class TFruehereListe;
 class QIODevice;
 class QLabel;
 class QListWidget;
@@ -346,6 +349,24 @@ private:
     // copies; a copy restored over the file (the file kept) or opened instead is opened.
     // True when a calendar is open afterwards.
     bool SicherungenNachAblehnung(const QString &datei, const QString &text);
+
+    // Looking back (tvmain_rueckblick.cpp): the panel "An diesem Tag" beside the entries, its
+    // count in the status line, the year overview and the statistics.
+    void SetupRueckblick();
+    // Fills the panel for the shown day (nothing is read while it is hidden).
+    void AnDiesemTagLaden();
+    // Goes to that day and shows that entry (0: the first), as a click in the calendar does.
+    void GeheZu(const QDate &date, qint64 index);
+    void acliJahresuebersichtExecute();
+    void acliStatistikExecute();
+    QAction *acliAnDiesemTag = nullptr;
+    QAction *acliJahresuebersicht = nullptr;
+    QAction *acliStatistik = nullptr;
+    QGroupBox *gb_AnDiesemTag = nullptr;
+    QLabel *lab_AnDiesemTagLeer = nullptr;
+    QListView *lst_AnDiesemTag = nullptr;
+    QLabel *lab_AnDiesemTag = nullptr;
+    TFruehereListe *m_frueher = nullptr;
 
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;

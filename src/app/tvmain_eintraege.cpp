@@ -139,6 +139,7 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
     m_MemoModified = false;
     m_categoryPicked = false;
     m_shownDate = dtval->KalDatum();
+    AnDiesemTagLaden();
     if (!m_options.isDBOpen()) return false;
     try {
         m_rows = m_store.LoadDay(m_shownDate);

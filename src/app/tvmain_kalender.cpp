@@ -301,4 +301,5 @@ void TtvMainForm::CloseCalendar() {
     m_marksFailed = false;
     m_birthdays.clear();
     RefreshMarkedDays();
+    AnDiesemTagLaden();
 }

@@ -67,7 +67,10 @@ QStringList TSqlVokabular::SQLTagLookupIndexes() const {
         // The special days with their texts, kept together: read on every open, they would
         // otherwise cost one page read per row of a large diary.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGBESONDERE\" ON \"TAGEBUCH\" "
-                       "(\"KATEGORIE\", \"DATUM\", \"EREIGNIS\") WHERE KATEGORIE = 22;")};
+                       "(\"KATEGORIE\", \"DATUM\", \"EREIGNIS\") WHERE KATEGORIE = 22;"),
+        // "An diesem Tag": the same month and day in every year, without reading the table
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"TAGMONATTAG\" ON \"TAGEBUCH\" "
+                       "(substr(\"DATUM\", 6, 5), \"DATUM\", \"KATEGORIE\");")};
 }
 
 QString TSqlVokabular::SQLKatDrop() const {

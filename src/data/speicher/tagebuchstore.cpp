@@ -94,7 +94,8 @@ bool TTagebuchStore::LookupIndexesMissing() const {
     RequireOpen();
     QSqlQuery q = TSqlite::Run(
         Connection(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
-                                     "AND name IN ('TAGDATUM', 'TAGKATEGORIE', 'TAGBESONDERE');"));
+                                     "AND name IN ('TAGDATUM', 'TAGKATEGORIE', 'TAGBESONDERE', "
+                                     "'TAGMONATTAG');"));
     return !q.next() || q.value(0).toInt() < m_options.SQLTagLookupIndexes().size();
 }
 
