@@ -11,21 +11,24 @@
 
 namespace {
 using Art = TMeldung::Art;
+using Wahl = TMeldung::Wahl;
+// the answer a box gives; none for a box that asks nothing
+using Ergebnis = std::optional<Wahl>;
 
-int show(Art art, const QString &text) {
+Ergebnis show(Art art, const QString &text) {
     switch (art) {
     case Art::Info:
         TMeldung::ShowInfo(text);
-        return 0;
+        return std::nullopt;
     case Art::Fehler:
         TMeldung::ShowError(text);
-        return 0;
+        return std::nullopt;
     case Art::Frage:
         return TMeldung::ShowQuestion(text);
     case Art::FrageAbbruch:
         return TMeldung::ShowQuestionCancel(text);
     }
-    return -1;
+    return std::nullopt;
 }
 } // namespace
 
@@ -37,29 +40,33 @@ private slots:
     void hookAnswers_data() {
         QTest::addColumn<int>("art");
         QTest::addColumn<int>("button");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<Ergebnis>("result");
         QTest::addColumn<QString>("title");
         const QString plain = QStringLiteral("Tavolin");
-        QTest::newRow("Frage Ja") << int(Art::Frage) << int(QMessageBox::Yes) << 6 << plain;
-        QTest::newRow("Frage Nein") << int(Art::Frage) << int(QMessageBox::No) << 7 << plain;
-        QTest::newRow("Frage Escape") << int(Art::Frage) << int(QMessageBox::NoButton) << 7 << plain;
+        QTest::newRow("Frage Ja")
+            << int(Art::Frage) << int(QMessageBox::Yes) << Ergebnis(Wahl::Ja) << plain;
+        QTest::newRow("Frage Nein")
+            << int(Art::Frage) << int(QMessageBox::No) << Ergebnis(Wahl::Nein) << plain;
+        QTest::newRow("Frage Escape")
+            << int(Art::Frage) << int(QMessageBox::NoButton) << Ergebnis(Wahl::Nein) << plain;
         QTest::newRow("Frage fremder Knopf")
-            << int(Art::Frage) << int(QMessageBox::Cancel) << 7 << plain;
-        QTest::newRow("Abbruch Ja") << int(Art::FrageAbbruch) << int(QMessageBox::Yes) << 6 << plain;
+            << int(Art::Frage) << int(QMessageBox::Cancel) << Ergebnis(Wahl::Nein) << plain;
+        QTest::newRow("Abbruch Ja")
+            << int(Art::FrageAbbruch) << int(QMessageBox::Yes) << Ergebnis(Wahl::Ja) << plain;
         QTest::newRow("Abbruch Nein")
-            << int(Art::FrageAbbruch) << int(QMessageBox::No) << 7 << plain;
-        QTest::newRow("Abbruch Abbrechen")
-            << int(Art::FrageAbbruch) << int(QMessageBox::Cancel) << 2 << plain;
-        QTest::newRow("Abbruch Escape")
-            << int(Art::FrageAbbruch) << int(QMessageBox::NoButton) << 2 << plain;
-        QTest::newRow("Info") << int(Art::Info) << int(QMessageBox::Ok) << 0 << plain;
-        QTest::newRow("Fehler") << int(Art::Fehler) << int(QMessageBox::Ok) << 0
+            << int(Art::FrageAbbruch) << int(QMessageBox::No) << Ergebnis(Wahl::Nein) << plain;
+        QTest::newRow("Abbruch Abbrechen") << int(Art::FrageAbbruch) << int(QMessageBox::Cancel)
+                                           << Ergebnis(Wahl::Abbrechen) << plain;
+        QTest::newRow("Abbruch Escape") << int(Art::FrageAbbruch) << int(QMessageBox::NoButton)
+                                        << Ergebnis(Wahl::Abbrechen) << plain;
+        QTest::newRow("Info") << int(Art::Info) << int(QMessageBox::Ok) << Ergebnis() << plain;
+        QTest::newRow("Fehler") << int(Art::Fehler) << int(QMessageBox::Ok) << Ergebnis()
                                 << QStringLiteral("Tavolin — Fehler");
     }
     void hookAnswers() {
         QFETCH(int, art);
         QFETCH(int, button);
-        QFETCH(int, result);
+        QFETCH(Ergebnis, result);
         QFETCH(QString, title);
         QList<TMeldung::Box> boxes;
         const TMeldung::Antwort before =
@@ -67,7 +74,7 @@ private slots:
                 boxes << box;
                 return button;
             });
-        const int got = show(Art(art), QStringLiteral("Wirklich löschen?"));
+        const Ergebnis got = show(Art(art), QStringLiteral("Wirklich löschen?"));
         TMeldung::setAntwort(before);
         QCOMPARE(got, result);
         QCOMPARE(boxes.size(), 1);
@@ -84,19 +91,19 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("click");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<Ergebnis>("result");
         QTest::newRow("Info") << int(Art::Info) << "Tavolin" << int(QMessageBox::Information)
-                              << int(QMessageBox::Ok) << int(QMessageBox::Ok) << 0;
+                              << int(QMessageBox::Ok) << int(QMessageBox::Ok) << Ergebnis();
         QTest::newRow("Fehler") << int(Art::Fehler) << "Tavolin — Fehler"
                                 << int(QMessageBox::Critical) << int(QMessageBox::Ok)
-                                << int(QMessageBox::Ok) << 0;
+                                << int(QMessageBox::Ok) << Ergebnis();
         QTest::newRow("Frage") << int(Art::Frage) << "Tavolin" << int(QMessageBox::Question)
                                << int(QMessageBox::Yes | QMessageBox::No)
-                               << int(QMessageBox::Yes) << 6;
+                               << int(QMessageBox::Yes) << Ergebnis(Wahl::Ja);
         QTest::newRow("Frage mit Abbrechen")
             << int(Art::FrageAbbruch) << "Tavolin" << int(QMessageBox::Question)
             << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
-            << int(QMessageBox::Cancel) << 2;
+            << int(QMessageBox::Cancel) << Ergebnis(Wahl::Abbrechen);
     }
     void realBoxWhenHookPasses() {
         QFETCH(int, art);
@@ -104,7 +111,7 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, buttons);
         QFETCH(int, click);
-        QFETCH(int, result);
+        QFETCH(Ergebnis, result);
         ModalAnswerer answers;
         int seenIcon = -1, seenButtons = -1;
         answers.answerWith([&](QWidget *w) {
@@ -126,14 +133,14 @@ private slots:
     void defaultButton_data() {
         QTest::addColumn<bool>("nein");
         QTest::addColumn<int>("vorgabe");
-        QTest::addColumn<int>("enterResult");
-        QTest::newRow("Ja") << false << int(QMessageBox::Yes) << 6;
-        QTest::newRow("Nein") << true << int(QMessageBox::No) << 7;
+        QTest::addColumn<Wahl>("enterResult");
+        QTest::newRow("Ja") << false << int(QMessageBox::Yes) << Wahl::Ja;
+        QTest::newRow("Nein") << true << int(QMessageBox::No) << Wahl::Nein;
     }
     void defaultButton() {
         QFETCH(bool, nein);
         QFETCH(int, vorgabe);
-        QFETCH(int, enterResult);
+        QFETCH(Wahl, enterResult);
         const auto ask = [nein] {
             return nein ? TMeldung::ShowQuestion(QStringLiteral("Alle löschen?"),
                                                  TMeldung::Vorgabe::Nein)
@@ -145,7 +152,7 @@ private slots:
                 boxes << box;
                 return int(QMessageBox::Yes);
             });
-        QCOMPARE(ask(), 6);
+        QCOMPARE(ask(), Wahl::Ja);
         TMeldung::setAntwort(before);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).vorgabe, vorgabe);
@@ -214,11 +221,11 @@ private slots:
             {
                 ModalAnswerer inner;
                 inner.answerBox(QMessageBox::Yes);
-                QCOMPARE(TMeldung::ShowQuestion(QStringLiteral("innen")), 6);
+                QCOMPARE(TMeldung::ShowQuestion(QStringLiteral("innen")), Wahl::Ja);
                 QCOMPARE(inner.seen().size(), 1);
             }
             outer.answerBox(QMessageBox::No);
-            QCOMPARE(TMeldung::ShowQuestion(QStringLiteral("außen")), 7);
+            QCOMPARE(TMeldung::ShowQuestion(QStringLiteral("außen")), Wahl::Nein);
             QCOMPARE(outer.seen().value(0).text, QStringLiteral("außen"));
         }
         QVERIFY(!TMeldung::setAntwort(before));

@@ -359,13 +359,13 @@ private slots:
 
     void messageBoxes_data() {
         QTest::addColumn<int>("button");
-        QTest::addColumn<int>("result");
-        QTest::newRow("yes") << int(QMessageBox::Yes) << 6;
-        QTest::newRow("no") << int(QMessageBox::No) << 7;
+        QTest::addColumn<TMeldung::Wahl>("result");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << TMeldung::Wahl::Ja;
+        QTest::newRow("no") << int(QMessageBox::No) << TMeldung::Wahl::Nein;
     }
     void messageBoxes() {
         QFETCH(int, button);
-        QFETCH(int, result);
+        QFETCH(TMeldung::Wahl, result);
         ModalAnswerer answers;
         answers.answerBox(button);
         QCOMPARE(TMeldung::ShowQuestion("Wirklich?"), result);
@@ -411,14 +411,21 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
+        const QString expected = QStringLiteral("Fehler beim Erzeugen des Config-Verzeichnisses.");
         ModalAnswerer answers;
-        answers.answerBox(QMessageBox::Ok);
+        // the settings only say what failed; telling the user is the window's part
         TOptionClass o;
-        QCOMPARE(o.AppRoaming(), QString());
-        QCOMPARE(answers.seen().value(0).text,
-                 QStringLiteral("Fehler beim Erzeugen des Config-Verzeichnisses."));
+        QString thrown;
+        try {
+            o.AppRoaming();
+        } catch (const TavolinError &e) {
+            thrown = e.message();
+        }
+        QCOMPARE(thrown, expected);
+        QVERIFY(answers.seen().isEmpty());
 
-        // the program still starts and closes, and writes no settings into the root folder
+        // the program still starts and closes, tells it in one box, and writes no settings
+        // into the root folder
         answers.answerBox(QMessageBox::Ok);
         {
             TTavolinApp app;
@@ -426,7 +433,8 @@ private slots:
             QCOMPARE(app.options().PrgConfFile(), QStringLiteral("/Tavolin.xml"));
             app.mainForm()->close();
         }
-        QCOMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen().value(0).text, expected);
         QVERIFY(!QFile::exists(QStringLiteral("/Tavolin.xml")));
     }
 

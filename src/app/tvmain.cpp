@@ -269,7 +269,12 @@ void TtvMainForm::FormCreate() {
     m_DayEntryCount = 0;
 
     // 8. settings start-up
-    const QString roaming = m_options.AppRoaming();
+    QString roaming;
+    try {
+        roaming = m_options.AppRoaming();
+    } catch (const TavolinError &e) {
+        TMeldung::ShowError(e.message());
+    }
     QString folder = roaming;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     m_options.setPrgConfFile(folder + m_options.ProgKonfigName());
@@ -378,7 +383,7 @@ void TtvMainForm::closeEvent(QCloseEvent *event) {
     if (!saved && TMeldung::ShowQuestion(
                       tr("Der geänderte Text konnte nicht gespeichert werden und geht beim Beenden "
                          "verloren.\nTrotzdem beenden?",
-                         "do_beenden_ungespeichert")) != 6) {
+                         "do_beenden_ungespeichert")) != TMeldung::Wahl::Ja) {
         event->ignore();
         return;
     }

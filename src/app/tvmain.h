@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "tavolinerror.h"
 #include "xmlpropstorage.h"
 
 class QBoxLayout;
@@ -274,7 +275,7 @@ private:
     qint64 WriteEntry();
     // A loader's failure: a damaged file closes the calendar, anything else is told in a box;
     // while a command runs (or the calendar is being opened) only its first failure is told.
-    void ReportLoadError(const QString &prefix, const QString &message);
+    void ReportLoadError(const QString &prefix, const TavolinError &error);
     // Runs the body as one step for the user: one failure (a locked file, say) fails every
     // loader after it, and only the first is told, at the end. A nested step (the open
     // within a command) tells it at its own end; the rest of the outer step stays quiet.
@@ -288,7 +289,7 @@ private:
     QString DamagedText(const QString &detail) const;
     // An error that shows the file damaged closes the calendar with one box; true then (also
     // when it was closed for that already), false for any other error.
-    bool DamageFound(const QString &message);
+    bool DamageFound(const TavolinError &error);
     void CloseForDamage(const QString &detail);
     // Stops the background check for a write of the user's; it starts again at the next
     // pause (CheckRestartDelayMs without writes).

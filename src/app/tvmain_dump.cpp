@@ -195,7 +195,7 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
                           "Sie enthält %1 Einträge und %2 Kontakte.\n\nTrotzdem importieren?",
                           "do_import_ungeprueft")
                            .arg(entries)
-                           .arg(contacts)) == 6;
+                           .arg(contacts)) == TMeldung::Wahl::Ja;
         });
         try {
             dump.Import(fileName);

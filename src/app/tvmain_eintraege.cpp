@@ -12,19 +12,19 @@
 #include <QSignalBlocker>
 #include <utility>
 
-void TtvMainForm::ReportLoadError(const QString &prefix, const QString &message) {
+void TtvMainForm::ReportLoadError(const QString &prefix, const TavolinError &error) {
     if (m_openErrors) {
         if (m_openErrors->told) return;
-        if (DamageFound(message)) {
+        if (DamageFound(error)) {
             // the damage box says it all
             m_openErrors->told = true;
             m_openErrors->first.clear();
         } else if (m_openErrors->first.isEmpty()) {
-            m_openErrors->first = prefix + QLatin1Char('\n') + message;
+            m_openErrors->first = prefix + QLatin1Char('\n') + error.message();
         }
         return;
     }
-    if (!DamageFound(message)) TMeldung::ShowError(prefix + QLatin1Char('\n') + message);
+    if (!DamageFound(error)) TMeldung::ShowError(prefix + QLatin1Char('\n') + error.message());
 }
 
 void TtvMainForm::TellError(const QString &text) {
@@ -73,7 +73,7 @@ bool TtvMainForm::LoadCategories() {
         ui->chb_Kategorie->setCurrentIndex(0);
         return true;
     } catch (const TavolinError &e) {
-        ReportLoadError(tr("Fehler beim Laden der Kategorie:", "err_load_category"), e.message());
+        ReportLoadError(tr("Fehler beim Laden der Kategorie:", "err_load_category"), e);
         return false;
     }
 }
@@ -87,7 +87,7 @@ bool TtvMainForm::LoadMaxIndex() {
         m_options.setTagSaetze(static_cast<qint32>(count));
         return count > 0;
     } catch (const TavolinError &e) {
-        ReportLoadError(m_options.ErrMaxIdx(), e.message());
+        ReportLoadError(m_options.ErrMaxIdx(), e);
         return false;
     }
 }
@@ -101,7 +101,7 @@ bool TtvMainForm::EntryCountChanged(int delta) {
         try {
             m_options.setTagMaxIndex(m_store.MaxIndex());
         } catch (const TavolinError &e) {
-            ReportLoadError(m_options.ErrMaxIdx(), e.message());
+            ReportLoadError(m_options.ErrMaxIdx(), e);
             return false;
         }
     }
@@ -161,7 +161,7 @@ bool TtvMainForm::LoadDayEntries(qint64 index) {
         return true;
     } catch (const TavolinError &e) {
         ReportLoadError(tr("Fehler beim Laden der Tageseinträge:", "err_filter_eintrag"),
-                        e.message());
+                        e);
         return false;
     }
 }
@@ -172,7 +172,7 @@ qint64 TtvMainForm::UpdateEntry() {
         return WriteEntry();
     } catch (const TavolinError &e) {
         ReportLoadError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag"),
-                        e.message());
+                        e);
         return 0;
     }
 }
@@ -194,7 +194,7 @@ qint64 TtvMainForm::InsertEntry() {
         return m_store.Insert(dtval->KalDatum());
     } catch (const TavolinError &e) {
         ReportLoadError(tr("Fehler beim Einfügen eines neuen Eintrages:", "err_insert_eintrag"),
-                        e.message());
+                        e);
         return 0;
     }
 }
@@ -206,7 +206,7 @@ bool TtvMainForm::DeleteEntry() {
         return true;
     } catch (const TavolinError &e) {
         ReportLoadError(tr("Fehler beim Löschen eines Eintrages:", "err_delete_eintrag"),
-                        e.message());
+                        e);
         return false;
     }
 }
@@ -221,7 +221,7 @@ bool TtvMainForm::LoadSpecialDays() {
         m_options.setFTageSorted(lines);
         return !lines.isEmpty();
     } catch (const TavolinError &e) {
-        ReportLoadError(tr("Fehler beim Laden der Feiertage", "err_feiertage"), e.message());
+        ReportLoadError(tr("Fehler beim Laden der Feiertage", "err_feiertage"), e);
         return false;
     }
 }

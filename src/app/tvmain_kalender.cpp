@@ -85,15 +85,13 @@ bool TtvMainForm::OpenCalendar() {
         return true;
     } catch (const TavolinError &e) {
         QString message = e.message();
-        const bool damaged = message.contains(QLatin1String("malformed")) ||
-                             message.contains(QLatin1String("not a database"));
+        const bool damaged = e.beschaedigt();
         // the check's own refusal says so already
         if (damaged && !m_contentRefused) message = DamagedText(message);
         const QString text =
             tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") + QLatin1Char('\n') + message;
         // damaged or unreadable: its copies are the way back, offered in the box
-        if (damaged || m_contentRefused || message.contains(QLatin1String("disk I/O error")) ||
-            message.contains(QLatin1String("unable to open database file"))) {
+        if (damaged || m_contentRefused || e.art() == TFehlerArt::Unlesbar) {
             if (m_store.IsOpen()) CloseCalendar();
             return SicherungenNachAblehnung(fileName, text);
         }
@@ -141,7 +139,7 @@ void TtvMainForm::CheckCalendar() {
             TKalenderCheck::Run(fileName, busy ? busy->tick() : std::function<void()>());
         if (!result.damage.isEmpty()) {
             m_contentRefused = true;
-            throw TavolinError(DamagedText(result.damage));
+            throw TavolinError(DamagedText(result.damage), TFehlerArt::Beschaedigt);
         }
         if (result.finished) m_checkedFile.Setzen(fileName, stand);
         if (result.badDates.count > 0) {
@@ -246,12 +244,10 @@ void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck:
     });
 }
 
-bool TtvMainForm::DamageFound(const QString &message) {
-    if (!message.contains(QLatin1String("database disk image is malformed")) &&
-        !message.contains(QLatin1String("file is not a database")))
-        return false;
+bool TtvMainForm::DamageFound(const TavolinError &error) {
+    if (!error.beschaedigt()) return false;
     // every later read of the same damage stays quiet: the calendar is closed already
-    if (m_options.isDBOpen()) CloseForDamage(message);
+    if (m_options.isDBOpen()) CloseForDamage(error.message());
     return true;
 }
 

@@ -21,7 +21,7 @@ QSet<QDate> TtvMainForm::LoadMarkedDays(const QDate &first, const QDate &last) {
         // told once, not on every month the user turns to
         const QString prefix = tr("Fehler beim Lesen der Tage mit Einträgen:", "err_load_marks");
         if (m_openErrors) {
-            ReportLoadError(prefix, e.message());
+            ReportLoadError(prefix, e);
         } else if (!m_marksFailed) {
             // the calendar turned to another month; its day change comes next and tells
             // this with its own failure in one box
@@ -48,7 +48,7 @@ bool TtvMainForm::LoadBirthdays() {
         return !m_birthdays.isEmpty();
     } catch (const TavolinError &e) {
         m_birthdays.clear();
-        ReportLoadError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage"), e.message());
+        ReportLoadError(tr("Fehler beim Laden der Geburtstage:", "err_geburtstage"), e);
         return false;
     }
 }

@@ -130,7 +130,7 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
         if (reason != SaveReason::Pause || !told) {
             if (!m_wechselt && KalenderErsetzt()) {
                 if (ErsetzteDateiOeffnen()) return true;
-            } else if (!DamageFound(e.message())) {
+            } else if (!DamageFound(e)) {
                 TellError(tr("Fehler beim Ändern des Tageseintrages:", "err_update_eintrag") +
                           QLatin1Char('\n') + e.message());
             }
@@ -180,7 +180,7 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
                "steht noch im Eingabefeld.\n\nDie Datei öffnen, die jetzt dort liegt, und den Text "
                "darin speichern?",
                "do_kalender_ersetzt")
-                .arg(QDir::toNativeSeparators(path))) != 6)
+                .arg(QDir::toNativeSeparators(path))) != TMeldung::Wahl::Ja)
         return false;
     m_wechselt = true;
     const auto done = qScopeGuard([this] { m_wechselt = false; });
@@ -412,7 +412,7 @@ void TtvMainForm::bbt_AddEntryClick() {
 void TtvMainForm::bbt_DelEntryClick() {
     Command([this] {
         if (m_rows.empty() || m_options.KalNurLesen()) return;
-        if (TMeldung::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != 6)
+        if (TMeldung::ShowQuestion(tr("Diesen Eintrag wirklich löschen?", "do_loeschen")) != TMeldung::Wahl::Ja)
             return;
         const bool special = ShownEntryIsSpecial();
         if (!DeleteEntry()) return;

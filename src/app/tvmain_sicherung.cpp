@@ -93,7 +93,7 @@ bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &
         return true;
     } catch (const TavolinError &e) {
         return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
-                                          QStringLiteral("\n\n") + trotzdem) == 6;
+                                          QStringLiteral("\n\n") + trotzdem) == TMeldung::Wahl::Ja;
     }
 }
 
@@ -241,7 +241,7 @@ void TtvMainForm::SicherungWiederherstellen(const TSicherung::Kopie &kopie) {
                   .arg(m_options.DatenbankName(), wann);
     // a copy that may be of another calendar is not taken by a hasty Enter
     const auto vorgabe = kopie.alterOrt ? TMeldung::Vorgabe::Nein : TMeldung::Vorgabe::Ja;
-    if (TMeldung::ShowQuestion(frage, vorgabe) != 6) return;
+    if (TMeldung::ShowQuestion(frage, vorgabe) != TMeldung::Wahl::Ja) return;
     // checked once, here, and held open until it is written: found unusable now, the
     // calendar is not even closed
     std::unique_ptr<TSicherung::Quelle> quelle;
@@ -342,7 +342,7 @@ bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &
                   .arg(name, wann);
     // a copy that may be of another calendar is not taken by a hasty Enter
     const auto vorgabe = kopie.alterOrt ? TMeldung::Vorgabe::Nein : TMeldung::Vorgabe::Ja;
-    if (TMeldung::ShowQuestion(frage, vorgabe) != 6) return false;
+    if (TMeldung::ShowQuestion(frage, vorgabe) != TMeldung::Wahl::Ja) return false;
     TSicherung::Ersetzt ersetzt;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);

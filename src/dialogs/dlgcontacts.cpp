@@ -311,19 +311,20 @@ bool TdlgKontakte::KontaktVerlassen() {
             ? tr("Die Änderungen an diesem Kontakt speichern?", "do_kontakt_speichern_ohne")
             : tr("Die Änderungen am Kontakt „%1“ speichern?", "do_kontakt_speichern").arg(name);
     switch (TMeldung::ShowQuestionCancel(question)) {
-    case 6: {
+    case TMeldung::Wahl::Ja: {
         const qint64 saved = UpdateKontakt();
         if (saved == 0) return false; // told; what was typed stays in the fields
         ReloadKontakte(saved);
         return true;
     }
-    case 7:
+    case TMeldung::Wahl::Nein:
         // dropped: the fields show the stored contact again
         LoadKontaktFelder();
         return true;
-    default:
-        return false;
+    case TMeldung::Wahl::Abbrechen:
+        break;
     }
+    return false;
 }
 
 void TdlgKontakte::ClearKontaktFelder() {
@@ -453,7 +454,7 @@ void TdlgKontakte::btnDeleteClick() {
             name.isEmpty()
                 ? tr("Diesen Kontakt ohne Namen wirklich löschen?", "do_kontakt_loeschen_ohne")
                 : tr("Den Kontakt „%1“ wirklich löschen?", "do_kontakt_loeschen").arg(name);
-        if (TMeldung::ShowQuestion(question) != 6) return;
+        if (TMeldung::ShowQuestion(question) != TMeldung::Wahl::Ja) return;
         if (DeleteKontakt()) ReloadKontakte();
     });
     ShowKontaktStatus();

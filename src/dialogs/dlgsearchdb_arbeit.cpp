@@ -153,7 +153,7 @@ bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
         return true;
     } catch (const TavolinError &e) {
         return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
-                                          QStringLiteral("\n\n") + trotzdem) == 6;
+                                          QStringLiteral("\n\n") + trotzdem) == TMeldung::Wahl::Ja;
     }
 }
 
@@ -163,7 +163,7 @@ void TDlgSuchen::btnDeleteClick() {
         // No is the default: a slip of the Enter key must not delete a whole hit list
         if (TMeldung::ShowQuestion(tr("Alle diese Einträge wirklich löschen?", "do_loeschen") +
                                        QLatin1Char('\n') + AnzahlZeile(HitCount()),
-                                   TMeldung::Vorgabe::Nein) != 6)
+                                   TMeldung::Vorgabe::Nein) != TMeldung::Wahl::Ja)
             return;
         if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
         TSuchListe *list = m_kdmod->suchQry();
@@ -207,7 +207,7 @@ void TDlgSuchen::btnChgKatClick() {
                 tr("Alle diese Kategorien wirklich ändern?", "do_kategorie") + QLatin1Char('\n') +
                     AnzahlZeile(HitCount()) + QStringLiteral("\n\n") +
                     tr("Neue Kategorie: „%1“", "do_kategorie_neu").arg(name),
-                TMeldung::Vorgabe::Nein) != 6)
+                TMeldung::Vorgabe::Nein) != TMeldung::Wahl::Ja)
             return;
         if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
         const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();

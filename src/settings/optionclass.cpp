@@ -1,6 +1,5 @@
 #include "optionclass.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -35,36 +34,17 @@ QString TOptionClass::ErrMaxIdx() const {
     return tr("Fehler beim Laden des höchsten Index:", "error_max_index");
 }
 
-static void logError(const QString &text) { qWarning().noquote() << text; }
-
-static TOptionClass::ErrorReporter s_reporter = &logError;
-
-void TOptionClass::setErrorReporter(ErrorReporter reporter) {
-    s_reporter = reporter ? reporter : &logError;
-}
-
 QString TOptionClass::AppRoaming() const {
-    QString result;
-    try {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-        // the program's own folder becomes orvex/Tavolin; a folder called Tavolin further up
-        // the configuration home stays where it is
-        QString path = QDir::cleanPath(base);
-        if (path.endsWith(QLatin1Char('/'))) path.chop(1);
-        path += QStringLiteral("/orvex/Tavolin");
-        if (!QDir(path).exists() && !QDir().mkpath(path))
-            throw TavolinError(
-                tr("Fehler beim Erzeugen des Config-Verzeichnisses.", "error_create_loc"));
-        result = path;
-    } catch (const TavolinError &e) {
-        s_reporter(e.message());
-        result.clear();
-    } catch (const std::exception &e) {
-        s_reporter(QString::fromLocal8Bit(e.what()));
-        result.clear();
-    }
-    return result;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    // the program's own folder becomes orvex/Tavolin; a folder called Tavolin further up
+    // the configuration home stays where it is
+    QString path = QDir::cleanPath(base);
+    if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    path += QStringLiteral("/orvex/Tavolin");
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+        throw TavolinError(tr("Fehler beim Erzeugen des Config-Verzeichnisses.", "error_create_loc"));
+    return path;
 }
 
 void TOptionClass::BindZustand(TKalenderZustand *zustand) {

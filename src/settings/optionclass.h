@@ -39,10 +39,7 @@ public:
     // an extension are listed too.
     static QStringList FileDialogFilters(const QString &filter);
     QString ProgKonfigName() const { return QStringLiteral("Tavolin.xml"); }
-    // Reports a folder that cannot be made; the widgets layer puts a box behind it, without
-    // one the text goes to the log.
-    using ErrorReporter = void (*)(const QString &text);
-    static void setErrorReporter(ErrorReporter reporter);
+    // The settings folder, made when it is missing; throws TavolinError when it cannot be made.
     QString AppRoaming() const;
     QString PrivateTage() const { return QStringLiteral("%.4d-%s-%s: %s (%s)."); }
     QString NotYetProgrammed() const;

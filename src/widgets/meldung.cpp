@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <new>
 
-#include "optionclass.h"
 #include "tavolinerror.h"
 
 namespace {
@@ -14,12 +13,6 @@ TMeldung::Antwort &antwortHook() {
     static TMeldung::Antwort hook;
     return hook;
 }
-
-// a folder the settings cannot make is reported in a box like every other error
-[[maybe_unused]] const bool kReporterInstalled = [] {
-    TOptionClass::setErrorReporter(&TMeldung::ShowError);
-    return true;
-}();
 
 QString programName() { return QStringLiteral("Tavolin"); }
 
@@ -71,17 +64,17 @@ bool TMeldung::ShowErrorAngebot(const QString &text, const QString &angebot) {
                    angebot) == QMessageBox::Open;
 }
 
-int TMeldung::ShowQuestion(const QString &text, Vorgabe vorgabe) {
+TMeldung::Wahl TMeldung::ShowQuestion(const QString &text, Vorgabe vorgabe) {
     const int r = showBox(Art::Frage, QMessageBox::Question, programName(), text,
                           QMessageBox::Yes | QMessageBox::No,
                           vorgabe == Vorgabe::Nein ? QMessageBox::No : QMessageBox::NoButton);
-    return r == QMessageBox::Yes ? 6 : 7;
+    return r == QMessageBox::Yes ? Wahl::Ja : Wahl::Nein;
 }
 
-int TMeldung::ShowQuestionCancel(const QString &text) {
+TMeldung::Wahl TMeldung::ShowQuestionCancel(const QString &text) {
     const int r = showBox(Art::FrageAbbruch, QMessageBox::Question, programName(), text,
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    return r == QMessageBox::Yes ? 6 : r == QMessageBox::No ? 7 : 2;
+    return r == QMessageBox::Yes ? Wahl::Ja : r == QMessageBox::No ? Wahl::Nein : Wahl::Abbrechen;
 }
 
 TMeldung::Antwort TMeldung::setAntwort(Antwort hook) {

@@ -15,6 +15,8 @@ public:
     enum class Art { Info, Fehler, Frage, FrageAbbruch };
     // The button Enter presses in a question.
     enum class Vorgabe { Ja, Nein };
+    // The user's answer to a question.
+    enum class Wahl { Ja, Nein, Abbrechen };
     struct Box {
         Art art;
         QString title;
@@ -28,11 +30,11 @@ public:
 
     static void ShowInfo(const QString &text);
     static void ShowError(const QString &text);
-    // 6 = Yes, 7 = No (also for Escape). Enter answers Yes unless No is the given default,
-    // as for a question whose Yes cannot be undone.
-    static int ShowQuestion(const QString &text, Vorgabe vorgabe = Vorgabe::Ja);
-    // Yes, No and Cancel: 6, 7 or 2 (also for Escape).
-    static int ShowQuestionCancel(const QString &text);
+    // Ja or Nein (also for Escape). Enter answers Ja unless Nein is the given default, as for
+    // a question whose Yes cannot be undone.
+    static Wahl ShowQuestion(const QString &text, Vorgabe vorgabe = Vorgabe::Ja);
+    // Ja, Nein or Abbrechen (also for Escape).
+    static Wahl ShowQuestionCancel(const QString &text);
     // An error box that offers a way on beside "OK" (a button with the text `angebot`); true
     // when the user took it. The answering hook takes it with QMessageBox::Open.
     static bool ShowErrorAngebot(const QString &text, const QString &angebot);

@@ -66,10 +66,11 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate, b
         throw TavolinError(TDateiZugriff::NotRegularText(fileName));
     if (!mayCreate || readOnly) {
         if (!QFileInfo(fileName).isFile())
-            throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName));
+            throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName),
+                               TFehlerArt::Fehlt);
     }
     db.setConnectOptions(options);
-    if (!db.open()) throw TavolinError(TSqlite::ErrorText(db.lastError()));
+    if (!db.open()) throw TSqlite::Error(db.lastError());
     TSqlite::UseExtendedCodes(db);
 }
 

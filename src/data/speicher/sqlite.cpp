@@ -44,13 +44,10 @@ QString tr(const char *text, const char *disambiguation) {
     return QCoreApplication::translate("TSqlite", text, disambiguation);
 }
 
-int codeFromText(const QString &text) {
-    // drivers that hand no code over still carry SQLite's text
-    if (text.contains(QLatin1String("database is locked"))) return SQLITE_BUSY;
-    if (text.contains(QLatin1String("database table is locked"))) return SQLITE_LOCKED;
-    if (text.contains(QLatin1String("database or disk is full"))) return SQLITE_FULL;
-    if (text.contains(QLatin1String("readonly database"))) return SQLITE_READONLY;
-    return 0;
+int nativeCode(const QSqlError &error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
 }
 } // namespace
 
@@ -71,6 +68,29 @@ QString Sentence(int code) {
     }
 }
 
+TFehlerArt Art(int code) {
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+        return TFehlerArt::Beschaedigt;
+    case SQLITE_NOTADB:
+        return TFehlerArt::KeinKalender;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return TFehlerArt::Unlesbar;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TFehlerArt::Gesperrt;
+    case SQLITE_READONLY:
+        return TFehlerArt::NurLesen;
+    case SQLITE_FULL:
+        return TFehlerArt::KeinPlatz;
+    case SQLITE_INTERRUPT:
+        return TFehlerArt::Abgebrochen;
+    default:
+        return TFehlerArt::Sonstiges;
+    }
+}
+
 QString ErrorText(int code, const QString &sqliteText, const QString &driverText) {
     const QString own = sqliteText.trimmed();
     // SQLite's text for "no error": the statement failed without a reason of SQLite's own
@@ -80,7 +100,6 @@ QString ErrorText(int code, const QString &sqliteText, const QString &driverText
         const QString driver = driverText.trimmed();
         return driver.isEmpty() ? why : why + QStringLiteral("\n(") + driver + QLatin1Char(')');
     }
-    if (code == 0) code = codeFromText(own);
     const QString sentence = Sentence(code);
     if (sentence.isEmpty()) return own;
     return sentence + QStringLiteral("\n(SQLite: ") + own + QLatin1Char(')');
@@ -92,13 +111,24 @@ QString ErrorText(sqlite3 *db) {
 }
 
 QString ErrorText(const QSqlError &error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ErrorText(ok ? code : 0, error.databaseText(), error.driverText());
+    return ErrorText(nativeCode(error), error.databaseText(), error.driverText());
+}
+
+TavolinError Error(int code, const QString &sqliteText, const QString &driverText) {
+    return TavolinError(ErrorText(code, sqliteText, driverText), Art(code));
+}
+
+TavolinError Error(const QSqlError &error) {
+    return Error(nativeCode(error), error.databaseText(), error.driverText());
+}
+
+TavolinError Error(sqlite3 *db) {
+    if (!db) return Error(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+    return Error(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 void Exec(QSqlQuery &q, const QString &sql) {
-    if (!q.exec(sql)) throw TavolinError(ErrorText(q.lastError()));
+    if (!q.exec(sql)) throw Error(q.lastError());
 }
 
 QSqlQuery Run(const QSqlDatabase &db, const QString &sql) {
@@ -109,11 +139,11 @@ QSqlQuery Run(const QSqlDatabase &db, const QString &sql) {
 }
 
 void Prepare(QSqlQuery &q, const QString &sql) {
-    if (!q.prepare(sql)) throw TavolinError(ErrorText(q.lastError()));
+    if (!q.prepare(sql)) throw Error(q.lastError());
 }
 
 void ExecPrepared(QSqlQuery &q) {
-    if (!q.exec()) throw TavolinError(ErrorText(q.lastError()));
+    if (!q.exec()) throw Error(q.lastError());
 }
 
 void ExpectOneRow(int changed, qint64 key, const QString &missing) {
@@ -129,10 +159,18 @@ QuickCheckResult QuickCheck(sqlite3 *db) {
     QuickCheckResult result;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) {
-        // a file SQLite cannot even parse is damaged
-        result.finished = true;
-        result.findings << ErrorText(db);
+        // a file SQLite cannot even read or parse is damaged; a lock or an interrupt says
+        // nothing about the file
+        const TFehlerArt art = Art(sqlite3_extended_errcode(db));
+        const QString why = ErrorText(db);
         sqlite3_finalize(st);
+        if (art == TFehlerArt::Beschaedigt || art == TFehlerArt::KeinKalender ||
+            art == TFehlerArt::Unlesbar) {
+            result.finished = true;
+            result.findings << why;
+        } else {
+            result.stopped = why;
+        }
         return result;
     }
     int rc;
@@ -144,7 +182,7 @@ QuickCheckResult QuickCheck(sqlite3 *db) {
         result.finished = true;
         if (result.findings == QStringList{QStringLiteral("ok")}) result.findings.clear();
         else if (result.findings.isEmpty()) result.findings << QStringLiteral("?");
-    } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+    } else if (Art(rc) == TFehlerArt::Beschaedigt || Art(rc) == TFehlerArt::KeinKalender) {
         // the check itself cannot read on where the file is damaged: that is its finding
         result.finished = true;
         result.findings = QStringList{ErrorText(db)};
@@ -159,7 +197,7 @@ QuickCheckResult QuickCheck(sqlite3 *db) {
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
-        throw TavolinError(ErrorText(db));
+        throw Error(db);
 }
 
 Statement::~Statement() {
@@ -170,14 +208,14 @@ void Statement::bind(int no, const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     if (sqlite3_bind_text(m_st, no, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
         SQLITE_OK)
-        throw TavolinError(ErrorText(m_db));
+        throw Error(m_db);
 }
 
 bool Statement::next() {
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw TavolinError(ErrorText(m_db));
+    throw Error(m_db);
 }
 
 int Statement::columnIndex(const QString &name) const {

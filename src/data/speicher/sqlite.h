@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "tavolinerror.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,6 +31,9 @@ QString CleanText(const QString &text);
 // The German sentence for a common SQLite error code (primary or extended), empty for others.
 QString Sentence(int code);
 
+// What an SQLite result code (primary or extended) means for the calendar file.
+TFehlerArt Art(int code);
+
 // An error for the user: the German sentence when there is one, then SQLite's own text.
 // Never the bare "not an error" SQLite reports when it has nothing to say.
 QString ErrorText(const QSqlError &error);
@@ -36,7 +41,12 @@ QString ErrorText(int code, const QString &sqliteText, const QString &driverText
 // The same for the last error on a native connection.
 QString ErrorText(sqlite3 *db);
 
-// Runs sql on q; a failure throws TavolinError with ErrorText.
+// The error to throw: ErrorText with the kind of SQLite's result code.
+TavolinError Error(const QSqlError &error);
+TavolinError Error(int code, const QString &sqliteText, const QString &driverText = QString());
+TavolinError Error(sqlite3 *db);
+
+// Runs sql on q; a failure throws Error.
 void Exec(QSqlQuery &q, const QString &sql);
 // A forward-only query on db that has run sql; throws like Exec.
 QSqlQuery Run(const QSqlDatabase &db, const QString &sql);
@@ -60,7 +70,7 @@ struct QuickCheckResult {
 QuickCheckResult QuickCheck(sqlite3 *db);
 
 // One prepared statement on a native connection, stepped row by row; every failure throws
-// TavolinError with ErrorText.
+// Error.
 class Statement {
 public:
     Statement(sqlite3 *db, const QString &sql);

@@ -103,17 +103,17 @@ void TTagebuchStore::CheckWritable() const {
     RequireOpen();
     // Every change is written at once; a calendar we cannot write to would lose work.
     const QString readOnly = tr("Die Datei ist schreibgeschützt.");
-    if (!QFileInfo(FileName()).isWritable()) throw TavolinError(readOnly);
+    if (!QFileInfo(FileName()).isWritable()) throw TavolinError(readOnly, TFehlerArt::NurLesen);
     QSqlQuery q(Connection());
     try {
         TSqlite::Exec(q, QStringLiteral("BEGIN IMMEDIATE;"));
         const bool written = q.exec(m_options.NutzerPragma());
-        const QString why = TSqlite::ErrorText(q.lastError());
+        const TavolinError why = TSqlite::Error(q.lastError());
         q.exec(QStringLiteral("ROLLBACK;"));
-        if (!written) throw TavolinError(why);
+        if (!written) throw why;
     } catch (const TavolinError &e) {
-        if (e.message().contains(QLatin1String("locked"))) throw;
-        throw TavolinError(readOnly);
+        if (e.art() == TFehlerArt::Gesperrt) throw;
+        throw TavolinError(readOnly, TFehlerArt::NurLesen);
     }
 }
 
@@ -263,7 +263,7 @@ QStringList TTagebuchStore::SpecialDays() const {
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
-        throw TavolinError(TSqlite::ErrorText(db));
+        throw TSqlite::Error(db);
     }
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, sqlite3_finalize);
     int datumCol = -1, textCol = -1;
@@ -304,7 +304,7 @@ QStringList TTagebuchStore::SpecialDays() const {
             .append(QLatin1String(")."));
         lines.append(std::move(line));
     }
-    if (rc != SQLITE_DONE) throw TavolinError(TSqlite::ErrorText(db));
+    if (rc != SQLITE_DONE) throw TSqlite::Error(db);
     return lines;
 }
 
