@@ -3,7 +3,9 @@
 #include "benchcontext.h"
 
 #include "dtavolin.h"
+#include "kalender.h"
 #include "optionclass.h"
+#include "tavolinapp.h"
 #include "tvmain.h"
 
 #include <QCoreApplication>
@@ -41,7 +43,7 @@ void BM_MonthMarks(benchmark::State &state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const QString file = Options().DatenbankVerz() + Options().DatenbankName();
+    const QString file = BenchContext().app->kalender().Pfad();
     sqlite3 *raw = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
@@ -101,7 +103,7 @@ void BM_DayMarks(benchmark::State &state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const QString file = Options().DatenbankVerz() + Options().DatenbankName();
+    const QString file = BenchContext().app->kalender().Pfad();
     sqlite3 *raw = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {

@@ -1,6 +1,8 @@
 // The diary store without a window: opening and its refusals, the day's entries, changes by
-// index, special days, marked days and birthdays, and the state it keeps for the options.
+// index, special days, marked days and birthdays, and the state the calendar object keeps
+// for the options.
 #include "kaldatmod.h"
+#include "kalender.h"
 #include "optionclass.h"
 #include "sqldirect.h"
 #include "sqlite.h"
@@ -66,7 +68,7 @@ private slots:
     void specialDayLine_data();
     void specialDayLine();
     void markedDaysAndBirthdays();
-    void stateLivesInTheStore();
+    void stateLivesInTheCalendar();
     void quickCheckFindsDamage();
 };
 
@@ -347,18 +349,19 @@ void TestTagebuchStore::markedDaysAndBirthdays() {
                                      QStringLiteral("Nur@1990-07-08")}));
 }
 
-void TestTagebuchStore::stateLivesInTheStore() {
+void TestTagebuchStore::stateLivesInTheCalendar() {
     TOptionClass options;
     options.setTagMaxIndex(7);
     {
-        TTagebuchStore store(options);
-        QVERIFY(!options.ZustandBoundTo(nullptr));
-        // the values so far carry over, and the options write into the store's state
+        TKalender kalender(options);
+        QVERIFY(options.ZustandBoundTo(&kalender.Zustand()));
+        // the values so far carry over, and the options write into the calendar's state
         QCOMPARE(options.TagMaxIndex(), 7);
         options.setKalGeaendert(true);
         options.setFTageSorted({QStringLiteral("2026-02-03: x")});
+        QVERIFY(kalender.Zustand().KalGeaendert());
     }
-    // the store gone, the options keep what it held
+    // the calendar gone, the options keep what it held
     QVERIFY(options.KalGeaendert());
     QCOMPARE(options.TagMaxIndex(), 7);
     QCOMPARE(options.FTageOfDay(2, 3), QStringList{QStringLiteral("x")});

@@ -7,6 +7,7 @@
 #include "dlgsearchdb.h"
 #include "dtavolin.h"
 #include "kaldatmod.h"
+#include "kalender.h"
 #include "optionclass.h"
 #include "tvmain.h"
 
@@ -17,11 +18,12 @@
 #include <QTranslator>
 
 TTavolinApp::TTavolinApp()
-    : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()) {
-    m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum);
+    : m_options(std::make_unique<TOptionClass>()), m_datum(std::make_unique<TDatumClass>()),
+      m_kalender(std::make_unique<TKalender>(*m_options)) {
+    m_mainForm = std::make_unique<TtvMainForm>(*m_options, *m_datum, *m_kalender);
     m_kdmod = std::make_unique<Tkdmod>();
     m_kdmod->setOptions(m_options.get());
-    m_mainForm->setDataModule(m_kdmod.get());
+    m_kalender->setDataModule(m_kdmod.get());
 
     connect(m_mainForm.get(), &TtvMainForm::feiertageRequested, this, [this] {
         dlgFTage()->exec();
@@ -73,6 +75,7 @@ TTavolinApp::~TTavolinApp() {
     m_dlgFTage.reset();
     m_mainForm.reset();
     m_kdmod.reset();
+    m_kalender.reset();
 }
 
 // The dialogs read the settings file name the main window settled at its creation.
@@ -90,18 +93,16 @@ TdlgProgramInfo *TTavolinApp::dlgProgramInfo() const {
 
 TDlgSuchen *TTavolinApp::dlgSuchen() const {
     if (!m_dlgSuchen) {
-        m_dlgSuchen =
-            std::make_unique<TDlgSuchen>(*m_options, m_mainForm->xmlMainForm.FileName());
-        m_dlgSuchen->setDataModule(m_kdmod.get());
+        m_dlgSuchen = std::make_unique<TDlgSuchen>(*m_options, *m_kalender,
+                                                   m_mainForm->xmlMainForm.FileName());
     }
     return m_dlgSuchen.get();
 }
 
 TdlgKontakte *TTavolinApp::dlgKontakte() const {
     if (!m_dlgKontakte) {
-        m_dlgKontakte =
-            std::make_unique<TdlgKontakte>(*m_options, m_mainForm->xmlMainForm.FileName());
-        m_dlgKontakte->setDataModule(m_kdmod.get());
+        m_dlgKontakte = std::make_unique<TdlgKontakte>(*m_options, *m_kalender,
+                                                       m_mainForm->xmlMainForm.FileName());
     }
     return m_dlgKontakte.get();
 }

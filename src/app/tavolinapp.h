@@ -11,12 +11,13 @@ class TdlgKontakte;
 class TDlgSuchen;
 class TOptionClass;
 class TdlgProgramInfo;
+class TKalender;
 class TtvMainForm;
 class Tkdmod;
 
-// Owns the shared objects and every window: settings and dates, the main window, the data
-// module at start; each dialog is created on first use, so a start pays only for what it shows.
-// A dialog never opened leaves its section of the settings file as it was.
+// Owns the shared objects and every window: settings and dates, the calendar object, the main
+// window, the data module at start; each dialog is created on first use, so a start pays only
+// for what it shows. A dialog never opened leaves its section of the settings file as it was.
 class TTavolinApp : public QObject {
     Q_OBJECT
 
@@ -35,12 +36,15 @@ public:
         return m_dlgFTage || m_dlgProgramInfo || m_dlgKontakte || m_dlgSuchen;
     }
     Tkdmod *dataModule() const { return m_kdmod.get(); }
+    // The one open calendar, handed to the main window and every dialog that works on it.
+    TKalender &kalender() const { return *m_kalender; }
     TOptionClass &options() const { return *m_options; }
     TDatumClass &datum() const { return *m_datum; }
 
 private:
     std::unique_ptr<TOptionClass> m_options;
     std::unique_ptr<TDatumClass> m_datum;
+    std::unique_ptr<TKalender> m_kalender;
     std::unique_ptr<TtvMainForm> m_mainForm;
     std::unique_ptr<Tkdmod> m_kdmod;
     // created on first use; mutable so the accessors stay what they were for callers

@@ -45,9 +45,10 @@ const char *const kOwnHint = "tavolinOwnHint";
 const char *const kDesignedSize = "tavolinDesignedSize";
 } // namespace
 
-TtvMainForm::TtvMainForm(TOptionClass &options, TDatumClass &datum, QWidget *parent)
+TtvMainForm::TtvMainForm(TOptionClass &options, TDatumClass &datum, TKalender &kalender,
+                         QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TtvMainForm>()), m_options(options),
-      m_datum(datum) {
+      m_datum(datum), m_kalender(kalender), m_store(kalender.Tagebuch()) {
     FormCreate();
 }
 

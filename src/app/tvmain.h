@@ -9,6 +9,7 @@
 
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "kalender.h"
 #include "kalstand.h"
 #include "sicherung.h"
 #include "tagebuchstore.h"
@@ -57,14 +58,10 @@ class TtvMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    TtvMainForm(TOptionClass &options, TDatumClass &datum, QWidget *parent = nullptr);
+    // kalender: the one open calendar; its data module is handed to it once it exists.
+    TtvMainForm(TOptionClass &options, TDatumClass &datum, TKalender &kalender,
+                QWidget *parent = nullptr);
     ~TtvMainForm() override;
-
-    // The data module is created after the windows; it is handed in once it exists.
-    void setDataModule(Tkdmod *kdmod) {
-        m_kdmod = kdmod;
-        m_store.setDataModule(kdmod);
-    }
 
     TDTavolin *dtval = nullptr;
     TSoloServer *SoloServer = nullptr;
@@ -372,8 +369,8 @@ private:
     std::unique_ptr<Ui::TtvMainForm> ui;
     TOptionClass &m_options;
     TDatumClass &m_datum;
-    QPointer<Tkdmod> m_kdmod;
-    TTagebuchStore m_store{m_options};
+    TKalender &m_kalender;
+    TTagebuchStore &m_store; // the calendar's diary
     QMenu *pu_PopUpMenu = nullptr;
     QStackedWidget *stw_Eintrag = nullptr; // the entry group or the start page
     QWidget *pan_Start = nullptr;
@@ -422,7 +419,6 @@ private:
     TKalenderCheck::Geprueft m_checkedFile; // the file and state the whole-file check passed
     TKalenderCheck::Stand m_checkOwedStand;  // the state the owed check started on
     bool m_contentRefused = false; // the last open failed the checks of the file's content
-    TDateiKennung m_kalKennung; // the file the open calendar is, as opened
     qint64 m_wholeCheckLimit = DefaultWholeCheckLimit;
     QString m_checkOwed; // the large file whose whole-file check has not reported yet
     QTimer *m_checkRestart = nullptr;

@@ -61,7 +61,7 @@ QString TtvMainForm::BuchDateiName(const TBuchAuswahl &auswahl) const {
 }
 
 void TtvMainForm::BuchCommand() {
-    if (!m_options.isDBOpen() || !m_kdmod) return;
+    if (!m_options.isDBOpen() || !m_kalender.DataModule()) return;
     TDlgBuchExport dlg(this);
     dlg.Vorbelegen(dtval->KalDatum(), m_options.Kategorie());
     if (dlg.exec() != QDialog::Accepted) return;
@@ -96,7 +96,7 @@ void TtvMainForm::BuchCommand() {
 }
 
 bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileName) {
-    TBuchExport buch(m_options, m_datum, m_kdmod->kalConn(), QLocale().language());
+    TBuchExport buch(m_options, m_datum, m_kalender.Verbindung(), QLocale().language());
     buch.setKalenderName(BuchKalenderName());
     QString error;
     {
@@ -118,7 +118,7 @@ bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileNam
 }
 
 bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
-    TBuchExport buch(m_options, m_datum, m_kdmod->kalConn(), QLocale().language());
+    TBuchExport buch(m_options, m_datum, m_kalender.Verbindung(), QLocale().language());
     buch.setKalenderName(BuchKalenderName());
     QPrinter printer(QPrinter::HighResolution);
     // printed to a file, the book goes where the exported ones go

@@ -91,7 +91,7 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
     bool failed = false;
     QString why; // what went wrong, in German ("Der Datenträger ist voll.")
     {
-        TDumpFile dump(m_options, m_kdmod->kalConn());
+        TDumpFile dump(m_options, m_kalender.Verbindung());
         TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
                                tr("Der Kalender wird exportiert …", "rsexportiere"));
         dump.setProgress(progress.callback());
@@ -145,25 +145,25 @@ QString TtvMainForm::OddValuesNote(const TDumpFile::OddValues &odd) const {
 
 // Outside an export (m_dump unset) the writers work without progress.
 bool TtvMainForm::WriteDumpSchema(QIODevice &stream) {
-    TDumpFile own(m_options, m_kdmod->kalConn());
+    TDumpFile own(m_options, m_kalender.Verbindung());
     (m_dump ? *m_dump : own).WriteSchema(stream);
     return true;
 }
 
 bool TtvMainForm::WriteDumpKontakte(QIODevice &stream) {
-    TDumpFile own(m_options, m_kdmod->kalConn());
+    TDumpFile own(m_options, m_kalender.Verbindung());
     (m_dump ? *m_dump : own).WriteKontakte(stream);
     return true;
 }
 
 bool TtvMainForm::WriteDumpTagebuch(QIODevice &stream) {
-    TDumpFile own(m_options, m_kdmod->kalConn());
+    TDumpFile own(m_options, m_kalender.Verbindung());
     (m_dump ? *m_dump : own).WriteTagebuch(stream, TDumpKind::Kalender);
     return true;
 }
 
 bool TtvMainForm::WriteDumpBesondereTage(QIODevice &stream) {
-    TDumpFile own(m_options, m_kdmod->kalConn());
+    TDumpFile own(m_options, m_kalender.Verbindung());
     (m_dump ? *m_dump : own).WriteTagebuch(stream, TDumpKind::KontakteFeiertage);
     return true;
 }
@@ -183,7 +183,7 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
     bool ok = false;
     QString error;
     {
-        TDumpFile dump(m_options, m_kdmod->kalConn());
+        TDumpFile dump(m_options, m_kalender.Verbindung());
         TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
                                tr("Der Kalender wird importiert …", "rsimportiere"));
         dump.setProgress(progress.callback());

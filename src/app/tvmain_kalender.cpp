@@ -76,11 +76,10 @@ private:
 
 bool TtvMainForm::OpenCalendar() {
     if (m_options.isDBOpen()) CloseCalendar();
-    const QString fileName = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString fileName = m_kalender.Pfad();
     m_contentRefused = false;
     try {
-        m_store.Open(fileName, m_options.KalNurLesen());
-        m_kalKennung = Tkdmod::Kennung(m_store.FileName());
+        m_kalender.Oeffnen();
         CheckCalendar();
         return true;
     } catch (const TavolinError &e) {
@@ -103,8 +102,7 @@ bool TtvMainForm::OpenCalendar() {
 
 bool TtvMainForm::CreateCalendar() {
     try {
-        m_store.Create(m_options.DatenbankVerz() + m_options.DatenbankName());
-        m_kalKennung = Tkdmod::Kennung(m_store.FileName());
+        m_kalender.Anlegen();
         return true;
     } catch (const TavolinError &e) {
         TellError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +
@@ -183,7 +181,7 @@ void TtvMainForm::RestartCheck() {
         m_checkRestart->start();
         return;
     }
-    const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString open = m_kalender.Pfad();
     if (!m_options.isDBOpen() || m_checkOwed.isEmpty() || m_checkOwed != open ||
         m_pruefung->isRunning())
         return;
@@ -194,7 +192,7 @@ void TtvMainForm::RestartCheck() {
 void TtvMainForm::FinishCheck() {
     m_checkRestart->stop();
     const QString fileName = m_checkOwed;
-    const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString open = m_kalender.Pfad();
     if (fileName.isEmpty() || !m_options.isDBOpen() || fileName != open) {
         m_checkOwed.clear();
         return;
@@ -228,7 +226,7 @@ QString TtvMainForm::DamagedText(const QString &detail) const {
 
 void TtvMainForm::CalendarChecked(const QString &fileName, const TKalenderCheck::Result &result) {
     TMeldung::Guard([&] {
-        const QString open = m_options.DatenbankVerz() + m_options.DatenbankName();
+        const QString open = m_kalender.Pfad();
         if (!m_options.isDBOpen() || QFileInfo(open) != QFileInfo(fileName)) return;
         // an interrupted check is owed still; it starts again at the next pause
         if (!result.finished) return;
@@ -275,15 +273,15 @@ void TtvMainForm::CloseCalendar() {
     m_rows.clear();
     m_current = 0;
     const QString closed = m_store.FileName();
-    m_store.Close();
-    if (m_kalKennung.valid) {
+    const TDateiKennung kennung = m_kalender.Kennung();
+    m_kalender.Schliessen();
+    if (kennung.valid) {
         TKalenderCheck::Stand offen;
-        offen.device = m_kalKennung.device;
-        offen.inode = m_kalKennung.inode;
+        offen.device = kennung.device;
+        offen.inode = kennung.inode;
         offen.valid = true;
         m_checkedFile.NachEigenenAenderungen(closed, offen);
     }
-    m_kalKennung = TDateiKennung();
     m_options.setisDBOpen(false);
     m_options.setTagLoaded(false);
     m_options.setTagSaetze(0);

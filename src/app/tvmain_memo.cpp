@@ -160,13 +160,12 @@ bool TtvMainForm::SaveMemo(SaveReason reason) {
 }
 
 bool TtvMainForm::KalenderErsetzt() const {
-    if (!m_options.isDBOpen() || !m_kalKennung.valid) return false;
-    return Tkdmod::Kennung(m_options.DatenbankVerz() + m_options.DatenbankName()) != m_kalKennung;
+    return m_options.isDBOpen() && m_kalender.Ersetzt();
 }
 
 bool TtvMainForm::ErsetzteDateiOeffnen() {
-    const QString path = m_options.DatenbankVerz() + m_options.DatenbankName();
-    if (!Tkdmod::Kennung(path).valid) {
+    const QString path = m_kalender.Pfad();
+    if (!m_kalender.KennungAmPfad().valid) {
         TellError(
             tr("Die Kalenderdatei „%1“ ist nicht mehr da; sie wurde verschoben oder gelöscht.\n"
                "Der Text wurde nicht gespeichert und steht noch im Eingabefeld.",

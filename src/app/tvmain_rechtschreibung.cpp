@@ -126,19 +126,16 @@ void TtvMainForm::RechtschreibSpracheClick(const QString &sprache) {
         MarkSprache();
         // kept for this calendar; saved with the window's other values when the program ends
         if (m_options.isDBOpen())
-            TRechtschreibung::setKalenderSprache(
-                xmlMainForm, m_options.DatenbankVerz() + m_options.DatenbankName(), sprache);
+            TRechtschreibung::setKalenderSprache(xmlMainForm, m_kalender.Pfad(), sprache);
         // read now, so the marks follow as soon as it is there
         if (m_marker->aktiv()) m_rechtschreibung->LadenImHintergrund(sprache);
     });
 }
 
 void TtvMainForm::RechtschreibungFuerKalender() {
-    const QString sprache =
-        m_options.isDBOpen()
-            ? TRechtschreibung::KalenderSprache(
-                  xmlMainForm, m_options.DatenbankVerz() + m_options.DatenbankName())
-            : TRechtschreibung::StandardSprache();
+    const QString sprache = m_options.isDBOpen()
+                                ? TRechtschreibung::KalenderSprache(xmlMainForm, m_kalender.Pfad())
+                                : TRechtschreibung::StandardSprache();
     m_marker->setSprache(sprache);
     MarkSprache();
 }

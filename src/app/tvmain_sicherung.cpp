@@ -63,14 +63,14 @@ void TtvMainForm::SicherungBeimSchliessen() {
     if (m_options.KalNurLesen() || !m_options.KalGeaendert() ||
         m_options.DatenbankName().isEmpty())
         return;
-    const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString datei = m_kalender.Pfad();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         TSicherung sicherung;
         // the changes are in the file even when a reopen after a dialog failed
-        if (m_kdmod && m_kdmod->kalConn().isOpen())
-            sicherung.Sichern(m_kdmod->kalConn(), datei);
+        if (m_kalender.IsOpen())
+            sicherung.Sichern(m_kalender);
         else if (QFileInfo(datei).isFile())
             sicherung.SichernDatei(datei);
     } catch (const TavolinError &e) {
@@ -86,9 +86,7 @@ bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         TSicherung sicherung;
         sicherung.setGeschuetzt(geschuetzt);
-        const QString kopie =
-            sicherung.Sichern(m_kdmod ? m_kdmod->kalConn() : QSqlDatabase(),
-                              m_options.DatenbankVerz() + m_options.DatenbankName());
+        const QString kopie = sicherung.Sichern(m_kalender);
         if (gemacht) *gemacht = kopie;
         return true;
     } catch (const TavolinError &e) {
@@ -102,7 +100,7 @@ bool TtvMainForm::SicherungVorAenderung(const QString &trotzdem, const QString &
 void TtvMainForm::acliSicherungenExecute() {
     Command([this] {
         if (!m_options.isDBOpen() || m_options.KalNurLesen() || !CommitPendingEdit()) return;
-        const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
+        const QString datei = m_kalender.Pfad();
         TSicherung sicherung;
         // from the names alone: the dialog checks the copies while it shows
         const QList<TSicherung::Kopie> kopien = sicherung.Liste(datei);
@@ -120,7 +118,7 @@ void TtvMainForm::acliSicherungenExecute() {
 
 // The copy is shown as a calendar, read-only: looking at a backup never changes it.
 void TtvMainForm::SicherungOeffnen(const QString &kopie) {
-    const QString vorher = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString vorher = m_kalender.Pfad();
     // refused before the open calendar is let go
     const QString grund = TSicherung::NurLesenGrund(kopie);
     if (!grund.isEmpty()) {
@@ -136,9 +134,7 @@ void TtvMainForm::SicherungOeffnen(const QString &kopie) {
 }
 
 bool TtvMainForm::NurLesenOeffnen(const QString &kopie, const QString &vorher) {
-    const QFileInfo info(kopie);
-    m_options.setDatenbankVerz(info.absolutePath() + QLatin1Char('/'));
-    m_options.setDatenbankName(info.fileName());
+    m_kalender.setPfad(kopie);
     m_options.setKalNurLesen(true);
     m_options.setKalGeaendert(false);
     m_vorNurLesen = vorher;
@@ -183,7 +179,7 @@ void TtvMainForm::SetupNurLesen() {
 
 void TtvMainForm::acliAlsNeuSpeichernExecute() {
     Command([this] {
-        if (!m_options.isDBOpen() || !m_options.KalNurLesen() || !m_kdmod) return;
+        if (!m_options.isDBOpen() || !m_options.KalNurLesen() || !m_kalender.DataModule()) return;
         QFileDialog dlg(this);
         dlg.setObjectName(QStringLiteral("kalSaveDialog"));
         dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -204,7 +200,7 @@ void TtvMainForm::acliAlsNeuSpeichernExecute() {
         try {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            TSicherung::AlsKalenderSpeichern(m_kdmod->kalConn(), ziel);
+            TSicherung::AlsKalenderSpeichern(m_kalender.Verbindung(), ziel);
         } catch (const TavolinError &e) {
             TMeldung::ShowError(tr("Die Sicherung konnte nicht als neuer Kalender gespeichert "
                                    "werden:",
@@ -217,9 +213,7 @@ void TtvMainForm::acliAlsNeuSpeichernExecute() {
         const qint64 index = m_options.TagAktIndex();
         FinishCheck();
         NurLesenBeenden();
-        const QFileInfo info(ziel);
-        m_options.setDatenbankVerz(info.absolutePath() + QLatin1Char('/'));
-        m_options.setDatenbankName(info.fileName());
+        m_kalender.setPfad(ziel);
         m_options.setisDBOpen(OpenCalendar());
         OpenSequence(m_options.isDBOpen() ? index : 0, true);
         if (m_options.isDBOpen()) AddRecentFile(ziel);
@@ -230,7 +224,7 @@ void TtvMainForm::acliAlsNeuSpeichernExecute() {
 // stays the same file (its permissions, links, the recent-files entry), and SQLite's own
 // journal makes the step whole.
 void TtvMainForm::SicherungWiederherstellen(const TSicherung::Kopie &kopie) {
-    const QString datei = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString datei = m_kalender.Pfad();
     const QString wann = zeitText(kopie.zeit);
     const QString frage =
         kopie.alterOrt

@@ -2,6 +2,7 @@
 
 #include "dateizugriff.h"
 #include "kalcheck.h"
+#include "kalender.h"
 #include "sqlite.h"
 #include "tavolinerror.h"
 
@@ -386,6 +387,10 @@ QString TSicherung::Sichern(QSqlDatabase db, const QString &kalenderDatei) {
     sqlite3 *quelle = TSqlite::Handle(db);
     if (!quelle) throw TavolinError(tr("Der Kalender ist nicht geöffnet.", "err_sicherung_offen"));
     return Kopiere(quelle, kalenderDatei);
+}
+
+QString TSicherung::Sichern(const TKalender &kalender) {
+    return Sichern(kalender.Verbindung(), kalender.Pfad());
 }
 
 QString TSicherung::SichernDatei(const QString &kalenderDatei) {

@@ -15,6 +15,7 @@
 
 struct sqlite3;
 class QTemporaryFile;
+class TKalender;
 
 // Safety copies of calendar files. A copy is taken with SQLite's online backup from a
 // connection that is open on the calendar (so it is consistent even while the program holds
@@ -99,6 +100,8 @@ public:
     QString Sichern(QSqlDatabase db, const QString &kalenderDatei);
     // The same for a calendar no connection holds open: the file is opened read-only.
     QString SichernDatei(const QString &kalenderDatei);
+    // The open calendar through its main connection (Sichern of its connection and path).
+    QString Sichern(const TKalender &kalender);
 
     // The folder of this calendar's copies.
     QString KalenderOrdner(const QString &kalenderDatei) const;

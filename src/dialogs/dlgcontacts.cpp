@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "fixedcolours.h"
+#include "kalender.h"
 #include "meldung.h"
 #include "optionclass.h"
 
@@ -24,9 +25,10 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kListWidth = QStringLiteral("panNamenliste.Width");
 } // namespace
 
-TdlgKontakte::TdlgKontakte(TOptionClass &options, const QString &configFile, QWidget *parent)
+TdlgKontakte::TdlgKontakte(TOptionClass &options, TKalender &kalender, const QString &configFile,
+                           QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TdlgKontakte>()), m_options(options),
-      m_store(options) {
+      m_kalender(kalender), m_store(kalender.Kontakte()) {
     ui->setupUi(this);
     xmlKontakte.setFileName(configFile);
     FormCreate();
@@ -138,7 +140,7 @@ void TdlgKontakte::FormClose() {
 
 bool TdlgKontakte::OpenKontakte() {
     const auto status = qScopeGuard([this] { ShowKontaktStatus(); });
-    m_store.Open(m_options.DatenbankVerz() + m_options.DatenbankName(), m_options.KalNurLesen());
+    m_kalender.KontakteOeffnen();
     m_KontakteOpen = m_store.IsOpen();
     ui->cobKategorie->clear();
     ui->cobKategorie->addItems(m_options.Kategorie());

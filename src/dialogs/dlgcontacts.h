@@ -8,8 +8,8 @@
 #include "xmlpropstorage.h"
 
 class QCalendarWidget;
+class TKalender;
 class TOptionClass;
-class Tkdmod;
 
 namespace Ui {
 class TdlgKontakte;
@@ -17,17 +17,16 @@ class TdlgKontakte;
 
 // The contacts of the open calendar file: names on the left, the fields of one contact on
 // the right, status line and commands at the bottom. Created once, shown modally; while it
-// is shown it works on the file through the data module's contacts connection.
+// is shown it works on the file through the calendar's contacts store and connection.
 class TdlgKontakte : public QDialog {
     Q_OBJECT
 
 public:
-    // configFile: the settings file the layout is kept in; empty keeps nothing.
-    TdlgKontakte(TOptionClass &options, const QString &configFile, QWidget *parent = nullptr);
+    // kalender: the calendar whose contacts are shown. configFile: the settings file the
+    // layout is kept in; empty keeps nothing.
+    TdlgKontakte(TOptionClass &options, TKalender &kalender, const QString &configFile,
+                 QWidget *parent = nullptr);
     ~TdlgKontakte() override;
-
-    // The data module is created after the dialogs; it is handed in once it exists.
-    void setDataModule(Tkdmod *kdmod) { m_store.setDataModule(kdmod); }
 
     TXMLPropStorage xmlKontakte{QStringLiteral("Kontakte")};
 
@@ -88,7 +87,8 @@ private:
 
     std::unique_ptr<Ui::TdlgKontakte> ui;
     TOptionClass &m_options;
-    TKontaktStore m_store;
+    TKalender &m_kalender;
+    TKontaktStore &m_store; // the calendar's
     QCalendarWidget *m_calendar = nullptr;
     int m_storedListWidth = 0; // restored width of the name list, applied when shown
     QStringList m_loadedFields; // FeldStand() right after the shown contact was loaded

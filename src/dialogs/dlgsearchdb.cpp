@@ -6,6 +6,7 @@
 #include "dtavolin.h"
 #include "fixedcolours.h"
 #include "kaldatmod.h"
+#include "kalender.h"
 #include "listendruck.h"
 #include "meldung.h"
 #include "optionclass.h"
@@ -55,8 +56,10 @@ public:
 };
 } // namespace
 
-TDlgSuchen::TDlgSuchen(TOptionClass &options, const QString &settingsFile, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TDlgSuchen>()), m_options(options) {
+TDlgSuchen::TDlgSuchen(TOptionClass &options, TKalender &kalender, const QString &settingsFile,
+                       QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TDlgSuchen>()), m_options(options),
+      m_kalender(kalender), m_kdmod(kalender.DataModule()) {
     xmlSuchen.setFileName(settingsFile);
     FormCreate();
 }
@@ -126,19 +129,17 @@ void TDlgSuchen::FormCreate() {
     m_druck = new TListenDruck(this);
     m_druck->setPrinter(&m_printer);
     m_druckFont = QFont(QApplication::font().family(), 10);
-    UpdateStatus(false);
-}
-
-void TDlgSuchen::setDataModule(Tkdmod *kdmod) {
-    m_kdmod = kdmod;
-    ui->dbgSuchen->setModel(kdmod->suchQry());
-    // every move in the grid, by mouse or keys, makes that hit current
-    connect(ui->dbgSuchen->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                TMeldung::Guard([this, current] {
-                    if (m_kdmod && current.isValid()) m_kdmod->suchQry()->MoveTo(current.row());
+    if (m_kdmod) {
+        ui->dbgSuchen->setModel(m_kalender.SuchListe());
+        // every move in the grid, by mouse or keys, makes that hit current
+        connect(ui->dbgSuchen->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) {
+                    TMeldung::Guard([this, current] {
+                        if (m_kdmod && current.isValid()) m_kdmod->suchQry()->MoveTo(current.row());
+                    });
                 });
-            });
+    }
+    UpdateStatus(false);
 }
 
 qint64 TDlgSuchen::HitCount() const {
@@ -148,14 +149,15 @@ qint64 TDlgSuchen::HitCount() const {
 // --- showing and closing ---
 
 std::optional<TSuchTreffer> TDlgSuchen::Execute(QWidget *over) {
-    m_options.setSuchIndex(0);
+    if (m_kdmod) m_kdmod->setSuchTreffer({});
     // above the main window, without handing it the ownership of this dialog
     create();
     if (QWindow *w = windowHandle(); w && over)
         w->setTransientParent(over->window()->windowHandle());
     exec();
-    if (m_options.SuchIndex() <= 0) return std::nullopt;
-    return TSuchTreffer{TOptionClass::SerialToDate(m_options.SuchDatum()), m_options.SuchIndex()};
+    const TSuchTreffer hit = m_kdmod ? m_kdmod->SuchTreffer() : TSuchTreffer();
+    if (hit.Index <= 0) return std::nullopt;
+    return hit;
 }
 
 void TDlgSuchen::showEvent(QShowEvent *event) {
@@ -166,15 +168,12 @@ void TDlgSuchen::showEvent(QShowEvent *event) {
 void TDlgSuchen::FormShow() {
     setWindowTitle(m_options.ProgShrtName() + tr(" — Tagebuch durchsuchen", "titel_ergaenzung"));
     if (!m_kdmod) return;
-    m_kdmod->suchQry()->Close();
-    Tkdmod::Disconnect(m_kdmod->suchConn());
+    m_kalender.SucheTrennen();
     m_connected = false;
     m_options.aktSrchRecord = 0;
-    m_options.setSuchIndex(0);
+    m_kdmod->setSuchTreffer({});
     try {
-        QSqlDatabase db = m_kdmod->suchConn();
-        Tkdmod::Connect(db, m_options.DatenbankVerz() + m_options.DatenbankName(), false,
-                        m_options.KalNurLesen());
+        const QSqlDatabase db = m_kalender.SucheVerbinden();
         // the grid reads its rows here; the search itself runs on a connection of its own
         m_connected = db.isOpen();
         if (m_connected && !m_categoriesLoaded) {
@@ -184,7 +183,6 @@ void TDlgSuchen::FormShow() {
             m_categoriesLoaded = true;
         }
     } catch (const TavolinError &e) {
-        Tkdmod::Disconnect(m_kdmod->suchConn());
         m_connected = false;
         // shown once the dialog is up, so the box sits above it
         const QString message = tr("Fehler beim Öffnen des Kalenders:", "err_open_kalender") +
@@ -236,10 +234,7 @@ void TDlgSuchen::FormClose() {
                                QLatin1Char('\n') + e.message());
         }
     });
-    if (m_kdmod) {
-        m_kdmod->suchQry()->Close();
-        Tkdmod::Disconnect(m_kdmod->suchConn());
-    }
+    m_kalender.SucheTrennen();
     m_connected = false;
 }
 

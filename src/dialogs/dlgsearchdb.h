@@ -11,14 +11,11 @@
 #include <optional>
 
 #include "suchabfrage.h"
+#include "suchliste.h"
 #include "xmlpropstorage.h"
 
+class TKalender;
 class TOptionClass;
-// The hit handed back to the main window.
-struct TSuchTreffer {
-    QDate Datum;
-    qint64 Index = 0;
-};
 class Tkdmod;
 class TListenDruck;
 
@@ -27,17 +24,16 @@ class TDlgSuchen;
 }
 
 // The search dialog: criteria, the hit grid, bulk delete and category change, and the hand-back
-// of the chosen hit to the main window. Works on the data module's own search connection.
+// of the chosen hit to the main window. Works on the calendar's own search connection.
 class TDlgSuchen : public QDialog {
     Q_OBJECT
 
 public:
-    // settingsFile: the program's settings file, empty when there is none.
-    TDlgSuchen(TOptionClass &options, const QString &settingsFile, QWidget *parent = nullptr);
+    // kalender: the calendar searched, with its data module set. settingsFile: the program's
+    // settings file, empty when there is none.
+    TDlgSuchen(TOptionClass &options, TKalender &kalender, const QString &settingsFile,
+               QWidget *parent = nullptr);
     ~TDlgSuchen() override;
-
-    // The data module is created after the dialogs; it is handed in once it exists.
-    void setDataModule(Tkdmod *kdmod);
 
     // The main window's search command: its calendar is closed while the dialog is shown and
     // opened again afterwards on the day and entry of the hit that was current at closing.
@@ -112,7 +108,8 @@ private:
 
     std::unique_ptr<Ui::TDlgSuchen> ui;
     TOptionClass &m_options;
-    QPointer<Tkdmod> m_kdmod;
+    TKalender &m_kalender;
+    QPointer<Tkdmod> m_kdmod; // the calendar's
     bool m_connected = false;
     bool m_categoriesLoaded = false;
     TSuchBedingung m_bedingung;

@@ -6,6 +6,7 @@
 #include "ui_dlgsearchdb.h"
 
 #include "kaldatmod.h"
+#include "kalender.h"
 #include "optionclass.h"
 #include "sicherung.h"
 #include "suchliste.h"
@@ -97,7 +98,7 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
     TSuchListe *list = m_kdmod->suchQry();
     connect(m_kdmod.data(), &Tkdmod::OnSuchScroll, this, &TDlgSuchen::OnShowCurRec,
             Qt::UniqueConnection);
-    const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString file = m_kalender.Pfad();
     try {
         std::vector<qint64> keys;
         TSuchListe::TErsteZeilen first;
@@ -117,16 +118,8 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
         m_options.aktSrchRecord = 0;
         m_bedingung = b;
         m_kriterien = k;
-        list->Open(m_kdmod->suchConn(), std::move(keys), m_options, std::move(first));
-        if (list->RecordCount() > 0) {
-            m_options.aktSrchRecord = list->RecNo();
-            const QString index = list->CurrentIndexText();
-            if (!index.isEmpty()) {
-                m_options.setSuchIndex(index.toLongLong());
-                const QDate datum = list->CurrentDatum();
-                m_options.setSuchDatum(datum.isValid() ? TOptionClass::DateToSerial(datum) : 0);
-            }
-        }
+        // the first hit becomes current: the list hands it back (Tkdmod::suchQryAfterScroll)
+        list->Open(m_kalender.SuchVerbindung(), std::move(keys), m_options, std::move(first));
     } catch (const TavolinError &e) {
         list->Close();
         m_options.aktSrchRecord = 0;
@@ -145,7 +138,7 @@ QString TDlgSuchen::AnzahlZeile(qint64 count) {
 
 bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
     // changed hits cannot be brought back: keep the calendar as it is now
-    const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
+    const QString file = m_kalender.Pfad();
     auto sicherung = std::make_shared<TSicherung>();
     try {
         Nebenher(tr("Eine Sicherungskopie wird angelegt …", "rssicherunglaeuft"), false,
@@ -167,7 +160,7 @@ void TDlgSuchen::btnDeleteClick() {
             return;
         if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
         TSuchListe *list = m_kdmod->suchQry();
-        const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
+        const QString file = m_kalender.Pfad();
         try {
             // read by the work in place: the hit list changes only when no work runs
             const std::vector<qint64> &keys = list->Keys();
@@ -210,7 +203,7 @@ void TDlgSuchen::btnChgKatClick() {
                 TMeldung::Vorgabe::Nein) != TMeldung::Wahl::Ja)
             return;
         if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
-        const QString file = m_options.DatenbankVerz() + m_options.DatenbankName();
+        const QString file = m_kalender.Pfad();
         try {
             const std::vector<qint64> &keys = m_kdmod->suchQry()->Keys();
             const TOptionClass &options = m_options;

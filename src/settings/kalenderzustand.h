@@ -4,11 +4,17 @@
 #include <QString>
 #include <QStringList>
 
-// The state of the open calendar: what is loaded, the highest index, the categories, the
-// special days and the search's hand-back. Never stored; the diary store owns the instance
-// of the open calendar.
+// The state of the open calendar: its file, what is loaded, the highest index, the
+// categories, the special days and the search's hand-back. The calendar object (TKalender)
+// owns the instance of the open calendar; the options read and write it under their usual
+// names. Only the file's folder and name are stored, by the main window's settings.
 class TKalenderZustand {
 public:
+    // The calendar file: its folder (with a trailing separator) and its name.
+    QString DatenbankName() const { return m_DatenbankName; }
+    void setDatenbankName(const QString &v) { m_DatenbankName = v; }
+    QString DatenbankVerz() const { return m_DatenbankVerz; }
+    void setDatenbankVerz(const QString &v) { m_DatenbankVerz = v; }
     bool isDBOpen() const { return m_isDBOpen; }
     void setisDBOpen(bool v) { m_isDBOpen = v; }
     bool TagLoaded() const { return m_TagLoaded; }
@@ -60,6 +66,8 @@ public:
     void setKalNurLesen(bool v) { m_KalNurLesen = v; }
 
 private:
+    QString m_DatenbankName;
+    QString m_DatenbankVerz;
     bool m_isDBOpen = false;
     bool m_TagLoaded = false;
     qint32 m_TagSaetze = 0;

@@ -50,10 +50,12 @@ public:
     void setsqlitelib(const QString &v) {
         if (m_sqlitelib != v) m_sqlitelib = v;
     }
-    QString DatenbankName() const { return m_DatenbankName; }
-    void setDatenbankName(const QString &v) { m_DatenbankName = v; }
-    QString DatenbankVerz() const { return m_DatenbankVerz; }
-    void setDatenbankVerz(const QString &v) { m_DatenbankVerz = v; }
+    // The calendar file's name and folder: kept by the open calendar's state (see Zustand()),
+    // stored by the main window's settings.
+    QString DatenbankName() const { return m_zustand->DatenbankName(); }
+    void setDatenbankName(const QString &v) { m_zustand->setDatenbankName(v); }
+    QString DatenbankVerz() const { return m_zustand->DatenbankVerz(); }
+    void setDatenbankVerz(const QString &v) { m_zustand->setDatenbankVerz(v); }
     // The folder last written to or read from by a file dialog of the main window (dump,
     // book, book printed to a file); saved as "dmpDirName".
     QString ExportVerz() const { return m_ExportVerz; }
@@ -70,8 +72,8 @@ public:
     }
 
     // --- state of the open calendar and the dialogs (never stored) ---
-    // Kept by the diary store of the open calendar once it is bound, else by the options
-    // themselves; every accessor forwards.
+    // Kept by the calendar object (TKalender in the data layer) once it is bound, else by the
+    // options themselves; every accessor forwards.
     TKalenderZustand &Zustand() { return *m_zustand; }
     const TKalenderZustand &Zustand() const { return *m_zustand; }
     // From now on the state lives in `zustand`, which takes over the current values; null
@@ -140,11 +142,9 @@ public:
 
 private:
     QString m_sqlitelib;
-    QString m_DatenbankName;
-    QString m_DatenbankVerz;
     QString m_ExportVerz;
     QString m_DruckVerz;
     QString m_PrgConfFile;
-    TKalenderZustand m_ownZustand; // until a store binds its own
+    TKalenderZustand m_ownZustand; // until a calendar object binds its own
     TKalenderZustand *m_zustand = &m_ownZustand;
 };

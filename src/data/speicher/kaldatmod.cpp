@@ -78,19 +78,17 @@ void Tkdmod::Disconnect(QSqlDatabase db) {
     if (db.isOpen()) db.close();
 }
 
+void Tkdmod::setSuchTreffer(const TSuchTreffer &treffer) {
+    m_suchTreffer = treffer;
+    if (!m_options) return;
+    m_options->setSuchIndex(treffer.Index);
+    m_options->setSuchDatum(treffer.Datum.isValid() ? TOptionClass::DateToSerial(treffer.Datum)
+                                                    : 0);
+}
+
 void Tkdmod::suchQryAfterScroll() {
-    if (m_options) {
-        const QString index = m_suchQry->CurrentIndexText();
-        if (index.isEmpty()) {
-            m_options->setSuchIndex(0);
-            m_options->setSuchDatum(0);
-        } else {
-            m_options->setSuchIndex(index.toLongLong());
-            const QDate datum = m_suchQry->CurrentDatum();
-            m_options->setSuchDatum(datum.isValid() ? TOptionClass::DateToSerial(datum) : 0);
-        }
-        m_options->aktSrchRecord = m_suchQry->RecNo();
-    }
+    setSuchTreffer(m_suchQry->Treffer());
+    if (m_options) m_options->aktSrchRecord = m_suchQry->RecNo();
     emit OnSuchScroll(this);
 }
 

@@ -4,8 +4,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "suchliste.h"
+
 class TOptionClass;
-class TSuchListe;
 
 // Device and inode of a file: tells whether the file at a calendar's path is still the one
 // that was opened (sync and backup tools move a new file over the old name).
@@ -34,14 +35,19 @@ public:
     TSuchListe *suchQry() const { return m_suchQry; }
     // The hand-back values of the search (SuchIndex, SuchDatum, aktSrchRecord) live here.
     void setOptions(TOptionClass *options) { m_options = options; }
+    // The hit the hit list handed back last (Index 0: none), and the one place that sets it
+    // and with it the options' SuchIndex and SuchDatum.
+    TSuchTreffer SuchTreffer() const { return m_suchTreffer; }
+    void setSuchTreffer(const TSuchTreffer &treffer);
 
     QString kalConnName() const { return m_kalName; }
     QString konConnName() const { return m_konName; }
     QString suchConnName() const { return m_suchName; }
 
-    // Opens a connection on an existing file without creating it; throws TavolinError with the
-    // database layer's message when the file is missing, unreadable or locked. `readOnly`
-    // connects so that SQLite never writes the file (a backup copy being looked at).
+    // Opens a connection on the file; only the calendar object (TKalender) and its stores call
+    // it. Without `mayCreate` an existing file only, never creating it; throws TavolinError
+    // with the database layer's message when the file is missing, unreadable or locked.
+    // `readOnly` connects so that SQLite never writes the file (a backup copy being looked at).
     static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate,
                         bool readOnly = false);
     static void Disconnect(QSqlDatabase db);
@@ -61,4 +67,5 @@ private:
     QString m_suchName;
     TSuchListe *m_suchQry = nullptr;
     TOptionClass *m_options = nullptr;
+    TSuchTreffer m_suchTreffer;
 };

@@ -12,13 +12,7 @@
 #include <memory>
 #include <sqlite3.h>
 
-TTagebuchStore::TTagebuchStore(TOptionClass &options) : m_options(options) {
-    m_options.BindZustand(&m_zustand);
-}
-
-TTagebuchStore::~TTagebuchStore() {
-    if (m_options.ZustandBoundTo(&m_zustand)) m_options.BindZustand(nullptr);
-}
+TTagebuchStore::TTagebuchStore(TOptionClass &options) : m_options(options) {}
 
 QSqlDatabase TTagebuchStore::Connection() const {
     return m_kdmod ? m_kdmod->kalConn() : QSqlDatabase();

@@ -11,7 +11,6 @@
 
 #include "geburtstage.h"
 #include "kaldatmod.h"
-#include "kalenderzustand.h"
 
 class TOptionClass;
 
@@ -26,15 +25,14 @@ struct TDayEntry {
 
 // The diary of the open calendar file, read and written through the data module's kal
 // connection: opening with its checks, creating, the day's entries, categories, special days,
-// marked days and birthdays. Owns the state of the open calendar and binds the options to it,
-// so every window sees the same values under their usual names. Errors are thrown as
-// TavolinError; nothing here shows a window.
+// marked days and birthdays. The calendar object (TKalender) owns the one of the open
+// calendar and hands it its path. Errors are thrown as TavolinError; nothing here shows a
+// window.
 class TTagebuchStore {
     Q_DECLARE_TR_FUNCTIONS(TTagebuchStore)
 
 public:
     explicit TTagebuchStore(TOptionClass &options);
-    ~TTagebuchStore();
     TTagebuchStore(const TTagebuchStore &) = delete;
     TTagebuchStore &operator=(const TTagebuchStore &) = delete;
 
@@ -89,5 +87,4 @@ private:
 
     TOptionClass &m_options;
     QPointer<Tkdmod> m_kdmod;
-    TKalenderZustand m_zustand;
 };

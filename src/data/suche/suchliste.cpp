@@ -214,6 +214,13 @@ QDate TSuchListe::CurrentDatum() const {
         m_rows.at(static_cast<std::size_t>(m_current)).at(m_colDatum).toString(), Qt::ISODate);
 }
 
+TSuchTreffer TSuchListe::Treffer() const {
+    const QString index = CurrentIndexText();
+    if (index.isEmpty()) return {};
+    const QDate datum = CurrentDatum();
+    return {datum.isValid() ? datum : TOptionClass::SerialToDate(0), index.toLongLong()};
+}
+
 int TSuchListe::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }

@@ -13,6 +13,13 @@
 
 class TOptionClass;
 
+// A hit of the search: its entry's date and TAGINDEX. Index 0: no hit. A row without a valid
+// date has day 0 of the date-time count (30 December 1899), as the search's SuchDatum 0.
+struct TSuchTreffer {
+    QDate Datum;
+    qint64 Index = 0;
+};
+
 // The hit list of the search: the hits' keys, found beside the GUI thread, and their rows
 // read in chunks as the grid asks for them, and a current row that the grid and the dialog
 // move. Every change of the current row is reported by AfterScroll.
@@ -58,6 +65,8 @@ public:
     // The current row's TAGINDEX as text (empty without a current row) and its date.
     QString CurrentIndexText() const;
     QDate CurrentDatum() const;
+    // The current row as the hit handed back; Index 0 without a current row.
+    TSuchTreffer Treffer() const;
 
     // Every hit of the open list in its order: the date as dd.MM.yyyy, the category's name
     // and the text on one line, as typed. The grid keeps its place. Throws TavolinError.
