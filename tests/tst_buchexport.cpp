@@ -518,7 +518,7 @@ private slots:
     // The pages come from the paper; a book that ends unfinished (stopped, or a page the
     // paper refused) tells the paper to drop it, a finished one never does.
     void paperAsked_data() {
-        QTest::addColumn<int>("stopAt");    // entries after which progress says stop; 0: never
+        QTest::addColumn<int>("stopAt");     // entries after which progress says stop; 0: never
         QTest::addColumn<int>("refuseFrom"); // the page the paper refuses; 0: none
         QTest::addColumn<bool>("finished");
         QTest::newRow("fertig") << 0 << 0 << true;
@@ -555,8 +555,7 @@ private slots:
         Papier papier(writer);
         papier.refuseFrom = refuseFrom;
         TBuchExport buch(m_o, m_datum, m_cal->db());
-        if (stopAt > 0)
-            buch.setProgress([stopAt](qint64 done, qint64) { return done < stopAt; });
+        if (stopAt > 0) buch.setProgress([stopAt](qint64 done, qint64) { return done < stopAt; });
         const TBuchAuswahl a{kDay, kDay.addDays(120), {}, false, TBuchFormat::Drucker};
         int pages = -1;
         try {

@@ -120,8 +120,8 @@ private slots:
                     if (!progress(i, 100)) throw TAbbruch();
                     ++steps;
                     if (i == 10) {
-                        auto *dlg = parent.findChild<QProgressDialog *>(
-                            QStringLiteral("testProgress"));
+                        auto *dlg =
+                            parent.findChild<QProgressDialog *>(QStringLiteral("testProgress"));
                         QVERIFY(dlg);
                         seen = dlg->windowTitle() + QLatin1Char('|') + dlg->labelText();
                         QCOMPARE(dlg->value(), 100); // in thousandths
@@ -144,8 +144,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             std::runtime_error,
             TWorkProgress::Run(&parent, QStringLiteral("testProgress"), QStringLiteral("Titel"),
-                               QStringLiteral("Es läuft …"),
-                               [](const TWorkProgress::Progress &) {
+                               QStringLiteral("Es läuft …"), [](const TWorkProgress::Progress &) {
                                    throw std::runtime_error("kaputt");
                                }));
         QCOMPARE(visibleProgress(parent), 0);
@@ -190,11 +189,10 @@ private slots:
             go = true;
         });
         thread->start();
-        TWorkProgress::Warte(&parent, QStringLiteral("dlgFortschritt"), QStringLiteral("Suchen"),
-                             QStringLiteral("Es wird gesucht …"), *thread,
-                             [&promille] { return promille.load(); },
-                             abbrechbar ? std::function<void()>([&] { stopped = true; })
-                                        : std::function<void()>());
+        TWorkProgress::Warte(
+            &parent, QStringLiteral("dlgFortschritt"), QStringLiteral("Suchen"),
+            QStringLiteral("Es wird gesucht …"), *thread, [&promille] { return promille.load(); },
+            abbrechbar ? std::function<void()>([&] { stopped = true; }) : std::function<void()>());
         QVERIFY(thread->isFinished());
         delete thread;
         QVERIFY(!timedOut);
@@ -252,8 +250,8 @@ private slots:
         QTest::addColumn<QString>("datei");
         QTest::newRow("öffnen") << false << QStringLiteral("db") << true << QStringLiteral("a.db");
         QTest::newRow("öffnen leer") << false << QString() << false << QString();
-        QTest::newRow("speichern") << true << QStringLiteral("md") << true
-                                   << QStringLiteral("Buch.md");
+        QTest::newRow("speichern")
+            << true << QStringLiteral("md") << true << QStringLiteral("Buch.md");
         QTest::newRow("speichern leer") << true << QString() << false << QString();
     }
     void dateiWahlSetUp() {
@@ -279,8 +277,7 @@ private slots:
         QVERIFY(dlg.testOption(QFileDialog::DontUseNativeDialog));
         QCOMPARE(dlg.nameFilters(), wahl.filter);
         QCOMPARE(dlg.defaultSuffix(), endung);
-        QCOMPARE(dlg.acceptMode(),
-                 speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(dlg.acceptMode(), speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(dlg.testOption(QFileDialog::DontConfirmOverwrite), speichern);
         if (!speichern) QCOMPARE(dlg.fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dlg.directory().absolutePath(), mitOrdner ? dir.path() : before);

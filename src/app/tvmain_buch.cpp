@@ -91,13 +91,13 @@ void TtvMainForm::BuchCommand() {
 bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileName) {
     TBuchExport buch(m_options, m_datum, m_kdmod->kalConn(), QLocale().language());
     buch.setKalenderName(BuchKalenderName());
-    const TWorkProgress::Ergebnis e = TWorkProgress::Run(
-        this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
-        tr("Das Tagebuch wird exportiert …", "rsbuchexportiere"),
-        [&](const TWorkProgress::Progress &progress) {
-            buch.setProgress(progress);
-            buch.Exportiere(fileName, auswahl);
-        });
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        buch.setProgress(progress);
+        buch.Exportiere(fileName, auswahl);
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
+                           tr("Das Tagebuch wird exportiert …", "rsbuchexportiere"), work);
     if (e.fehlgeschlagen())
         TellError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") +
                   QLatin1Char('\n') + e.fehler);
@@ -118,13 +118,13 @@ bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
     if (!folder) return false;
     if (!folder->isEmpty()) m_options.setExportVerz(*folder + QLatin1Char('/'));
     TDruckerPapier papier(printer);
-    const TWorkProgress::Ergebnis e = TWorkProgress::Run(
-        this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
-        tr("Das Tagebuch wird gedruckt …", "rsbuchdrucke"),
-        [&](const TWorkProgress::Progress &progress) {
-            buch.setProgress(progress);
-            buch.Drucke(papier, auswahl);
-        });
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        buch.setProgress(progress);
+        buch.Drucke(papier, auswahl);
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
+                           tr("Das Tagebuch wird gedruckt …", "rsbuchdrucke"), work);
     if (e.fehlgeschlagen())
         TellError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") +
                   QLatin1Char('\n') + e.fehler);

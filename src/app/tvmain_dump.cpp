@@ -84,23 +84,23 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
             QLatin1Char('\n') + TDateiZugriff::ErrorText(file));
     TDumpFile dump(m_options, m_kdmod->kalConn());
     bool written = false;
-    const TWorkProgress::Ergebnis e = TWorkProgress::Run(
-        this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
-        tr("Der Kalender wird exportiert …", "rsexportiere"),
-        [&](const TWorkProgress::Progress &progress) {
-            dump.setProgress(progress);
-            m_dump = &dump;
-            const auto done = qScopeGuard([this] { m_dump = nullptr; });
-            dump.BeginExport(kind);
-            written = WriteDumpSchema(file) && WriteDumpKontakte(file) &&
-                      (kind == TDumpKind::Kalender ? WriteDumpTagebuch(file)
-                                                   : WriteDumpBesondereTage(file));
-            // the closing line that lets an import see whether the file is whole
-            if (written) dump.WriteEnd(file);
-            // the last piece reaches the disk only here: a full disk may show first now
-            if (written && !file.commit()) throw TavolinError(TDateiZugriff::ErrorText(file));
-            if (written) m_exportNote = OddValuesNote(dump.oddValues());
-        });
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        dump.setProgress(progress);
+        m_dump = &dump;
+        const auto done = qScopeGuard([this] { m_dump = nullptr; });
+        dump.BeginExport(kind);
+        written = WriteDumpSchema(file) && WriteDumpKontakte(file) &&
+                  (kind == TDumpKind::Kalender ? WriteDumpTagebuch(file)
+                                               : WriteDumpBesondereTage(file));
+        // the closing line that lets an import see whether the file is whole
+        if (written) dump.WriteEnd(file);
+        // the last piece reaches the disk only here: a full disk may show first now
+        if (written && !file.commit()) throw TavolinError(TDateiZugriff::ErrorText(file));
+        if (written) m_exportNote = OddValuesNote(dump.oddValues());
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
+                           tr("Der Kalender wird exportiert …", "rsexportiere"), work);
     const bool ok = e.fertig() && written;
     // nothing of a failed export stays under the chosen name
     if (!ok) file.cancelWriting();
@@ -178,14 +178,14 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
                        .arg(entries)
                        .arg(contacts)) == 6;
     });
-    const TWorkProgress::Ergebnis e = TWorkProgress::Run(
-        this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
-        tr("Der Kalender wird importiert …", "rsimportiere"),
-        [&](const TWorkProgress::Progress &progress) {
-            dump.setProgress(progress);
-            dump.Import(fileName);
-            m_options.setKalGeaendert(true);
-        });
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        dump.setProgress(progress);
+        dump.Import(fileName);
+        m_options.setKalGeaendert(true);
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
+                           tr("Der Kalender wird importiert …", "rsimportiere"), work);
     if (e.fehlgeschlagen())
         TellError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
                   QLatin1Char('\n') + e.fehler);

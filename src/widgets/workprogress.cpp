@@ -42,8 +42,7 @@ TWorkProgress::~TWorkProgress() {
 
 TWorkProgress::Progress TWorkProgress::callback() {
     return [this](qint64 done, qint64 total) {
-        const int value =
-            total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
+        const int value = total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
         if (value != m_dlg.value()) m_dlg.setValue(value);
         return !m_dlg.wasCanceled();
     };
@@ -91,8 +90,9 @@ void TWorkProgress::Warte(QWidget *parent, const QString &objectName, const QStr
     QTimer tick;
     tick.setInterval(50);
     // the bar stays short of full: the work is done when the thread has ended
-    QObject::connect(&tick, &QTimer::timeout, &progress,
-                     [&progress, &promille] { progress.setValue(std::min(kSteps - 1, promille())); });
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&progress, &promille] {
+        progress.setValue(std::min(kSteps - 1, promille()));
+    });
     QEventLoop loop;
     QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
     if (!thread.isFinished()) {
