@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -505,13 +506,75 @@ private slots:
             return total == 2000 && done < 1000;
         });
         const TBuchAuswahl a{kDay, kDay.addDays(300), {}, false, TBuchFormat(format)};
-        QVERIFY_THROWS_EXCEPTION(TDumpCancelled, buch.Exportiere(out, a));
+        QVERIFY_THROWS_EXCEPTION(TAbbruch, buch.Exportiere(out, a));
         QVERIFY(seen >= 1000 && seen < 2000);
         QCOMPARE(QFile::exists(out), existing);
         if (existing) QCOMPARE(fileBytes(out), QByteArray("alt"));
         const QStringList left =
             existing ? QStringList{"abbruch.out", "buch.db"} : QStringList{"buch.db"};
         QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), left);
+    }
+
+    // The pages come from the paper; a book that ends unfinished (stopped, or a page the
+    // paper refused) tells the paper to drop it, a finished one never does.
+    void paperAsked_data() {
+        QTest::addColumn<int>("stopAt");     // entries after which progress says stop; 0: never
+        QTest::addColumn<int>("refuseFrom"); // the page the paper refuses; 0: none
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("fertig") << 0 << 0 << true;
+        QTest::newRow("abgebrochen") << 512 << 0 << false;
+        QTest::newRow("seite verweigert") << 0 << 3 << false;
+    }
+    void paperAsked() {
+        QFETCH(int, stopAt);
+        QFETCH(int, refuseFrom);
+        QFETCH(bool, finished);
+        QStringList rows;
+        for (int i = 1; i <= 1000; ++i)
+            rows << insertRow(i, kDay.addDays(i / 10), 1, QStringLiteral("Text %1").arg(i));
+        QVERIFY(m_cal->exec(rows));
+        // a PDF writer as the printer: it can drop nothing, so the paper keeps count
+        class Papier : public TBuchPapier {
+        public:
+            explicit Papier(QPagedPaintDevice &d) : m_d(d) {}
+            QPagedPaintDevice &Geraet() override { return m_d; }
+            bool NeueSeite() override {
+                ++neu;
+                return neu + 1 != refuseFrom && TBuchPapier::NeueSeite();
+            }
+            void Verwerfen() override { ++verworfen; }
+            int refuseFrom = 0;
+            int neu = 0;
+            int verworfen = 0;
+
+        private:
+            QPagedPaintDevice &m_d;
+        };
+        const QString pdf = m_tmp->filePath(QStringLiteral("papier.pdf"));
+        QPdfWriter writer(pdf);
+        Papier papier(writer);
+        papier.refuseFrom = refuseFrom;
+        TBuchExport buch(m_o, m_datum, m_cal->db());
+        if (stopAt > 0) buch.setProgress([stopAt](qint64 done, qint64) { return done < stopAt; });
+        const TBuchAuswahl a{kDay, kDay.addDays(120), {}, false, TBuchFormat::Drucker};
+        int pages = -1;
+        try {
+            pages = buch.Drucke(papier, a);
+            QVERIFY(finished);
+        } catch (const TAbbruch &) {
+            QVERIFY(stopAt > 0);
+        } catch (const TavolinError &e) {
+            QVERIFY(refuseFrom > 0);
+            QCOMPARE(e.message(), QStringLiteral("Der Druck kann nicht beginnen."));
+        }
+        QCOMPARE(papier.verworfen, finished ? 0 : 1);
+        if (finished) {
+            QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+            // every page after the first was asked of the paper
+            QCOMPARE(papier.neu, pages - 1);
+            QCOMPARE(pdfPages(pdf), pages);
+        }
+        if (refuseFrom > 0) QCOMPARE(papier.neu, refuseFrom - 1);
     }
 
     // A CR ends a line in Markdown as LF does: in an entry it is a line break like LF (CR LF

@@ -287,7 +287,7 @@ void TestDumpFormat::dumpWithoutClosingLine() {
         dump.Import(file);
     } catch (const TavolinError &e) {
         error = e.message();
-    } catch (const TDumpCancelled &) {
+    } catch (const TAbbruch &) {
         cancelled = true;
     }
     if (answer >= 0) {
@@ -448,7 +448,7 @@ void TestDumpFormat::cancel() {
     QCOMPARE(lastTotal, qint64(3000));
     dump.WriteSchema(buf);
     dump.WriteKontakte(buf);
-    QVERIFY_THROWS_EXCEPTION(TDumpCancelled, dump.WriteTagebuch(buf, TDumpKind::Kalender));
+    QVERIFY_THROWS_EXCEPTION(TAbbruch, dump.WriteTagebuch(buf, TDumpKind::Kalender));
     QVERIFY(lastDone >= 1000 && lastDone < 3000);
 
     QVERIFY(cal.exec({QStringLiteral("DELETE FROM TAGEBUCH WHERE TAGINDEX > 10;")}));
@@ -459,7 +459,7 @@ void TestDumpFormat::cancel() {
         lastTotal = total;
         return done < whole.size() / 2;
     });
-    QVERIFY_THROWS_EXCEPTION(TDumpCancelled, dump.Import(file));
+    QVERIFY_THROWS_EXCEPTION(TAbbruch, dump.Import(file));
     QCOMPARE(lastTotal, qint64(whole.size()));
     QVERIFY(lastDone >= whole.size() / 2 && lastDone < whole.size());
     QCOMPARE(cal.snapshot(), before);

@@ -373,7 +373,7 @@ void TestSearchHits::work() {
         done = what == QLatin1String("delete")
                    ? TSuchArbeit::Loeschen(env.file, env.opt(), keys, steuerung)
                    : TSuchArbeit::KategorieSetzen(env.file, env.opt(), keys, 7, steuerung);
-    } catch (const TSuchAbbruch &) {
+    } catch (const TAbbruch &) {
         QVERIFY(stopFirst);
     } catch (const TavolinError &e) {
         QVERIFY(!stopFirst);
@@ -395,7 +395,7 @@ void TestSearchHits::work() {
     k.Ereignis = true;
     k.Text = QStringLiteral("a");
     QVERIFY_THROWS_EXCEPTION(
-        TSuchAbbruch,
+        TAbbruch,
         TSuchArbeit::Treffer(env.file, env.opt(), TSuchAbfrage::BuildWhere(env.opt(), k), stop));
     // and one that runs reports its end
     TSuchSteuerung run;

@@ -2,22 +2,19 @@
 #include "tvmain.h"
 
 #include "buchexport.h"
+#include "dateiwahl.h"
 #include "dlgbuchexport.h"
+#include "druckwahl.h"
 #include "dtavolin.h"
-#include "dumpfile.h"
 #include "kaldatmod.h"
-#include "listendruck.h"
 #include "meldung.h"
 #include "optionclass.h"
 #include "workprogress.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -71,21 +68,17 @@ void TtvMainForm::BuchCommand() {
         return;
     }
     const FormatInfo info = formatInfo(auswahl.Format);
-    const QString defaultName =
-        BuchDateiName(auswahl) + QLatin1Char('.') + QLatin1String(info.suffix);
-    QFileDialog fd(this);
-    fd.setObjectName(QStringLiteral("buchSaveDialog"));
-    fd.setOption(QFileDialog::DontUseNativeDialog);
-    // an existing file is never overwritten, so there is nothing to confirm
-    fd.setOption(QFileDialog::DontConfirmOverwrite);
-    fd.setAcceptMode(QFileDialog::AcceptSave);
-    fd.setWindowTitle(m_options.ProgShrtName() + tr(" — Tagebuch exportieren", "do_save_buch"));
-    fd.setNameFilters(TOptionClass::FileDialogFilters(QLatin1String(info.filter)));
-    fd.setDefaultSuffix(QLatin1String(info.suffix));
-    fd.setDirectory(TOptionClass::StartVerz(m_options.ExportVerz()));
-    fd.selectFile(defaultName);
-    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return;
-    const QFileInfo chosen(fd.selectedFiles().constFirst());
+    TDateiWahl wahl;
+    wahl.art = TDateiWahl::Art::Speichern;
+    wahl.objectName = QStringLiteral("buchSaveDialog");
+    wahl.titel = m_options.ProgShrtName() + tr(" — Tagebuch exportieren", "do_save_buch");
+    wahl.filter = TOptionClass::FileDialogFilters(QLatin1String(info.filter));
+    wahl.endung = QLatin1String(info.suffix);
+    wahl.ordner = TOptionClass::StartVerz(m_options.ExportVerz());
+    wahl.datei = BuchDateiName(auswahl) + QLatin1Char('.') + QLatin1String(info.suffix);
+    const QString path = wahl.Waehle(this);
+    if (path.isEmpty()) return;
+    const QFileInfo chosen(path);
     m_options.setExportVerz(chosen.absolutePath() + QLatin1Char('/'));
     if (chosen.exists())
         throw TavolinError(
@@ -98,53 +91,42 @@ void TtvMainForm::BuchCommand() {
 bool TtvMainForm::ExportBuch(const TBuchAuswahl &auswahl, const QString &fileName) {
     TBuchExport buch(m_options, m_datum, m_kalender.Verbindung(), QLocale().language());
     buch.setKalenderName(BuchKalenderName());
-    QString error;
-    {
-        TWorkProgress progress(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
-                               tr("Das Tagebuch wird exportiert …", "rsbuchexportiere"));
-        buch.setProgress(progress.callback());
-        try {
-            buch.Exportiere(fileName, auswahl);
-        } catch (const TDumpCancelled &) {
-            return false;
-        } catch (const TavolinError &e) {
-            error = e.message();
-        }
-    }
-    if (error.isEmpty()) return true;
-    TellError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") + QLatin1Char('\n') +
-              error);
-    return false;
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        buch.setProgress(progress);
+        buch.Exportiere(fileName, auswahl);
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
+                           tr("Das Tagebuch wird exportiert …", "rsbuchexportiere"), work);
+    if (e.fehlgeschlagen())
+        TellError(tr("Fehler beim Exportieren des Tagebuchs:", "err_buch_export") +
+                  QLatin1Char('\n') + e.fehler);
+    return e.fertig();
 }
 
 bool TtvMainForm::DruckeBuch(const TBuchAuswahl &auswahl) {
     TBuchExport buch(m_options, m_datum, m_kalender.Verbindung(), QLocale().language());
     buch.setKalenderName(BuchKalenderName());
     QPrinter printer(QPrinter::HighResolution);
+    TDruckWahl wahl;
     // printed to a file, the book goes where the exported ones go
-    TListenDruck::SuggestFile(printer, BuchDateiName(auswahl),
-                              TOptionClass::StartVerz(m_options.ExportVerz()));
-    printer.setDocName(buch.Titel(auswahl));
-    QPrintDialog pd(&printer, this);
-    pd.setObjectName(QStringLiteral("dlg_Printer"));
-    if (pd.exec() != QDialog::Accepted) return false;
-    if (const QString folder = TListenDruck::FileFolder(printer); !folder.isEmpty())
-        m_options.setExportVerz(folder + QLatin1Char('/'));
-    QString error;
-    {
-        TWorkProgress progress(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
-                               tr("Das Tagebuch wird gedruckt …", "rsbuchdrucke"));
-        buch.setProgress(progress.callback());
-        try {
-            buch.Drucke(printer, auswahl);
-        } catch (const TDumpCancelled &) {
-            return false;
-        } catch (const TavolinError &e) {
-            error = e.message();
-        }
-    }
-    if (error.isEmpty()) return true;
-    TellError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") + QLatin1Char('\n') +
-              error);
-    return false;
+    wahl.name = BuchDateiName(auswahl);
+    wahl.ordner = TOptionClass::StartVerz(m_options.ExportVerz());
+    wahl.titel = buch.Titel(auswahl);
+    wahl.ganz = false;
+    const std::optional<QString> folder = wahl.Zeige(this, printer);
+    if (!folder) return false;
+    if (!folder->isEmpty()) m_options.setExportVerz(*folder + QLatin1Char('/'));
+    TDruckerPapier papier(printer);
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        buch.setProgress(progress);
+        buch.Drucke(papier, auswahl);
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("buchProgress"), m_options.ProgShrtName(),
+                           tr("Das Tagebuch wird gedruckt …", "rsbuchdrucke"), work);
+    if (e.fehlgeschlagen())
+        TellError(tr("Fehler beim Drucken des Tagebuchs:", "err_buch_druck_main") +
+                  QLatin1Char('\n') + e.fehler);
+    return e.fertig();
 }

@@ -3,6 +3,7 @@
 
 #include "ui_tvmain.h"
 
+#include "dateiwahl.h"
 #include "optionclass.h"
 
 #include <QDir>
@@ -39,18 +40,18 @@ QString withSeparator(QString dir) {
 void TtvMainForm::acliOpenDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
+        TDateiWahl wahl;
+        wahl.objectName = QStringLiteral("kalOpenDialog");
+        wahl.titel = m_options.ProgShrtName() + tr(" öffnen", "do_open_datei");
+        wahl.filter = TOptionClass::FileDialogFilters(m_options.DatenbankFilter());
+        wahl.endung = QStringLiteral("db");
+        wahl.ordner = m_options.DatenbankVerz();
+        wahl.datei = m_options.DatenbankName();
         TKalenderOeffnenDialog dlg(this);
-        dlg.setObjectName(QStringLiteral("kalOpenDialog"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setWindowTitle(m_options.ProgShrtName() + tr(" öffnen", "do_open_datei"));
-        dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
-        dlg.setDefaultSuffix(QStringLiteral("db"));
-        if (!m_options.DatenbankVerz().isEmpty()) dlg.setDirectory(m_options.DatenbankVerz());
-        if (!m_options.DatenbankName().isEmpty()) dlg.selectFile(m_options.DatenbankName());
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        OpenChosenFile(dlg.selectedFiles().constFirst());
+        wahl.Einrichten(dlg);
+        const QString path = TDateiWahl::Waehle(dlg);
+        if (path.isEmpty()) return;
+        OpenChosenFile(path);
     });
 }
 
@@ -139,27 +140,24 @@ void TtvMainForm::FillRecentMenu() {
 void TtvMainForm::acliNewDBExecute() {
     Command([this] {
         if (!CommitPendingEdit()) return;
-        QFileDialog dlg(this);
-        dlg.setObjectName(QStringLiteral("kalSaveDialog"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setWindowTitle(m_options.ProgShrtName() + tr(" neu anlegen", "do_neu_datei"));
-        dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
+        TDateiWahl wahl;
+        wahl.art = TDateiWahl::Art::Speichern;
+        wahl.objectName = QStringLiteral("kalSaveDialog");
+        wahl.titel = m_options.ProgShrtName() + tr(" neu anlegen", "do_neu_datei");
+        wahl.filter = TOptionClass::FileDialogFilters(m_options.DatenbankFilter());
         // a name typed without extension gets ".db", the extension "Öffnen" looks for
-        dlg.setDefaultSuffix(QStringLiteral("db"));
-        if (!m_options.DatenbankVerz().isEmpty()) {
-            dlg.setDirectory(m_options.DatenbankVerz());
-        } else if (ErsterStart()) {
+        wahl.endung = QStringLiteral("db");
+        wahl.ordner = m_options.DatenbankVerz();
+        if (wahl.ordner.isEmpty() && ErsterStart()) {
             // the very first calendar: a name and a place the user need not think about
             const QString docs =
                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            dlg.setDirectory(!docs.isEmpty() && QFileInfo(docs).isDir() ? docs
-                                                                        : QDir::homePath());
-            dlg.selectFile(ErsterKalenderName());
+            wahl.ordner = !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
+            wahl.datei = ErsterKalenderName();
         }
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        const QFileInfo chosen(dlg.selectedFiles().constFirst());
+        const QString path = wahl.Waehle(this);
+        if (path.isEmpty()) return;
+        const QFileInfo chosen(path);
         if (chosen.exists())
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
         FinishCheck();

@@ -1,6 +1,7 @@
 // SQL dump export and import of the main window; the file work itself is TDumpFile's.
 #include "tvmain.h"
 
+#include "dateiwahl.h"
 #include "dateizugriff.h"
 #include "dumpfile.h"
 #include "kaldatmod.h"
@@ -9,9 +10,7 @@
 #include "workprogress.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <algorithm>
@@ -23,18 +22,16 @@ void TtvMainForm::ExportCommand(TDumpKind kind) {
     const QString defaultName = QDateTime::currentDateTime().toString(
         whole ? QStringLiteral("'kalback 'yyyy_MM_dd hh_mm'.sql'")
               : QStringLiteral("'kontfeier 'yyyy_MM_dd hh_mm'.sql'"));
-    QFileDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("kalSaveDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    // an existing file is never overwritten, so there is nothing to confirm
-    dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump exportieren", "do_save_dump"));
-    dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.SqlDumpFilter()));
-    dlg.setDirectory(TOptionClass::StartVerz(m_options.ExportVerz()));
-    dlg.selectFile(defaultName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QFileInfo chosen(dlg.selectedFiles().constFirst());
+    TDateiWahl wahl;
+    wahl.art = TDateiWahl::Art::Speichern;
+    wahl.objectName = QStringLiteral("kalSaveDialog");
+    wahl.titel = m_options.ProgShrtName() + tr(" als SQL-Dump exportieren", "do_save_dump");
+    wahl.filter = TOptionClass::FileDialogFilters(m_options.SqlDumpFilter());
+    wahl.ordner = TOptionClass::StartVerz(m_options.ExportVerz());
+    wahl.datei = defaultName;
+    const QString path = wahl.Waehle(this);
+    if (path.isEmpty()) return;
+    const QFileInfo chosen(path);
     m_options.setExportVerz(chosen.absolutePath() + QLatin1Char('/'));
     if (chosen.exists())
         throw TavolinError(
@@ -51,16 +48,14 @@ void TtvMainForm::ExportCommand(TDumpKind kind) {
 }
 
 void TtvMainForm::ImportCommand() {
-    QFileDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("kalOpenDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setWindowTitle(m_options.ProgShrtName() + tr(" als SQL-Dump importieren", "do_load_dump"));
-    dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.SqlDumpFilter()));
-    dlg.setDirectory(TOptionClass::StartVerz(m_options.ExportVerz()));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QFileInfo chosen(dlg.selectedFiles().constFirst());
+    TDateiWahl wahl;
+    wahl.objectName = QStringLiteral("kalOpenDialog");
+    wahl.titel = m_options.ProgShrtName() + tr(" als SQL-Dump importieren", "do_load_dump");
+    wahl.filter = TOptionClass::FileDialogFilters(m_options.SqlDumpFilter());
+    wahl.ordner = TOptionClass::StartVerz(m_options.ExportVerz());
+    const QString path = wahl.Waehle(this);
+    if (path.isEmpty()) return;
+    const QFileInfo chosen(path);
     m_options.setExportVerz(chosen.absolutePath() + QLatin1Char('/'));
     // a failed or cancelled import was rolled back: the calendar shows what it showed
     if (!ImportDump(chosen.absoluteFilePath())) return;
@@ -87,40 +82,32 @@ bool TtvMainForm::ExportDump(const QString &fileName, TDumpKind kind) {
         throw TavolinError(
             tr("Die Datei \"%1\" kann nicht angelegt werden:", "err_create_dump").arg(fileName) +
             QLatin1Char('\n') + TDateiZugriff::ErrorText(file));
-    bool ok = false;
-    bool failed = false;
-    QString why; // what went wrong, in German ("Der Datenträger ist voll.")
-    {
-        TDumpFile dump(m_options, m_kalender.Verbindung());
-        TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
-                               tr("Der Kalender wird exportiert …", "rsexportiere"));
-        dump.setProgress(progress.callback());
+    TDumpFile dump(m_options, m_kalender.Verbindung());
+    bool written = false;
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        dump.setProgress(progress);
         m_dump = &dump;
         const auto done = qScopeGuard([this] { m_dump = nullptr; });
-        try {
-            dump.BeginExport(kind);
-            ok = WriteDumpSchema(file) && WriteDumpKontakte(file) &&
-                 (kind == TDumpKind::Kalender ? WriteDumpTagebuch(file)
-                                              : WriteDumpBesondereTage(file));
-            // the closing line that lets an import see whether the file is whole
-            if (ok) dump.WriteEnd(file);
-            // the last piece reaches the disk only here: a full disk may show first now
-            if (ok && !file.commit()) throw TavolinError(TDateiZugriff::ErrorText(file));
-            if (ok) m_exportNote = OddValuesNote(dump.oddValues());
-        } catch (const TDumpCancelled &) {
-            ok = false;
-        } catch (const TavolinError &e) {
-            ok = false;
-            failed = true;
-            why = e.message();
-        }
-        progress.close();
-    }
+        dump.BeginExport(kind);
+        written = WriteDumpSchema(file) && WriteDumpKontakte(file) &&
+                  (kind == TDumpKind::Kalender ? WriteDumpTagebuch(file)
+                                               : WriteDumpBesondereTage(file));
+        // the closing line that lets an import see whether the file is whole
+        if (written) dump.WriteEnd(file);
+        // the last piece reaches the disk only here: a full disk may show first now
+        if (written && !file.commit()) throw TavolinError(TDateiZugriff::ErrorText(file));
+        if (written) m_exportNote = OddValuesNote(dump.oddValues());
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
+                           tr("Der Kalender wird exportiert …", "rsexportiere"), work);
+    const bool ok = e.fertig() && written;
     // nothing of a failed export stays under the chosen name
     if (!ok) file.cancelWriting();
-    if (failed)
+    // what went wrong, in German ("Der Datenträger ist voll.")
+    if (e.fehlgeschlagen())
         TellError(tr("Fehler beim Exportieren des Kalenders.", "err_save_dump") +
-                  (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+                  (e.fehler.isEmpty() ? QString() : QLatin1Char('\n') + e.fehler));
     return ok;
 }
 
@@ -180,37 +167,28 @@ bool TtvMainForm::ImportDump(const QString &fileName) {
     // the import replaces the whole calendar: keep what it holds now
     if (!SicherungVorAenderung(tr("Trotzdem importieren?", "do_trotzdem_importieren")))
         return false;
-    bool ok = false;
-    QString error;
-    {
-        TDumpFile dump(m_options, m_kalender.Verbindung());
-        TWorkProgress progress(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
-                               tr("Der Kalender wird importiert …", "rsimportiere"));
-        dump.setProgress(progress.callback());
-        // a dump from before the closing line existed: the user decides
-        dump.setConfirmUnchecked([](qint64 entries, qint64 contacts) {
-            return TMeldung::ShowQuestion(
-                       tr("Diese Datei hat keine Schlusszeile (sie wurde vor ihrer Einführung "
-                          "geschrieben). Ob sie vollständig ist, lässt sich daher nicht prüfen.\n"
-                          "Sie enthält %1 Einträge und %2 Kontakte.\n\nTrotzdem importieren?",
-                          "do_import_ungeprueft")
-                           .arg(entries)
-                           .arg(contacts)) == TMeldung::Wahl::Ja;
-        });
-        try {
-            dump.Import(fileName);
-            ok = true;
-            m_options.setKalGeaendert(true);
-        } catch (const TDumpCancelled &) {
-            ok = false;
-        } catch (const TavolinError &e) {
-            error = e.message();
-        }
-        progress.close();
-    }
-    if (!error.isEmpty())
+    TDumpFile dump(m_options, m_kalender.Verbindung());
+    // a dump from before the closing line existed: the user decides
+    dump.setConfirmUnchecked([](qint64 entries, qint64 contacts) {
+        return TMeldung::ShowQuestion(
+                   tr("Diese Datei hat keine Schlusszeile (sie wurde vor ihrer Einführung "
+                      "geschrieben). Ob sie vollständig ist, lässt sich daher nicht prüfen.\n"
+                      "Sie enthält %1 Einträge und %2 Kontakte.\n\nTrotzdem importieren?",
+                      "do_import_ungeprueft")
+                       .arg(entries)
+                       .arg(contacts)) == TMeldung::Wahl::Ja;
+    });
+    const auto work = [&](const TWorkProgress::Progress &progress) {
+        dump.setProgress(progress);
+        dump.Import(fileName);
+        m_options.setKalGeaendert(true);
+    };
+    const TWorkProgress::Ergebnis e =
+        TWorkProgress::Run(this, QStringLiteral("dumpProgress"), m_options.ProgShrtName(),
+                           tr("Der Kalender wird importiert …", "rsimportiere"), work);
+    if (e.fehlgeschlagen())
         TellError(tr("Fehler beim Importieren des Kalenders.", "err_load_dump") +
-                  QLatin1Char('\n') + error);
-    if (ok) RefreshMarkedDays();
-    return ok;
+                  QLatin1Char('\n') + e.fehler);
+    if (e.fertig()) RefreshMarkedDays();
+    return e.fertig();
 }

@@ -8,71 +8,11 @@
 #include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
+#include "workprogress.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QTimer>
 #include <functional>
-
-namespace {
-// Keeps the window painted while a long check or index build runs on the GUI thread. The
-// dialog is modal and user input waits until it is gone, so nobody acts on a half-opened
-// calendar.
-class TBusyWindow {
-public:
-    TBusyWindow(QWidget *parent, const QString &title) : m_parent(parent), m_title(title) {
-        m_clock.start();
-    }
-    ~TBusyWindow() {
-        if (m_db) TKalenderCheck::SetProgress(m_db, nullptr);
-        delete m_dialog;
-    }
-    TBusyWindow(const TBusyWindow &) = delete;
-    TBusyWindow &operator=(const TBusyWindow &) = delete;
-
-    void setText(const QString &text) {
-        m_text = text;
-        if (m_dialog) m_dialog->setLabelText(text);
-    }
-    // Statements run on `db` from now on keep the window painted.
-    void watch(const QSqlDatabase &db) {
-        m_db = TSqlite::Handle(db);
-        if (m_db) TKalenderCheck::SetProgress(m_db, &m_tick);
-    }
-    const std::function<void()> &tick() const { return m_tick; }
-
-private:
-    void onTick() {
-        // a short wait shows nothing; from then on the window is repainted about 20 times a second
-        if (m_clock.elapsed() < 300 || (m_dialog && m_lastUpdate.elapsed() < 50)) return;
-        if (!m_dialog) {
-            m_dialog = new QProgressDialog(m_text, QString(), 0, 0, m_parent);
-            m_dialog->setObjectName(QStringLiteral("dlgKalenderPruefen"));
-            m_dialog->setWindowTitle(m_title);
-            m_dialog->setWindowModality(Qt::WindowModal);
-            m_dialog->setMinimumDuration(0);
-            m_dialog->setAutoClose(false);
-            m_dialog->setAutoReset(false);
-            m_dialog->show();
-        }
-        m_lastUpdate.start();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    QWidget *m_parent;
-    QString m_title;
-    QPointer<QProgressDialog> m_dialog;
-    QString m_text;
-    QElapsedTimer m_clock;
-    QElapsedTimer m_lastUpdate;
-    sqlite3 *m_db = nullptr;
-    std::function<void()> m_tick = [this] { onTick(); };
-};
-
-// The open dialog adds ".db" to a name typed without one. A calendar made with exactly the
-} // namespace
 
 bool TtvMainForm::OpenCalendar() {
     if (m_options.isDBOpen()) CloseCalendar();
@@ -129,7 +69,9 @@ void TtvMainForm::CheckCalendar() {
         !checked && (indexesMissing || QFileInfo(fileName).size() <= m_wholeCheckLimit);
     // an older calendar on its first open: seconds of checking and indexing on a large diary
     std::unique_ptr<TBusyWindow> busy;
-    if (indexesMissing) busy = std::make_unique<TBusyWindow>(this, m_options.ProgShrtName());
+    if (indexesMissing)
+        busy = std::make_unique<TBusyWindow>(this, QStringLiteral("dlgKalenderPruefen"),
+                                             m_options.ProgShrtName());
     if (checkNow) {
         if (busy) busy->setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
         const TKalenderCheck::Stand stand = TKalenderCheck::StandOf(fileName);
@@ -201,7 +143,7 @@ void TtvMainForm::FinishCheck() {
     TKalenderCheck::Result result;
     const TKalenderCheck::Stand stand = TKalenderCheck::StandOf(fileName);
     {
-        TBusyWindow busy(this, m_options.ProgShrtName());
+        TBusyWindow busy(this, QStringLiteral("dlgKalenderPruefen"), m_options.ProgShrtName());
         busy.setText(tr("Der Kalender wird geprüft …", "rskalenderpruefen"));
         result = TKalenderCheck::Run(fileName, busy.tick());
     }

@@ -4,6 +4,7 @@
 #include "ui_tvmain.h"
 
 #include "commandicons.h"
+#include "dateiwahl.h"
 #include "kaldatmod.h"
 #include "meldung.h"
 #include "optionclass.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -180,23 +180,22 @@ void TtvMainForm::SetupNurLesen() {
 void TtvMainForm::acliAlsNeuSpeichernExecute() {
     Command([this] {
         if (!m_options.isDBOpen() || !m_options.KalNurLesen() || !m_kalender.DataModule()) return;
-        QFileDialog dlg(this);
-        dlg.setObjectName(QStringLiteral("kalSaveDialog"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setWindowTitle(m_options.ProgShrtName() +
-                           tr(" als neuen Kalender speichern", "do_alsneu_datei"));
-        dlg.setNameFilters(TOptionClass::FileDialogFilters(m_options.DatenbankFilter()));
-        dlg.setDefaultSuffix(QStringLiteral("db"));
+        TDateiWahl wahl;
+        wahl.art = TDateiWahl::Art::Speichern;
+        wahl.objectName = QStringLiteral("kalSaveDialog");
+        wahl.titel =
+            m_options.ProgShrtName() + tr(" als neuen Kalender speichern", "do_alsneu_datei");
+        wahl.filter = TOptionClass::FileDialogFilters(m_options.DatenbankFilter());
+        wahl.endung = QStringLiteral("db");
         // beside the calendar the copy came from, not in the backup folder
         const QFileInfo vorher(m_vorNurLesen);
         if (!m_vorNurLesen.isEmpty() && vorher.absoluteDir().exists())
-            dlg.setDirectory(vorher.absolutePath());
-        dlg.selectFile(QFileInfo(m_options.DatenbankName()).completeBaseName() +
-                       QStringLiteral(".db"));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        const QString ziel = QFileInfo(dlg.selectedFiles().constFirst()).absoluteFilePath();
+            wahl.ordner = vorher.absolutePath();
+        wahl.datei =
+            QFileInfo(m_options.DatenbankName()).completeBaseName() + QStringLiteral(".db");
+        const QString gewaehlt = wahl.Waehle(this);
+        if (gewaehlt.isEmpty()) return;
+        const QString ziel = QFileInfo(gewaehlt).absoluteFilePath();
         try {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

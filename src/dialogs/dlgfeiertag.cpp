@@ -4,6 +4,7 @@
 
 #include "commandicons.h"
 #include "datumclass.h"
+#include "druckwahl.h"
 #include "fixedcolours.h"
 #include "listendruck.h"
 #include "meldung.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
-#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <algorithm>
@@ -216,19 +216,13 @@ void TDlgFTage::btnDruckenClick() {
 }
 
 void TDlgFTage::Drucken() {
+    TDruckWahl wahl;
     // named after the year the header names
-    TListenDruck::SuggestFile(m_printer,
-                              TOptionClass::Format(tr("Feiertage %d", "rsprtdatei"), {m_year}),
-                              m_options.DruckVerz());
-    QPrintDialog printDialog(&m_printer, this);
-    printDialog.setObjectName(QStringLiteral("dlg_Printer"));
-    // the list is always printed whole
-    printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
-                           QAbstractPrintDialog::PrintShowPageSize |
-                           QAbstractPrintDialog::PrintCollateCopies);
-    if (printDialog.exec() != QDialog::Accepted) return;
-    if (const QString folder = TListenDruck::FileFolder(m_printer); !folder.isEmpty())
-        m_options.setDruckVerz(folder);
+    wahl.name = TOptionClass::Format(tr("Feiertage %d", "rsprtdatei"), {m_year});
+    wahl.ordner = m_options.DruckVerz();
+    const std::optional<QString> folder = wahl.Zeige(this, m_printer);
+    if (!folder) return;
+    if (!folder->isEmpty()) m_options.setDruckVerz(*folder);
     QFontDialog fontDialog(m_druckFont, this);
     fontDialog.setObjectName(QStringLiteral("dlg_Font"));
     if (fontDialog.exec() != QDialog::Accepted) return;

@@ -3,6 +3,7 @@
 #include "ui_dlgsearchdb.h"
 
 #include "commandicons.h"
+#include "druckwahl.h"
 #include "dtavolin.h"
 #include "fixedcolours.h"
 #include "kaldatmod.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QPrintDialog>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -364,19 +364,13 @@ void TDlgSuchen::btnDruckenClick() {
 
 void TDlgSuchen::Drucken() {
     if (!m_connected || !m_kdmod || m_busy || HitCount() <= 0) return;
-    TListenDruck::SuggestFile(
-        m_printer,
-        tr("Suchergebnisse %1", "rsprtdatei").arg(QDate::currentDate().toString(Qt::ISODate)),
-        m_options.DruckVerz());
-    QPrintDialog printDialog(&m_printer, this);
-    printDialog.setObjectName(QStringLiteral("dlg_Printer"));
-    // the hit list is always printed whole
-    printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
-                           QAbstractPrintDialog::PrintShowPageSize |
-                           QAbstractPrintDialog::PrintCollateCopies);
-    if (printDialog.exec() != QDialog::Accepted) return;
-    if (const QString folder = TListenDruck::FileFolder(m_printer); !folder.isEmpty())
-        m_options.setDruckVerz(folder);
+    TDruckWahl wahl;
+    wahl.name =
+        tr("Suchergebnisse %1", "rsprtdatei").arg(QDate::currentDate().toString(Qt::ISODate));
+    wahl.ordner = m_options.DruckVerz();
+    const std::optional<QString> folder = wahl.Zeige(this, m_printer);
+    if (!folder) return;
+    if (!folder->isEmpty()) m_options.setDruckVerz(*folder);
 
     // margins in millimetres, so every printer resolution gives the same page
     const double dotsPerMm = m_printer.resolution() / 25.4;

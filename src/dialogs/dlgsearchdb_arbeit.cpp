@@ -10,10 +10,8 @@
 #include "optionclass.h"
 #include "sicherung.h"
 #include "suchliste.h"
+#include "workprogress.h"
 
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -52,42 +50,16 @@ bool TDlgSuchen::Nebenher(const QString &text, bool abbrechbar,
     });
     thread->start();
     // short work ends without a turn of the event loop: nothing flickers, nothing else runs
-    if (!thread->wait(QDeadlineTimer(kKurz))) {
-        QProgressDialog progress(text, QString(), 0, 1000, this);
-        progress.setObjectName(QStringLiteral("dlgFortschritt"));
-        progress.setWindowTitle(windowTitle());
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        if (abbrechbar) {
-            auto *cancel = new QPushButton(tr("Abbrechen", "rsabbrechen"), &progress);
-            cancel->setObjectName(QStringLiteral("btnAbbrechen"));
-            progress.setCancelButton(cancel);
-            connect(&progress, &QProgressDialog::canceled, &progress,
-                    [steuerung] { steuerung->Abbrechen(); });
-        } else {
-            progress.setCancelButton(nullptr);
-        }
-        // shown only when the work takes noticeable time
-        progress.setMinimumDuration(400);
-        QTimer tick;
-        tick.setInterval(50);
-        connect(&tick, &QTimer::timeout, &progress, [&progress, steuerung] {
-            progress.setValue(std::min(999, steuerung->Promille()));
-        });
-        QEventLoop loop;
-        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-        if (!thread->isFinished()) {
-            tick.start();
-            loop.exec();
-        }
-        tick.stop();
-        progress.reset();
-    }
+    if (!thread->wait(QDeadlineTimer(kKurz)))
+        TWorkProgress::Warte(
+            this, QStringLiteral("dlgFortschritt"), windowTitle(), text, *thread,
+            [steuerung] { return steuerung->Promille(); },
+            abbrechbar ? std::function<void()>([steuerung] { steuerung->Abbrechen(); })
+                       : std::function<void()>());
     if (*fehler) {
         try {
             std::rethrow_exception(*fehler);
-        } catch (const TSuchAbbruch &) {
+        } catch (const TAbbruch &) {
             return false;
         }
     }
@@ -107,7 +79,7 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
         if (!Nebenher(tr("Das Tagebuch wird durchsucht …", "rssuchelaeuft"), true,
                       [&keys, &first, &options, file, b](TSuchSteuerung &s) {
                           keys = TSuchArbeit::Treffer(file, options, b, s);
-                          if (s.Abgebrochen()) throw TSuchAbbruch();
+                          if (s.Abgebrochen()) throw TAbbruch();
                           first = TSuchListe::ErsteZeilen(file, keys, options);
                       })) {
             // cancelled: the last hits stay

@@ -231,7 +231,7 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
         Geburtstage();
     else
         m_kontakte.clear();
-    if (m_progress && !m_progress(0, total)) throw TDumpCancelled();
+    if (m_progress && !m_progress(0, total)) throw TAbbruch();
     ausgabe.Anfang(Titel(auswahl));
 
     // days with only a holiday or special day are shown too when those are wanted
@@ -272,11 +272,11 @@ void TBuchExport::Lese(const TBuchAuswahl &auswahl, Ausgabe &ausgabe) {
         ausgabe.EintragGespeichert(kategorie(q), q.bytes(2));
         ++m_eintraege;
         if (m_progress && m_eintraege % kStepRows == 0 && !m_progress(m_eintraege, total))
-            throw TDumpCancelled();
+            throw TAbbruch();
     }
     notesUntil(auswahl.Bis.addDays(1));
     ausgabe.Ende();
-    if (m_progress && !m_progress(total, total)) throw TDumpCancelled();
+    if (m_progress && !m_progress(total, total)) throw TAbbruch();
 }
 
 qint64 TBuchExport::Schreibe(QIODevice &out, const TBuchAuswahl &auswahl) {
@@ -300,14 +300,26 @@ qint64 TBuchExport::Schreibe(QIODevice &out, const TBuchAuswahl &auswahl) {
     return m_eintraege;
 }
 
-int TBuchExport::Drucke(QPagedPaintDevice &device, const TBuchAuswahl &auswahl) {
+int TBuchExport::Drucke(TBuchPapier &papier, const TBuchAuswahl &auswahl) {
     int seiten = 0;
     {
-        const std::unique_ptr<Ausgabe> a = TBuchAusgabe::Seiten(device, seiten);
+        const std::unique_ptr<Ausgabe> a = TBuchAusgabe::Seiten(papier, seiten);
         Lese(auswahl, *a);
     }
     m_seiten = seiten;
     return m_seiten;
+}
+
+int TBuchExport::Drucke(QPagedPaintDevice &device, const TBuchAuswahl &auswahl) {
+    class Blatt : public TBuchPapier {
+    public:
+        explicit Blatt(QPagedPaintDevice &d) : m_d(d) {}
+        QPagedPaintDevice &Geraet() override { return m_d; }
+
+    private:
+        QPagedPaintDevice &m_d;
+    } papier(device);
+    return Drucke(papier, auswahl);
 }
 
 qint64 TBuchExport::Exportiere(const QString &fileName, const TBuchAuswahl &auswahl) {

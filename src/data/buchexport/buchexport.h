@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "abbruch.h"
 #include "geburtstage.h"
 #include "optionclass.h"
 
@@ -32,12 +33,25 @@ struct TBuchAuswahl {
     TBuchFormat Format = TBuchFormat::Pdf;
 };
 
+// The paper a book is printed on. The printer side implements it, so this layer knows no
+// printer: there a job the book did not finish is dropped instead of printed half.
+class TBuchPapier {
+public:
+    virtual ~TBuchPapier() = default;
+    // The device the pages are painted on; its painting has not begun.
+    virtual QPagedPaintDevice &Geraet() = 0;
+    // Ends the page and begins the next one; false when the device cannot.
+    virtual bool NeueSeite();
+    // The book ends unfinished (a stop or an error) while its pages are being painted.
+    virtual void Verwerfen() {}
+};
+
 // Writes a date range of the open calendar as a readable book: one heading per day in the
 // language's long date form, the day's entries in index order with their category, the texts
 // exactly as typed. Plain text, Markdown and HTML are streamed; PDF and the printer get pages
 // with a title line and page numbers. Knows no windows: the main window, tests and the bench
 // use it the same way. Errors are TavolinError; a cancel through the progress callback throws
-// TDumpCancelled.
+// TAbbruch.
 class TBuchExport {
     Q_DECLARE_TR_FUNCTIONS(TBuchExport)
 
@@ -60,7 +74,9 @@ public:
     qint64 Zaehle(const TBuchAuswahl &auswahl);
     // Text, Markdown or HTML (UTF-8) to out; returns the entries written.
     qint64 Schreibe(QIODevice &out, const TBuchAuswahl &auswahl);
-    // Pages on a printer or PDF writer whose painting has not begun; returns the page count.
+    // Pages on paper whose painting has not begun; returns the page count.
+    int Drucke(TBuchPapier &papier, const TBuchAuswahl &auswahl);
+    // The same on a device with no job to drop, such as a PDF writer.
     int Drucke(QPagedPaintDevice &device, const TBuchAuswahl &auswahl);
     // A file of the chosen format (not the printer), written whole or not at all.
     qint64 Exportiere(const QString &fileName, const TBuchAuswahl &auswahl);

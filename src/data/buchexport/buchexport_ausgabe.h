@@ -5,7 +5,6 @@
 #include <memory>
 
 class QIODevice;
-class QPagedPaintDevice;
 
 // The writers behind TBuchExport, one for each output.
 namespace TBuchAusgabe {
@@ -19,7 +18,7 @@ std::unique_ptr<TBuchExport::Ausgabe> Html(QIODevice &out, QLocale::Language spr
 QString Schreibfehler(const QIODevice &out, int err);
 
 // Pages with a title line and page numbers; seiten counts the pages begun so far. A writer
-// destroyed before its end drops a printer job instead of printing half of it.
-std::unique_ptr<TBuchExport::Ausgabe> Seiten(QPagedPaintDevice &device, int &seiten);
+// destroyed before its end tells the paper to drop what it began.
+std::unique_ptr<TBuchExport::Ausgabe> Seiten(TBuchPapier &papier, int &seiten);
 
 } // namespace TBuchAusgabe

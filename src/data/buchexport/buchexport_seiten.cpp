@@ -1,4 +1,4 @@
-// The book on pages: a printer or a PDF writer.
+// The book on pages: a printer or a PDF writer, behind TBuchPapier.
 #include "buchexport_ausgabe.h"
 
 #include "tavolinerror.h"
@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -15,13 +14,13 @@ namespace {
 
 class SeitenAusgabe : public TBuchExport::Ausgabe {
 public:
-    SeitenAusgabe(QPagedPaintDevice &device, int &seiten) : m_device(device), m_seite(seiten) {
+    SeitenAusgabe(TBuchPapier &papier, int &seiten)
+        : m_papier(papier), m_device(papier.Geraet()), m_seite(seiten) {
         m_seite = 0;
     }
     ~SeitenAusgabe() override {
         // not ended: a cancel or an error; a printer job is dropped, not printed half
-        if (auto *printer = dynamic_cast<QPrinter *>(&m_device); printer && m_painter.isActive())
-            printer->abort();
+        if (m_painter.isActive()) m_papier.Verwerfen();
         if (m_painter.isActive()) m_painter.end();
     }
     void Anfang(const QString &titel) override {
@@ -96,7 +95,7 @@ private:
     }
     void NeueSeite() {
         Fuss();
-        if (!m_device.newPage())
+        if (!m_papier.NeueSeite())
             throw TavolinError(TBuchExport::tr("Der Druck kann nicht beginnen.", "err_buch_druck"));
         Kopf();
     }
@@ -126,6 +125,7 @@ private:
         layout.endLayout();
     }
 
+    TBuchPapier &m_papier;
     QPagedPaintDevice &m_device;
     QPainter m_painter;
     QString m_titel;
@@ -137,7 +137,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<TBuchExport::Ausgabe> TBuchAusgabe::Seiten(QPagedPaintDevice &device,
-                                                           int &seiten) {
-    return std::make_unique<SeitenAusgabe>(device, seiten);
+bool TBuchPapier::NeueSeite() {
+    return Geraet().newPage();
+}
+
+std::unique_ptr<TBuchExport::Ausgabe> TBuchAusgabe::Seiten(TBuchPapier &papier, int &seiten) {
+    return std::make_unique<SeitenAusgabe>(papier, seiten);
 }

@@ -261,7 +261,7 @@ QString TDumpFile::EntriesQuery(TDumpKind kind) const {
 }
 
 void TDumpFile::Step(qint64 done, qint64 total) const {
-    if (m_progress && !m_progress(done, total)) throw TDumpCancelled();
+    if (m_progress && !m_progress(done, total)) throw TAbbruch();
 }
 
 void TDumpFile::Advance() {

@@ -6,8 +6,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <exception>
 #include <functional>
+
+#include "abbruch.h"
 
 class QIODevice;
 class TOptionClass;
@@ -19,16 +20,11 @@ enum class TDumpKind {
     KontakteFeiertage, // only the special days (category 22)
 };
 
-// Thrown when the progress callback asked to stop; whatever was begun is undone.
-class TDumpCancelled : public std::exception {
-public:
-    const char *what() const noexcept override { return "cancelled"; }
-};
-
 // Writes a calendar as an SQL dump (one statement a line, UTF-8) and runs such a dump on a
 // calendar. Knows no windows: the main window, tests and the bench all use it the same way.
 // Works on an open calendar connection through SQLite's own interface, which the large
-// diaries need for speed. Every error is a TavolinError.
+// diaries need for speed. Every error is a TavolinError; a stop through the progress callback
+// (or a No to ConfirmUnchecked) throws TAbbruch.
 class TDumpFile {
     Q_DECLARE_TR_FUNCTIONS(TDumpFile)
 

@@ -641,7 +641,7 @@ void TDumpFile::Import(const QString &fileName) {
                 throw TavolinError(TDumpFile::tr("Der Dump hat keine Schlusszeile; ob er "
                                                  "vollständig ist, lässt sich nicht prüfen.",
                                                  "err_dump_unchecked"));
-            if (!m_confirm(got.entries, got.contacts)) throw TDumpCancelled();
+            if (!m_confirm(got.entries, got.contacts)) throw TAbbruch();
         }
 
         // what opening a calendar checks: a dump that dropped or changed a table is no calendar

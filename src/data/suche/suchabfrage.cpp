@@ -45,7 +45,7 @@ public:
             m_steuerung.Verbinde(nullptr);
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw TSuchAbbruch();
+            throw TAbbruch();
         }
     }
     ~TEigeneVerbindung() {
@@ -59,7 +59,7 @@ public:
 
     // A failed step: stopped on request, or an error with SQLite's message.
     [[noreturn]] void Fehler() const {
-        if (m_steuerung.Abgebrochen()) throw TSuchAbbruch();
+        if (m_steuerung.Abgebrochen()) throw TAbbruch();
         throw TavolinError(sqliteMessage(m_db));
     }
     void Exec(const char *sql) const {
@@ -183,13 +183,13 @@ qint64 jeSchluessel(const QString &file, const QString &sql, const QVariant &wer
             st.Reset();
             changed += sqlite3_changes(c.db());
             if ((i & 1023) == 0) {
-                if (steuerung.Abgebrochen()) throw TSuchAbbruch();
+                if (steuerung.Abgebrochen()) throw TAbbruch();
                 steuerung.setPromille(static_cast<int>(i * 1000 / n));
             }
         }
         steuerung.setPromille(1000);
         c.Exec("COMMIT;");
-    } catch (const TavolinError &) {
+    } catch (...) { // an error or a stop: nothing of it stays
         sqlite3_exec(c.db(), "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;
     }
@@ -322,7 +322,7 @@ std::vector<qint64> TSuchArbeit::Treffer(const QString &file, const TOptionClass
         while (st.Step())
             keys.push_back(sqlite3_column_int64(st.st(), 0));
     } else {
-        if (steuerung.Abgebrochen()) throw TSuchAbbruch();
+        if (steuerung.Abgebrochen()) throw TAbbruch();
         // equal date and category stay in the order of their keys
         std::sort(hits.begin(), hits.end());
         keys.reserve(hits.size());

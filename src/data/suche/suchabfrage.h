@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "abbruch.h"
 #include "tavolinerror.h"
 
 struct sqlite3;
@@ -79,14 +80,9 @@ private:
     std::atomic<int> m_promille{0};
 };
 
-// Thrown by the work functions below when their TSuchSteuerung was told to stop.
-class TSuchAbbruch : public TavolinError {
-public:
-    TSuchAbbruch() : TavolinError(QStringLiteral("abgebrochen")) {}
-};
-
 // The search's work, each on a connection of its own to the calendar file, so it may run on
-// any thread. Errors are thrown as TavolinError.
+// any thread. Errors are thrown as TavolinError, a stop through the TSuchSteuerung as
+// TAbbruch.
 namespace TSuchArbeit {
 // The hits' TAGINDEX in the order of the hit list, read on a read-only connection.
 std::vector<qint64> Treffer(const QString &file, const TOptionClass &options,
