@@ -540,6 +540,106 @@
     </message>
 </context>
 <context>
+    <name>TDlgJahr</name>
+    <message>
+        <source>Jahresübersicht</source>
+        <comment>rsjahresuebersicht</comment>
+        <translation>Year at a glance</translation>
+    </message>
+    <message>
+        <source>Voriges Jahr</source>
+        <comment>rsjahr_zurueck</comment>
+        <translation>Previous year</translation>
+    </message>
+    <message>
+        <source>Nächstes Jahr</source>
+        <comment>rsjahr_vor</comment>
+        <translation>Next year</translation>
+    </message>
+    <message>
+        <source>Drucken…</source>
+        <comment>rsjahr_drucken</comment>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>… auf einem Drucker oder als PDF-Datei</source>
+        <comment>rsjahr_drucken_hinweis</comment>
+        <translation>… on a printer or as a PDF file</translation>
+    </message>
+    <message>
+        <source>Als Bild speichern…</source>
+        <comment>rsjahr_bild</comment>
+        <translation>Save as picture…</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <comment>rsschliessen</comment>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.
+Öffnen Sie einen Kalender, um sein Jahr zu sehen.</source>
+        <comment>rsjahr_leer</comment>
+        <translation>No calendar is open.
+Open a calendar to see its year.</translation>
+    </message>
+    <message>
+        <source>Das Jahr konnte nicht gelesen werden.</source>
+        <comment>rsjahr_fehler</comment>
+        <translation>The year could not be read.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler.</source>
+        <comment>rsunbekannt</comment>
+        <translation>Unknown error.</translation>
+    </message>
+    <message>
+        <source>Die Wörter konnten nicht gezählt werden: %1</source>
+        <comment>rsjahr_woerter_fehler</comment>
+        <translation>The words could not be counted: %1</translation>
+    </message>
+    <message>
+        <source>Die Wörter werden gezählt …</source>
+        <comment>rsjahr_zaehlt</comment>
+        <translation>Counting the words …</translation>
+    </message>
+    <message>
+        <source>%1 Einträge, %2 Wörter im Jahr</source>
+        <comment>rsjahr_summe</comment>
+        <translation>%1 entries, %2 words in the year</translation>
+    </message>
+    <message>
+        <source>Der Drucker konnte nicht geöffnet werden.</source>
+        <comment>rsjahr_drucker</comment>
+        <translation>The printer could not be opened.</translation>
+    </message>
+    <message>
+        <source>Jahresübersicht %1</source>
+        <comment>rsjahr_titel</comment>
+        <translation>Year at a glance %1</translation>
+    </message>
+    <message>
+        <source>Der Druck konnte nicht abgeschlossen werden.</source>
+        <comment>rsjahr_druckende</comment>
+        <translation>The print could not be finished.</translation>
+    </message>
+    <message>
+        <source>Das Bild konnte nicht gespeichert werden:</source>
+        <comment>rsjahr_bild_fehler</comment>
+        <translation>The picture could not be saved:</translation>
+    </message>
+    <message>
+        <source>Jahresübersicht als Bild speichern</source>
+        <comment>rsjahr_bild_titel</comment>
+        <translation>Save the year at a glance as a picture</translation>
+    </message>
+    <message>
+        <source>PNG-Bild (*.png)</source>
+        <comment>rsjahr_png</comment>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>TDlgSicherungen</name>
     <message>
         <source> — Sicherungen</source>
@@ -619,6 +719,176 @@ Backups are kept in “%2”.</translation>
         <source>wird geprüft …</source>
         <comment>rs_sicherung_wirdgeprueft</comment>
         <translation>being checked …</translation>
+    </message>
+</context>
+<context>
+    <name>TDlgStatistik</name>
+    <message>
+        <source>Statistik</source>
+        <comment>rsstatistik</comment>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Jahr</source>
+        <comment>rsstat_jahr</comment>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Einträge</source>
+        <comment>rsstat_eintraege</comment>
+        <translation>Entries</translation>
+    </message>
+    <message>
+        <source>Wörter</source>
+        <comment>rsstat_woerter</comment>
+        <translation>Words</translation>
+    </message>
+    <message>
+        <source>Zeichen</source>
+        <comment>rsstat_zeichen</comment>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>Übersicht</source>
+        <comment>rsstat_uebersicht</comment>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Kategorien</source>
+        <comment>rsstat_kategorien</comment>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>Monate</source>
+        <comment>rsstat_monate</comment>
+        <translation>Months</translation>
+    </message>
+    <message>
+        <source>Jahre</source>
+        <comment>rsstat_jahre</comment>
+        <translation>Years</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <comment>rsschliessen</comment>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.
+Öffnen Sie einen Kalender, um seine Statistik zu sehen.</source>
+        <comment>rsstat_leer</comment>
+        <translation>No calendar is open.
+Open a calendar to see its statistics.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler.</source>
+        <comment>rsunbekannt</comment>
+        <translation>Unknown error.</translation>
+    </message>
+    <message>
+        <source>Das Tagebuch wird gezählt …</source>
+        <comment>rsstat_laeuft</comment>
+        <translation>Counting the diary …</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <comment>rsabbrechen</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Die Statistik konnte nicht berechnet werden.</source>
+        <comment>rsstat_fehler</comment>
+        <translation>The statistics could not be computed.</translation>
+    </message>
+    <message>
+        <source>Die Statistik konnte nicht berechnet werden:</source>
+        <comment>rsstat_fehler_box</comment>
+        <translation>The statistics could not be computed:</translation>
+    </message>
+    <message>
+        <source>1 Tag</source>
+        <comment>rsstat_1tag</comment>
+        <translation>1 day</translation>
+    </message>
+    <message>
+        <source>%1 Tage</source>
+        <comment>rsstat_tage</comment>
+        <translation>%1 days</translation>
+    </message>
+    <message>
+        <source>Einträge:</source>
+        <comment>rsstat_l_eintraege</comment>
+        <translation>Entries:</translation>
+    </message>
+    <message>
+        <source>Wörter:</source>
+        <comment>rsstat_l_woerter</comment>
+        <translation>Words:</translation>
+    </message>
+    <message>
+        <source>Zeichen:</source>
+        <comment>rsstat_l_zeichen</comment>
+        <translation>Characters:</translation>
+    </message>
+    <message>
+        <source>Tage mit Einträgen:</source>
+        <comment>rsstat_l_tage</comment>
+        <translation>Days with entries:</translation>
+    </message>
+    <message>
+        <source>Längste Serie:</source>
+        <comment>rsstat_l_laengste</comment>
+        <translation>Longest run:</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <comment>rsstat_keine</comment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1, vom %2 bis %3</source>
+        <comment>rsstat_serie</comment>
+        <translation>%1, from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Aktuelle Serie:</source>
+        <comment>rsstat_l_aktuell</comment>
+        <translation>Current run:</translation>
+    </message>
+    <message>
+        <source>%1, seit %2</source>
+        <comment>rsstat_seit</comment>
+        <translation>%1, since %2</translation>
+    </message>
+    <message>
+        <source>Meistgeschriebener Wochentag:</source>
+        <comment>rsstat_l_wochentag</comment>
+        <translation>Day of the week written on most:</translation>
+    </message>
+    <message>
+        <source>keiner</source>
+        <comment>rsstat_keiner</comment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1 (%2 Einträge)</source>
+        <comment>rsstat_wochentag</comment>
+        <translation>%1 (%2 entries)</translation>
+    </message>
+    <message>
+        <source>Ohne gültiges Datum:</source>
+        <comment>rsstat_l_ohnedatum</comment>
+        <translation>Without a valid date:</translation>
+    </message>
+    <message>
+        <source>(ohne Namen)</source>
+        <comment>rsstat_ohnename</comment>
+        <translation>(no name)</translation>
+    </message>
+    <message>
+        <source>Kategorie %1</source>
+        <comment>rsstat_kategorie_nr</comment>
+        <translation>Category %1</translation>
     </message>
 </context>
 <context>
@@ -818,7 +1088,7 @@ The Enter key in the text field starts the search like &quot;Search&quot;.
     <message>
         <source>Abbrechen</source>
         <comment>rsabbrechen</comment>
-        <translation>Cancel</translation>
+        <translation type="vanished">Cancel</translation>
     </message>
     <message>
         <source>Das Tagebuch wird durchsucht …</source>
@@ -1140,6 +1410,61 @@ The Enter key in the text field starts the search like “Search”. A long sear
     </message>
 </context>
 <context>
+    <name>TJahresBild</name>
+    <message>
+        <source>dddd, d. MMMM yyyy</source>
+        <comment>fmt_jahr_tag</comment>
+        <translation>dddd, MMMM d, yyyy</translation>
+    </message>
+    <message>
+        <source>1 Eintrag</source>
+        <comment>rsjahr_eintrag</comment>
+        <translation>1 entry</translation>
+    </message>
+    <message>
+        <source>%1 Einträge</source>
+        <comment>rsjahr_eintraege</comment>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>1 Wort</source>
+        <comment>rsjahr_wort</comment>
+        <translation>1 word</translation>
+    </message>
+    <message>
+        <source>%1 Wörter</source>
+        <comment>rsjahr_woerter</comment>
+        <translation>%1 words</translation>
+    </message>
+    <message>
+        <source>Wörter am Tag:</source>
+        <comment>rsjahr_legende_woerter</comment>
+        <translation>Words per day:</translation>
+    </message>
+    <message>
+        <source>Einträge am Tag (Wörter werden gezählt …):</source>
+        <comment>rsjahr_legende_eintraege</comment>
+        <translation>Entries per day (counting words …):</translation>
+    </message>
+    <message>
+        <source>Feiertag</source>
+        <comment>rsjahr_feiertag</comment>
+        <translation>Holiday</translation>
+    </message>
+    <message>
+        <source>Besonderer Tag</source>
+        <comment>rsjahr_besonders</comment>
+        <translation>Special day</translation>
+    </message>
+</context>
+<context>
+    <name>TKalender</name>
+    <message>
+        <source>Das Datenmodul fehlt.</source>
+        <translation>The data module is missing.</translation>
+    </message>
+</context>
+<context>
     <name>TKontaktStore</name>
     <message>
         <source>Das Datenmodul fehlt.</source>
@@ -1281,6 +1606,14 @@ Words added now are kept only until the program ends.</translation>
         <source>Englisch (USA)</source>
         <comment>rsspracheenglischusa</comment>
         <translation>English (USA)</translation>
+    </message>
+</context>
+<context>
+    <name>TRueckblickVerbindung</name>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <comment>rskeinkalender</comment>
+        <translation>No calendar is open.</translation>
     </message>
 </context>
 <context>
@@ -2661,6 +2994,66 @@ The current file is kept in the backup folder first.</translation>
         <source>Es wurde keine Datei angelegt.</source>
         <comment>rs_alsneu_keinedatei</comment>
         <translation>No file was created.</translation>
+    </message>
+    <message>
+        <source>Kategorie %1</source>
+        <comment>rsrueck_kategorie_nr</comment>
+        <translation>Category %1</translation>
+    </message>
+    <message>
+        <source>An diesem Tag</source>
+        <comment>rsandiesemtag</comment>
+        <translation>On this day</translation>
+    </message>
+    <message>
+        <source>Die Einträge desselben Tages aus früheren Jahren neben den Tageseinträgen zeigen</source>
+        <comment>rsandiesemtaghinweis</comment>
+        <translation>Show the entries of the same day in earlier years beside the day&apos;s entries</translation>
+    </message>
+    <message>
+        <source>Jahresübersicht…</source>
+        <comment>rsjahresuebersicht_menue</comment>
+        <translation>Year at a glance…</translation>
+    </message>
+    <message>
+        <source>Das Jahr des gewählten Tages auf einen Blick</source>
+        <comment>rsjahresuebersichthinweis</comment>
+        <translation>The year of the chosen day at a glance</translation>
+    </message>
+    <message>
+        <source>Statistik…</source>
+        <comment>rsstatistik_menue</comment>
+        <translation>Statistics…</translation>
+    </message>
+    <message>
+        <source>Einträge, Wörter und Serien des Tagebuchs</source>
+        <comment>rsstatistikhinweis</comment>
+        <translation>Entries, words and runs of the diary</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <comment>rsandiesemtag_zu</comment>
+        <translation>No calendar is open.</translation>
+    </message>
+    <message>
+        <source>Die früheren Jahre konnten nicht gelesen werden.</source>
+        <comment>rsandiesemtag_fehler</comment>
+        <translation>The earlier years could not be read.</translation>
+    </message>
+    <message>
+        <source>Keine Einträge an diesem Tag in früheren Jahren.</source>
+        <comment>rsandiesemtag_leer</comment>
+        <translation>No entries on this day in earlier years.</translation>
+    </message>
+    <message>
+        <source>An diesem Tag: 1 Eintrag aus einem früheren Jahr.</source>
+        <comment>rsandiesemtag_status1</comment>
+        <translation>On this day: 1 entry from an earlier year.</translation>
+    </message>
+    <message>
+        <source>An diesem Tag: %1 Einträge aus früheren Jahren.</source>
+        <comment>rsandiesemtag_status</comment>
+        <translation>On this day: %1 entries from earlier years.</translation>
     </message>
 </context>
 </TS>
