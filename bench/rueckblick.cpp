@@ -17,8 +17,8 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <ctime>
+#include <sqlite3.h>
 
 namespace {
 
@@ -121,9 +121,10 @@ void BM_AnDiesemTag(benchmark::State &state) {
     std::printf("FIGURE rueckblick day_change_with_panel_median_ms %.3f without %.3f added %.3f "
                 "ratio %.3f (budget: +2 ms)\n",
                 a.median, b.median, a.median - b.median, b.median > 0 ? a.median / b.median : 0);
-    std::printf("FIGURE rueckblick day_change_gui_thread_cpu_with_panel_median_ms %.3f without %.3f "
-                "added %.3f\n",
-                ac.median, bc.median, ac.median - bc.median);
+    std::printf(
+        "FIGURE rueckblick day_change_gui_thread_cpu_with_panel_median_ms %.3f without %.3f "
+        "added %.3f\n",
+        ac.median, bc.median, ac.median - bc.median);
     if (UnexpectedBoxes() != boxes) state.SkipWithError("a message box popped up");
 }
 

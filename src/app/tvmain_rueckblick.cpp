@@ -92,6 +92,7 @@ public:
     void setDaten(std::vector<TRueckblick::TFrueher> rows, const QStringList &kategorien,
                   Zeilen zeilen) {
         beginResetModel();
+        ++m_stand;
         m_rows = std::move(rows);
         m_kategorien = kategorien;
         m_zeilen = std::move(zeilen);
@@ -106,13 +107,17 @@ public:
     QVariant data(const QModelIndex &index, int role) const override {
         if (!index.isValid() || std::size_t(index.row()) >= m_rows.size()) return {};
         const std::size_t row = std::size_t(index.row());
+        // read first: the rows are looked at only after the read
+        const QString line =
+            role == Qt::DisplayRole || role == Qt::ToolTipRole ? Zeile(row) : QString();
+        if (row >= m_rows.size()) return {};
         const TRueckblick::TFrueher &f = m_rows[row];
         switch (role) {
         case Qt::DisplayRole:
-            return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(Kategorie(f), Zeile(row));
+            return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(Kategorie(f), line);
         case Qt::ToolTipRole:
             return QLocale().toString(f.Datum, QLocale::LongFormat) + QLatin1Char('\n') +
-                   Kategorie(f) + QLatin1Char('\n') + Zeile(row);
+                   Kategorie(f) + QLatin1Char('\n') + line;
         case IndexRolle:
             return f.Index;
         case DatumRolle:
@@ -129,11 +134,12 @@ private:
                    : TtvMainForm::tr("Kategorie %1", "rsrueck_kategorie_nr").arg(f.Kategorie);
     }
     // The row's first line; its block is read the first time one of its rows is asked for.
-    const QString &Zeile(std::size_t row) const {
+    QString Zeile(std::size_t row) const {
         const std::size_t block = row / kStueck;
         if (!m_gelesen[block]) {
             // once only: a failed read is not tried again on every paint
             m_gelesen[block] = true;
+            const quint64 stand = m_stand;
             const std::size_t von = block * kStueck;
             const std::size_t bis = std::min(m_rows.size(), von + kStueck);
             std::vector<qint64> keys;
@@ -147,6 +153,8 @@ private:
                 } catch (const TavolinError &) {
                 }
             });
+            // a box of the guard may have let the list be filled anew meanwhile
+            if (stand != m_stand) return {};
             for (std::size_t i = von; i < bis && qsizetype(i - von) < lines.size(); ++i)
                 m_lines[i] = lines.at(qsizetype(i - von));
         }
@@ -159,6 +167,7 @@ private:
     // filled as rows are shown (data() is const to the view)
     mutable std::vector<QString> m_lines;
     mutable std::vector<bool> m_gelesen;
+    quint64 m_stand = 0; // counts the fillings
 };
 
 void TtvMainForm::SetupRueckblick() {
