@@ -336,8 +336,15 @@ void TestMainWindowCommands::menuOrder() {
           {"mms_Trenner2", "-"},
           {"mms_Rechtschreibung", "mms_Rechtschreibung"},
           {"mms_RechtschreibSprache", ">"},
-          {"mms_Systemfarben", "mms_Systemfarben"}}},
-        {"mm_Info", "&Info", {{"mmi_Hilfe", "acliHilfe"}, {"mmi_Info", "acliInfo"}}},
+          {"mms_Systemfarben", "mms_Systemfarben"},
+          {"mms_AnDiesemTag", "mms_AnDiesemTag"}}},
+        {"mm_Info",
+         "&Info",
+         {{"mmi_Hilfe", "acliHilfe"},
+          {"mmi_Info", "acliInfo"},
+          {"mmi_Trenner1", "-"},
+          {"mmi_Jahresuebersicht", "mmi_Jahresuebersicht"},
+          {"mmi_Statistik", "mmi_Statistik"}}},
     };
     QVERIFY(env.newCalendar(env.path(QStringLiteral("k.db"))));
     for (bool open : {true, false}) {

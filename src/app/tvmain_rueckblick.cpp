@@ -4,6 +4,7 @@
 
 #include "ui_tvmain.h"
 
+#include "commandicons.h"
 #include "dlgjahr.h"
 #include "dlgstatistik.h"
 #include "dtavolin.h"
@@ -225,13 +226,15 @@ void TtvMainForm::SetupRueckblick() {
         });
     });
 
-    acliJahresuebersicht = new QAction(tr("Jahresübersicht…", "rsjahresuebersicht_menue"), this);
+    // like every command in the menus, with a picture of the image list
+    acliJahresuebersicht =
+        new QAction(CommandIcon(16), tr("Jahresübersicht…", "rsjahresuebersicht_menue"), this);
     acliJahresuebersicht->setObjectName(QStringLiteral("mmi_Jahresuebersicht"));
     acliJahresuebersicht->setToolTip(
         tr("Das Jahr des gewählten Tages auf einen Blick", "rsjahresuebersichthinweis"));
     connect(acliJahresuebersicht, &QAction::triggered, this,
             &TtvMainForm::acliJahresuebersichtExecute);
-    acliStatistik = new QAction(tr("Statistik…", "rsstatistik_menue"), this);
+    acliStatistik = new QAction(CommandIcon(19), tr("Statistik…", "rsstatistik_menue"), this);
     acliStatistik->setObjectName(QStringLiteral("mmi_Statistik"));
     acliStatistik->setToolTip(
         tr("Einträge, Wörter und Serien des Tagebuchs", "rsstatistikhinweis"));
