@@ -58,7 +58,8 @@ QByteArray sqlDay(const QDate &d) {
 }
 
 // Per iteration two day changes through the calendar (click to drawn window), one with the
-// panel shown and one without, in turns; the panel's share is the difference of the medians.
+// panel shown and one without, in turns; the panel's share is the difference of the medians,
+// of the wall time and of the GUI thread's CPU time.
 void BM_AnDiesemTag(benchmark::State &state) {
     const std::string error = EnsureOpen(kProgramSchema);
     if (!error.empty()) {
