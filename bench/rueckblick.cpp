@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -44,12 +45,21 @@ double sqliteSeconds(sqlite3 *db, const std::vector<QByteArray> &sqls, qint64 *r
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// CPU time of the calling thread in milliseconds: on a loaded machine the wall time of a day
+// change also holds the time other processes had the cores.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 QByteArray sqlDay(const QDate &d) {
     return TOptionClass::SqlDate(d).toUtf8();
 }
 
 // Per iteration two day changes through the calendar (click to drawn window), one with the
-// panel shown and one without, in turns; the panel's share is the difference of the medians.
+// panel shown and one without, in turns; the panel's share is the difference of the medians,
+// of the wall time and of the GUI thread's CPU time.
 void BM_AnDiesemTag(benchmark::State &state) {
     const std::string error = EnsureOpen(kProgramSchema);
     if (!error.empty()) {
@@ -62,7 +72,7 @@ void BM_AnDiesemTag(benchmark::State &state) {
         return;
     }
     const int boxes = UnexpectedBoxes();
-    std::vector<double> mit, ohne, nurAbfrage;
+    std::vector<double> mit, ohne, nurAbfrage, mitCpu, ohneCpu;
     qint64 treffer = 0;
     std::size_t i = 0;
     sqlite3 *raw = nullptr;
@@ -77,11 +87,13 @@ void BM_AnDiesemTag(benchmark::State &state) {
             panel->setChecked(on);
             QCoreApplication::processEvents();
             const QDate day = sampleDay(i++);
+            const double c0 = threadCpuMs();
             const auto t0 = figures::Clock::now();
             Form().dtval->setKalDatum(day);
             Form().repaint();
             QCoreApplication::processEvents();
             const double ms = figures::msSince(t0);
+            (on ? mitCpu : ohneCpu).push_back(threadCpuMs() - c0);
             (on ? mit : ohne).push_back(ms);
             s += ms / 1000;
             if (on) {
@@ -95,17 +107,25 @@ void BM_AnDiesemTag(benchmark::State &state) {
     sqlite3_close(raw);
     panel->setChecked(false);
     const figures::Stats a = figures::stats(mit), b = figures::stats(ohne),
-                         q = figures::stats(nurAbfrage);
+                         q = figures::stats(nurAbfrage), ac = figures::stats(mitCpu),
+                         bc = figures::stats(ohneCpu);
     state.counters["with_panel_median_ms"] = a.median;
     state.counters["without_panel_median_ms"] = b.median;
     state.counters["added_ms"] = a.median - b.median;
     state.counters["ratio_to_day_change"] = b.median > 0 ? a.median / b.median : 0;
     state.counters["lookup_only_median_ms"] = q.median;
+    state.counters["with_panel_cpu_median_ms"] = ac.median;
+    state.counters["without_panel_cpu_median_ms"] = bc.median;
+    state.counters["added_cpu_ms"] = ac.median - bc.median;
     state.counters["entries_shown_avg"] =
         nurAbfrage.empty() ? 0 : double(treffer) / double(nurAbfrage.size());
     std::printf("FIGURE rueckblick day_change_with_panel_median_ms %.3f without %.3f added %.3f "
                 "ratio %.3f (budget: +2 ms)\n",
                 a.median, b.median, a.median - b.median, b.median > 0 ? a.median / b.median : 0);
+    std::printf(
+        "FIGURE rueckblick day_change_gui_thread_cpu_with_panel_median_ms %.3f without %.3f "
+        "added %.3f\n",
+        ac.median, bc.median, ac.median - bc.median);
     if (UnexpectedBoxes() != boxes) state.SkipWithError("a message box popped up");
 }
 

@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -67,6 +68,7 @@ private slots:
     void panelZeigtFruehereJahre();
     void panelGehtZumEintrag();
     void panelWirdGemerkt();
+    void panelLangeListe();
     void leererZustand();
     void jahresuebersichtTastatur();
     void jahresuebersichtMarken();
@@ -121,6 +123,61 @@ void TestRueckblickFenster::panelGehtZumEintrag() {
     QCOMPARE(env.entryLine(), entryLine(1, 1, 3));
     // on 2020-03-05 nothing lies further back
     QCOMPARE(list->model()->rowCount(), 0);
+    QVERIFY(env.noStrayBoxes());
+}
+
+// Forty earlier years on one day: every row is there with its own first line (read as rows are
+// asked for), the rows have two lines each, a long line is cut instead of widening the list,
+// and the count in the status line always has room for its text.
+void TestRueckblickFenster::panelLangeListe() {
+    const QString lang = QStringLiteral("Anfang ") + QString(150, QLatin1Char('w'));
+    QStringList rows;
+    for (int year = 1980; year < 2020; ++year)
+        rows << insertRow(year, QDate(year, 3, 5), 1,
+                          year == 2019 ? lang : QStringLiteral("Zeile %1").arg(year));
+    rows << insertRow(3000, D("2023-03-06"), 2, QStringLiteral("allein"));
+    Env env;
+    QVERIFY(env.ready());
+    QVERIFY(env.calendarWith(env.path(QStringLiteral("k.db")), rows));
+    env.action("mms_AnDiesemTag")->setChecked(true);
+    auto *list = env.w<QListView>("lst_AnDiesemTag");
+    auto *status = env.w<QLabel>("lab_AnDiesemTag");
+    const auto passt = [status] {
+        QApplication::processEvents();
+        return status->isVisible() &&
+               status->width() >= status->fontMetrics().horizontalAdvance(status->text());
+    };
+    env.selectDay(D("2024-03-06"));
+    QCOMPARE(status->text(), QStringLiteral("An diesem Tag: 1 Eintrag aus einem früheren Jahr."));
+    QVERIFY(passt());
+    env.selectDay(D("2024-03-05"));
+    QCOMPARE(status->text(), QStringLiteral("An diesem Tag: 40 Einträge aus früheren Jahren."));
+    QVERIFY(passt());
+    QCOMPARE(list->model()->rowCount(), 40);
+    QCOMPARE(list->model()->index(39, 0).data().toString(),
+             QStringLiteral("1980 · Arbeit\nZeile 1980"));
+    QCOMPARE(list->model()->index(20, 0).data().toString(),
+             QStringLiteral("1999 · Arbeit\nZeile 1999"));
+    QVERIFY(list->model()->index(0, 0).data().toString().endsWith(lang.left(119) + QChar(0x2026)));
+    // two lines a row, the long one cut at the list's edge
+    QApplication::processEvents();
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QVERIFY2(first.height() >= 2 * list->fontMetrics().height(),
+             qPrintable(QString::number(first.height())));
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), first.height());
+    QVERIFY(first.width() <= list->viewport()->width());
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    // the last row shows its own line when scrolled to
+    list->scrollToBottom();
+    QApplication::processEvents();
+    QVERIFY(list->viewport()->rect().intersects(list->visualRect(list->model()->index(39, 0))));
+    QCOMPARE(
+        list->model()->index(39, 0).data(Qt::ToolTipRole).toString().section(QLatin1Char('\n'), 2),
+        QStringLiteral("Zeile 1980"));
+    // back to a single one: the label shrinks with its text
+    env.selectDay(D("2024-03-06"));
+    QVERIFY(passt());
+    QCOMPARE(status->width(), status->sizeHint().width());
     QVERIFY(env.noStrayBoxes());
 }
 

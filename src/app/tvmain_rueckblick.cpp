@@ -14,18 +14,72 @@
 #include "sqlite.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace {
 const QString kSettingName = QStringLiteral("anDiesemTag");
-// First lines read at once; more follow as the list is scrolled.
-constexpr int kStueck = 30;
+// First lines are read in blocks of this many rows, when a row of the block is first shown.
+constexpr std::size_t kStueck = 8;
+
+// Every row shows the same two lines, so one measured row sizes them all (the view need not
+// lay out each row's text). As wide as the view: a long first line ends in "…" there, its
+// whole text is in the tool tip, and the list never scrolls sideways.
+class TZweiZeilen : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        // the text alone decides: the row's own data is not asked for
+        QStyleOptionViewItem opt = option;
+        opt.index = index;
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+        // two lines as displayText() gives them: the line break turned into a line separator
+        opt.text = QStringLiteral("0") + QChar(QChar::LineSeparator) + QStringLiteral("0");
+        const QWidget *w = opt.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        return {1, style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w).height()};
+    }
+};
+
+// The count in the status line, held at the size of its text: QLabel::setText on a widget of
+// fixed size does not ask the window to lay itself out again, and a new count mostly has the
+// width of the last one. A wider text or another font sizes it anew.
+class TZahlLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setzeText(const QString &text) {
+        if (text == this->text()) return;
+        setText(text);
+        passe();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) passe();
+    }
+
+private:
+    void passe() {
+        const QSize s = sizeHint();
+        if (minimumSize() != s || maximumSize() != s) setFixedSize(s);
+    }
+};
+
+// Shows or hides only on a change: each call would have the layouts looked at again.
+void zeige(QWidget *w, bool on) {
+    if (w->isHidden() == on) w->setVisible(on);
+}
 } // namespace
 
 // The entries of earlier years on the shown day: keys at once, first lines as they are shown.
@@ -39,56 +93,32 @@ public:
     void setDaten(std::vector<TRueckblick::TFrueher> rows, const QStringList &kategorien,
                   Zeilen zeilen) {
         beginResetModel();
+        ++m_stand;
         m_rows = std::move(rows);
         m_kategorien = kategorien;
         m_zeilen = std::move(zeilen);
-        m_lines.clear();
+        m_lines.assign(m_rows.size(), QString());
+        m_gelesen.assign((m_rows.size() + kStueck - 1) / kStueck, false);
         endResetModel();
-        if (canFetchMore({})) fetchMore({});
     }
-    std::size_t Anzahl() const { return m_rows.size(); }
 
     int rowCount(const QModelIndex &parent) const override {
-        return parent.isValid() ? 0 : int(m_lines.size());
-    }
-    bool canFetchMore(const QModelIndex &parent) const override {
-        return !parent.isValid() && std::size_t(m_lines.size()) < m_rows.size();
-    }
-    void fetchMore(const QModelIndex &parent) override {
-        if (parent.isValid()) return;
-        const std::size_t von = std::size_t(m_lines.size());
-        const std::size_t bis = std::min(m_rows.size(), von + kStueck);
-        std::vector<qint64> keys;
-        for (std::size_t i = von; i < bis; ++i)
-            keys.push_back(m_rows[i].Index);
-        QStringList lines;
-        // a failed read leaves the lines empty; the day's load tells what is wrong
-        TMeldung::Guard([&] {
-            try {
-                lines = m_zeilen ? m_zeilen(keys) : QStringList();
-            } catch (const TavolinError &) {
-            }
-        });
-        while (lines.size() < qsizetype(keys.size()))
-            lines << QString();
-        beginInsertRows({}, int(von), int(bis) - 1);
-        m_lines += lines;
-        endInsertRows();
+        return parent.isValid() ? 0 : int(std::min<std::size_t>(m_rows.size(), INT_MAX));
     }
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || index.row() >= m_lines.size()) return {};
-        const TRueckblick::TFrueher &f = m_rows.at(std::size_t(index.row()));
-        const QString kategorie =
-            f.Kategorie >= 1 && f.Kategorie <= m_kategorien.size()
-                ? m_kategorien.at(f.Kategorie - 1)
-                : TtvMainForm::tr("Kategorie %1", "rsrueck_kategorie_nr").arg(f.Kategorie);
-        const QString line = m_lines.at(index.row());
+        if (!index.isValid() || std::size_t(index.row()) >= m_rows.size()) return {};
+        const std::size_t row = std::size_t(index.row());
+        // read first: the rows are looked at only after the read
+        const QString line =
+            role == Qt::DisplayRole || role == Qt::ToolTipRole ? Zeile(row) : QString();
+        if (row >= m_rows.size()) return {};
+        const TRueckblick::TFrueher &f = m_rows[row];
         switch (role) {
         case Qt::DisplayRole:
-            return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(kategorie, line);
+            return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(Kategorie(f), line);
         case Qt::ToolTipRole:
             return QLocale().toString(f.Datum, QLocale::LongFormat) + QLatin1Char('\n') +
-                   kategorie + QLatin1Char('\n') + line;
+                   Kategorie(f) + QLatin1Char('\n') + line;
         case IndexRolle:
             return f.Index;
         case DatumRolle:
@@ -99,10 +129,46 @@ public:
     }
 
 private:
+    QString Kategorie(const TRueckblick::TFrueher &f) const {
+        return f.Kategorie >= 1 && f.Kategorie <= m_kategorien.size()
+                   ? m_kategorien.at(f.Kategorie - 1)
+                   : TtvMainForm::tr("Kategorie %1", "rsrueck_kategorie_nr").arg(f.Kategorie);
+    }
+    // The row's first line; its block is read the first time one of its rows is asked for.
+    QString Zeile(std::size_t row) const {
+        const std::size_t block = row / kStueck;
+        if (!m_gelesen[block]) {
+            // once only: a failed read is not tried again on every paint
+            m_gelesen[block] = true;
+            const quint64 stand = m_stand;
+            const std::size_t von = block * kStueck;
+            const std::size_t bis = std::min(m_rows.size(), von + kStueck);
+            std::vector<qint64> keys;
+            for (std::size_t i = von; i < bis; ++i)
+                keys.push_back(m_rows[i].Index);
+            QStringList lines;
+            // a failed read leaves the lines empty; the day's load tells what is wrong
+            TMeldung::Guard([&] {
+                try {
+                    lines = m_zeilen ? m_zeilen(keys) : QStringList();
+                } catch (const TavolinError &) {
+                }
+            });
+            // a box of the guard may have let the list be filled anew meanwhile
+            if (stand != m_stand) return {};
+            for (std::size_t i = von; i < bis && qsizetype(i - von) < lines.size(); ++i)
+                m_lines[i] = lines.at(qsizetype(i - von));
+        }
+        return m_lines[row];
+    }
+
     std::vector<TRueckblick::TFrueher> m_rows;
     QStringList m_kategorien;
-    QStringList m_lines;
     Zeilen m_zeilen;
+    // filled as rows are shown (data() is const to the view)
+    mutable std::vector<QString> m_lines;
+    mutable std::vector<bool> m_gelesen;
+    quint64 m_stand = 0; // counts the fillings
 };
 
 void TtvMainForm::SetupRueckblick() {
@@ -123,6 +189,9 @@ void TtvMainForm::SetupRueckblick() {
     lst_AnDiesemTag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lst_AnDiesemTag->setTextElideMode(Qt::ElideRight);
     lst_AnDiesemTag->setAlternatingRowColors(true);
+    lst_AnDiesemTag->setUniformItemSizes(true);
+    lst_AnDiesemTag->setItemDelegate(new TZweiZeilen(lst_AnDiesemTag));
+    lst_AnDiesemTag->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frueher = new TFruehereListe(lst_AnDiesemTag);
     lst_AnDiesemTag->setModel(m_frueher);
     lay->addWidget(lst_AnDiesemTag, 1);
@@ -137,7 +206,7 @@ void TtvMainForm::SetupRueckblick() {
     connect(lst_AnDiesemTag, &QListView::activated, this, gehe);
 
     // the count in the status line, beside the calendar's name
-    lab_AnDiesemTag = new QLabel(ui->pan_Status);
+    lab_AnDiesemTag = new TZahlLabel(ui->pan_Status);
     lab_AnDiesemTag->setObjectName(QStringLiteral("lab_AnDiesemTag"));
     lab_AnDiesemTag->hide();
     ui->lay_Status->insertWidget(1, lab_AnDiesemTag);
@@ -157,6 +226,7 @@ void TtvMainForm::SetupRueckblick() {
         });
     });
 
+    // like every command in the menus, with a picture of the image list
     acliJahresuebersicht =
         new QAction(CommandIcon(16), tr("Jahresübersicht…", "rsjahresuebersicht_menue"), this);
     acliJahresuebersicht->setObjectName(QStringLiteral("mmi_Jahresuebersicht"));
@@ -178,7 +248,7 @@ void TtvMainForm::SetupRueckblick() {
 void TtvMainForm::AnDiesemTagLaden() {
     if (!gb_AnDiesemTag) return; // still being made
     const bool on = acliAnDiesemTag->isChecked();
-    gb_AnDiesemTag->setVisible(on);
+    zeige(gb_AnDiesemTag, on);
     const bool open = on && m_options.isDBOpen() && m_store.IsOpen();
     std::vector<TRueckblick::TFrueher> rows;
     QString leer;
@@ -203,15 +273,28 @@ void TtvMainForm::AnDiesemTagLaden() {
             if (!m_store.IsOpen()) return QStringList();
             return TRueckblick::ErsteZeilen(TSqlite::Handle(m_store.Connection()), keys);
         });
-    lab_AnDiesemTagLeer->setText(leer);
-    lab_AnDiesemTagLeer->setVisible(!leer.isEmpty());
-    lst_AnDiesemTag->setVisible(count > 0);
-    lab_AnDiesemTag->setVisible(count > 0);
-    lab_AnDiesemTag->setText(
-        count == 1
-            ? tr("An diesem Tag: 1 Eintrag aus einem früheren Jahr.", "rsandiesemtag_status1")
-            : tr("An diesem Tag: %1 Einträge aus früheren Jahren.", "rsandiesemtag_status")
-                  .arg(count));
+    // hidden first and shown last, so that a text changes only on a hidden label or in place
+    if (leer.isEmpty()) zeige(lab_AnDiesemTagLeer, false);
+    if (count == 0) {
+        zeige(lst_AnDiesemTag, false);
+        zeige(lab_AnDiesemTag, false);
+    }
+    if (lab_AnDiesemTagLeer->text() != leer) lab_AnDiesemTagLeer->setText(leer);
+    if (count > 0)
+        static_cast<TZahlLabel *>(lab_AnDiesemTag)
+            ->setzeText(count == 1 ? tr("An diesem Tag: 1 Eintrag aus einem früheren Jahr.",
+                                        "rsandiesemtag_status1")
+                                   : tr("An diesem Tag: %1 Einträge aus früheren Jahren.",
+                                        "rsandiesemtag_status")
+                                         .arg(count));
+    if (!leer.isEmpty()) zeige(lab_AnDiesemTagLeer, true);
+    if (count > 0) {
+        zeige(lst_AnDiesemTag, true);
+        zeige(lab_AnDiesemTag, true);
+        // laid out now, so the window's next paint draws the rows once (a delayed layout
+        // paints the list empty first and again after it)
+        if (lst_AnDiesemTag->isVisible()) lst_AnDiesemTag->doItemsLayout();
+    }
 }
 
 void TtvMainForm::GeheZu(const QDate &date, qint64 index) {
