@@ -16,10 +16,10 @@ QDate D(const char *iso) {
 }
 
 // rows as "yyyy-mm-dd|category|stored text"
-QStringList Zeilen(const QStringList &spec) {
+QStringList Zeilen(const QStringList &eintraege) {
     QStringList rows;
     int index = 0;
-    for (const QString &s : spec) {
+    for (const QString &s : eintraege) {
         const QStringList p = s.split(QLatin1Char('|'));
         QString datum = p.at(0);
         QString text = p.value(2, QStringLiteral("Text"));
@@ -40,10 +40,10 @@ private:
     TOptionClass m_o;
     int m_n = 0;
     // a calendar file with these rows, and a read-only connection to it
-    std::unique_ptr<TRueckblickVerbindung> Kalender(const QStringList &spec,
+    std::unique_ptr<TRueckblickVerbindung> Kalender(const QStringList &eintraege,
                                                     const QStringList &extra = {}) {
         const QString file = m_tmp.filePath(QStringLiteral("k%1.db").arg(++m_n));
-        if (!makeCalendarFile(m_o, file, Zeilen(spec) + extra)) return nullptr;
+        if (!makeCalendarFile(m_o, file, Zeilen(eintraege) + extra)) return nullptr;
         return std::make_unique<TRueckblickVerbindung>(file);
     }
 

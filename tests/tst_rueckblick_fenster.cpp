@@ -13,31 +13,12 @@
 #include "dlgstatistik.h"
 #include "fixedcolours.h"
 #include "mainenv.h"
+#include "palettes.h"
 #include "rueckblick.h"
 
 namespace {
 QDate D(const char *iso) {
     return QDate::fromString(QLatin1String(iso), Qt::ISODate);
-}
-
-QPalette DarkPalette() {
-    QPalette p;
-    const QColor window(45, 45, 48), base(30, 30, 30), text(235, 235, 235);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    return p;
-}
-
-QPalette LightPalette() {
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
 }
 
 struct PaletteScope {
