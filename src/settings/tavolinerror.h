@@ -14,6 +14,10 @@ enum class TFehlerArt {
     Fehlt,        // the file is not there
     KeinPlatz,    // the disk is full (SQLite: full)
     Abgebrochen,  // the user cancelled the work
+    FalschesPasswort,   // an encrypted calendar's password does not open it (the file is sound)
+    NichtVerschluesselt, // the file has no encrypted calendar's header
+    NeuereVersion, // the file was written by a newer version of the program
+    ZuGross,       // the file does not fit into the memory
     Sonstiges,
 };
 
