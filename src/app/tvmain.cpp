@@ -184,6 +184,12 @@ void TtvMainForm::FormCreate() {
     addAction(acliBuchExport);
     item(ui->mm_Datenbank, "mmd_Buch", acliBuchExport);
     item(ui->mm_Datenbank, "mmd_AlsNeuSpeichern", acliAlsNeuSpeichern);
+    SetupVerschluesselung();
+    item(ui->mm_Datenbank, "mmd_Trenner3", nullptr);
+    item(ui->mm_Datenbank, "mmd_Verschluesseln", acliVerschluesseln);
+    item(ui->mm_Datenbank, "mmd_PasswortAendern", acliPasswortAendern);
+    item(ui->mm_Datenbank, "mmd_Entschluesseln", acliEntschluesseln);
+    ui->mm_Datenbank->addMenu(mmd_Sperren);
     item(ui->mm_Datenbank, "mmd_Trenner2", nullptr);
     item(ui->mm_Datenbank, "mmd_Exit", ui->acliExit);
     item(ui->mm_Eintrag, "mms_Suchen", ui->acliFindDB);
@@ -464,6 +470,8 @@ void TtvMainForm::ShowStatus(bool open) {
     QString calName =
         TOptionClass::Format(tr("Kalender: %s, %d Einträge.", "rskalendereint"), {name, count});
     if (nurLesen) calName += QLatin1Char(' ') + tr("Sicherung, nur lesen.", "rsnurlesen_status");
+    if (open && m_kalender.Verschluesselt())
+        calName += QLatin1Char(' ') + tr("Verschlüsselt.", "rsverschluesselt_status");
     ui->lab_CalName->setText(calName);
     ui->lab_AktKalEintrag->setText(
         TOptionClass::Format(tr("Eintrag %d von %d, Index: %d", "rseintragvonin"),
@@ -472,6 +480,7 @@ void TtvMainForm::ShowStatus(bool open) {
                                   .arg(m_options.ProgShrtName(), name)
                             : m_options.ProgShrtName());
     lab_NurLesen->setVisible(nurLesen);
+    VerschluesselungZeigen();
 
     for (QWidget *w : {static_cast<QWidget *>(ui->mem_Tageseintrag),
                        static_cast<QWidget *>(ui->bbt_NextEntry),

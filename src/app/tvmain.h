@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tavolinerror.h"
+#include "verschluesselung.h"
 #include "xmlpropstorage.h"
 
 class QBoxLayout;
@@ -81,7 +83,8 @@ public:
     QString MemoText() const;
 
     // Calendar lifecycle.
-    bool CreateCalendar();
+    // With a password: a new encrypted calendar.
+    bool CreateCalendar(const TPasswort *passwort = nullptr);
     bool OpenCalendar();
     void CloseCalendar();
     bool LoadCategories();
@@ -227,6 +230,11 @@ public slots:
     void acliAlsNeuSpeichernExecute();
 
     void acliBuchExportExecute();
+    void acliVerschluesselnExecute();
+    void acliPasswortAendernExecute();
+    void acliEntschluesselnExecute();
+    // Locks an open encrypted calendar: saves, closes, clears the window, asks for the password.
+    void Sperren();
     void mms_RechtschreibungClick(bool on);
     void mms_SystemfarbenClick(bool on);
     void SoloServerMessage();
@@ -350,6 +358,23 @@ private:
 
     // Looking back (tvmain_rueckblick.cpp): the panel "An diesem Tag" beside the entries, its
     // count in the status line, the year overview and the statistics.
+    void SetupVerschluesselung();
+    void setSperrenNach(int minuten);
+    void VerschluesselungZeigen();
+    bool PasswortOeffnen();
+    std::optional<TPasswort> NeuesPasswortFragen(const QString &kalender);
+    bool UnverschluesseltExportieren();
+    QString NeueKalenderDatei(const QString &titel, const QString &name);
+    QAction *acliVerschluesseln = nullptr;
+    QAction *acliPasswortAendern = nullptr;
+    QAction *acliEntschluesseln = nullptr;
+    QMenu *mmd_Sperren = nullptr;
+    QTimer *m_sperrTimer = nullptr;
+    int m_sperrMinuten = 0; // 0: never
+    bool m_gesperrt = false;
+    // the password just chosen for the calendar opened next (new, newly encrypted)
+    std::optional<TPasswort> m_naechstesPasswort;
+
     void SetupRueckblick();
     // Fills the panel for the shown day (nothing is read while it is hidden).
     void AnDiesemTagLaden();

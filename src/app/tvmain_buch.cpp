@@ -59,6 +59,7 @@ QString TtvMainForm::BuchDateiName(const TBuchAuswahl &auswahl) const {
 
 void TtvMainForm::BuchCommand() {
     if (!m_options.isDBOpen() || !m_kalender.DataModule()) return;
+    if (!UnverschluesseltExportieren()) return;
     TDlgBuchExport dlg(this);
     dlg.Vorbelegen(dtval->KalDatum(), m_options.Kategorie());
     if (dlg.exec() != QDialog::Accepted) return;

@@ -4,6 +4,7 @@
 #include "ui_tvmain.h"
 
 #include "dateiwahl.h"
+#include "meldung.h"
 #include "optionclass.h"
 
 #include <QDir>
@@ -160,13 +161,22 @@ void TtvMainForm::acliNewDBExecute() {
         const QFileInfo chosen(path);
         if (chosen.exists())
             throw TavolinError(tr("Dieser Kalender existiert schon!", "err_file_exists"));
+        // encryption is chosen per calendar, when it is made
+        std::optional<TPasswort> passwort;
+        const TMeldung::Wahl verschluesseln =
+            TMeldung::ShowQuestionCancel(tr("Mit Passwort verschlüsseln?", "rsmitpasswort"));
+        if (verschluesseln == TMeldung::Wahl::Abbrechen) return;
+        if (verschluesseln == TMeldung::Wahl::Ja) {
+            passwort = NeuesPasswortFragen(chosen.fileName());
+            if (!passwort) return;
+        }
         FinishCheck();
         SicherungBeimSchliessen();
         NurLesenBeenden();
         m_options.setDatenbankVerz(withSeparator(chosen.absolutePath()));
         m_options.setDatenbankName(chosen.fileName());
         CloseCalendar();
-        m_options.setisDBOpen(CreateCalendar());
+        m_options.setisDBOpen(CreateCalendar(passwort ? &*passwort : nullptr));
         OpenSequence(0, false);
         if (m_options.isDBOpen()) AddRecentFile(chosen.absoluteFilePath());
     });

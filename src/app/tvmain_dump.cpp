@@ -18,6 +18,8 @@
 // --- commands ---
 
 void TtvMainForm::ExportCommand(TDumpKind kind) {
+    // a dump is plain text: the encryption ends at the file it is written to
+    if (!UnverschluesseltExportieren()) return;
     const bool whole = kind == TDumpKind::Kalender;
     const QString defaultName = QDateTime::currentDateTime().toString(
         whole ? QStringLiteral("'kalback 'yyyy_MM_dd hh_mm'.sql'")

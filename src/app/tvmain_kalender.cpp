@@ -8,6 +8,7 @@
 #include "meldung.h"
 #include "optionclass.h"
 #include "sqlite.h"
+#include "verschluesselung.h"
 #include "workprogress.h"
 
 #include <QFileInfo>
@@ -19,7 +20,12 @@ bool TtvMainForm::OpenCalendar() {
     const QString fileName = m_kalender.Pfad();
     m_contentRefused = false;
     try {
-        m_kalender.Oeffnen();
+        // recognised by its header, whatever the file is called
+        if (TVerschluesselung::IstVerschluesselt(fileName)) {
+            if (!PasswortOeffnen()) return false;
+        } else {
+            m_kalender.Oeffnen();
+        }
         CheckCalendar();
         return true;
     } catch (const TavolinError &e) {
@@ -40,9 +46,12 @@ bool TtvMainForm::OpenCalendar() {
     }
 }
 
-bool TtvMainForm::CreateCalendar() {
+bool TtvMainForm::CreateCalendar(const TPasswort *passwort) {
     try {
-        m_kalender.Anlegen();
+        if (passwort)
+            m_kalender.Anlegen(*passwort);
+        else
+            m_kalender.Anlegen();
         return true;
     } catch (const TavolinError &e) {
         TellError(tr("Fehler beim Anlegen eines neuen Kalenders:", "err_new_kal") +

@@ -26,6 +26,7 @@ constexpr std::array<const char *, CommandIconCount> kCommandIconPaths = {
     ":/icons/cmd_15_entry.svg",  ":/icons/cmd_16_calendar.svg",  ":/icons/cmd_17_refresh.svg",
     ":/icons/cmd_18_print.svg",  ":/icons/cmd_19_calculate.svg", ":/icons/cmd_20_copy.svg",
     ":/icons/cmd_21_cut.svg",    ":/icons/cmd_22_paste.svg",     ":/icons/cmd_23_settings.svg",
+    ":/icons/cmd_24_lock.svg",
 };
 
 static_assert(kBakedIconCount == CommandIconCount, "every command icon is drawn at build time");

@@ -12,6 +12,8 @@
 
 #include "dtavolin.h"
 #include "modalanswerer.h"
+
+#include <QMessageBox>
 #include "modalguard.h"
 #include "optionclass.h"
 #include "sqldirect.h"
@@ -55,7 +57,7 @@ struct AppEnv {
     QStringList boxTexts() const {
         QStringList l;
         for (const ModalAnswerer::Seen &s : answers->seen())
-            if (!s.text.isEmpty()) l << s.text;
+            if (!s.text.isEmpty() && s.text != QLatin1String(kVerschluesselnFrage)) l << s.text;
         return l;
     }
     bool noStrayBoxes() const {
@@ -65,6 +67,7 @@ struct AppEnv {
 
     bool newCalendar(const QString &file) {
         answers->answerFile(file);
+        answers->answerBox(QMessageBox::No); // not encrypted
         action("acliNewDB")->trigger();
         return answers->waitDone() && opt().isDBOpen();
     }

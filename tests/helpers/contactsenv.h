@@ -80,6 +80,7 @@ struct Env : AppEnv {
     // as it does while the dialog is shown.
     bool calendarWith(const QStringList &inserts) {
         answers->answerFile(file());
+        answers->answerBox(QMessageBox::No); // not encrypted
         app->mainForm()->findChild<QAction *>(QStringLiteral("acliNewDB"))->trigger();
         if (!answers->waitDone() || !opt().isDBOpen()) return false;
         app->mainForm()->findChild<QAction *>(QStringLiteral("acliCloseDB"))->trigger();
@@ -110,7 +111,7 @@ struct Env : AppEnv {
     QStringList boxTexts() const {
         QStringList l;
         for (const ModalAnswerer::Seen &s : answers->seen())
-            if (!s.text.isEmpty()) l << s.text;
+            if (!s.text.isEmpty() && s.text != QLatin1String(kVerschluesselnFrage)) l << s.text;
         return l;
     }
     bool noStrayBoxes() const {

@@ -224,6 +224,7 @@ struct Env : AppEnv {
     // A calendar made by "Neu", filled while closed, then opened with "Öffnen".
     bool calendarWith(const QString &file, const QStringList &rows) {
         answers->answerFile(file);
+        answers->answerBox(QMessageBox::No); // not encrypted
         action("acliNewDB")->trigger();
         if (!answers->waitDone() || !opt().isDBOpen()) return false;
         action("acliCloseDB")->trigger();

@@ -16,6 +16,10 @@ class QWidget;
 // opens the first window. The program's message boxes are answered through TMeldung's hook
 // without being shown; file dialogs, progress windows and other dialogs are found by a short
 // timer polling QApplication::activeModalWidget().
+// The question every "Neu" asks after the file name; tests that make a plain calendar answer
+// it with "Nein" and leave it out of the boxes they compare.
+inline constexpr char kVerschluesselnFrage[] = "Mit Passwort verschlüsseln?";
+
 class ModalAnswerer : public QObject {
     Q_OBJECT
 

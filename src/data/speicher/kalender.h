@@ -9,6 +9,7 @@
 #include "kalenderzustand.h"
 #include "kontaktstore.h"
 #include "tagebuchstore.h"
+#include "verschluesselung.h"
 
 class TOptionClass;
 class TSuchListe;
@@ -59,6 +60,13 @@ public:
     // Makes a new calendar at the path; on a failure nothing stays connected.
     void Anlegen();
     void Schliessen();
+    bool Verschluesselt() const;
+    void Oeffnen(const TPasswort &passwort);
+    void Anlegen(const TPasswort &passwort);
+    void VerschluesseltSpeichern(const QString &ziel, const TPasswort &passwort);
+    void PasswortAendern(const TPasswort &neu);
+    void UnverschluesseltSpeichern(const QString &ziel);
+    void Speichern();
     bool IsOpen() const { return m_tagebuch.IsOpen(); }
     QSqlDatabase Verbindung() const { return m_tagebuch.Connection(); }
     TTagebuchStore &Tagebuch() { return m_tagebuch; }
