@@ -324,6 +324,11 @@ void TestMainWindowCommands::menuOrder() {
           {"mmd_Buch", "acliBuchExport"},
           // shown only while a backup copy is looked at
           {"mmd_AlsNeuSpeichern", "acliAlsNeuSpeichern"},
+          {"mmd_Trenner3", "-"},
+          {"mmd_Verschluesseln", "acliVerschluesseln"},
+          {"mmd_PasswortAendern", "acliPasswortAendern"},
+          {"mmd_Entschluesseln", "acliEntschluesseln"},
+          {"mmd_Sperren", ">"},
           {"mmd_Trenner2", "-"},
           {"mmd_Exit", "acliExit"}}},
         {"mm_Eintrag",
