@@ -385,9 +385,8 @@ TStatistik Statistik(sqlite3 *db, const QDate &heute, TSteuerung *steuerung) {
 TRueckblickVerbindung::TRueckblickVerbindung(const QString &file) {
     if (file.isEmpty()) throw TavolinError(tr("Kein Kalender geöffnet.", "rskeinkalender"));
     if (TDateiZugriff::IsOther(file)) throw TavolinError(TDateiZugriff::NotRegularText(file));
-    const QByteArray path = QFile::encodeName(file);
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    // the file, or an encrypted calendar's image in memory
+    if (TSqlite::Oeffnen(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &m_db) != SQLITE_OK) {
         const QString message = TSqlite::ErrorText(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;

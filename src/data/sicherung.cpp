@@ -5,6 +5,7 @@
 #include "kalender.h"
 #include "sqlite.h"
 #include "tavolinerror.h"
+#include "verschluesselung.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sodium.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -390,12 +392,18 @@ QString TSicherung::Sichern(QSqlDatabase db, const QString &kalenderDatei) {
 }
 
 QString TSicherung::Sichern(const TKalender &kalender) {
+    // a plain copy of an encrypted calendar would put the whole diary on the disk
+    if (kalender.Verschluesselt())
+        return KopiereVerschluesselt(kalender.Pfad(), kalender.Schluessel().get());
     return Sichern(kalender.Verbindung(), kalender.Pfad());
 }
 
-QString TSicherung::SichernDatei(const QString &kalenderDatei) {
+QString TSicherung::SichernDatei(const QString &kalenderDatei,
+                                 std::shared_ptr<const TSchluessel> schluessel) {
     if (TDateiZugriff::IsOther(kalenderDatei))
         throw TavolinError(TDateiZugriff::NotRegularText(kalenderDatei));
+    if (TVerschluesselung::IstVerschluesselt(kalenderDatei))
+        return KopiereVerschluesselt(kalenderDatei, schluessel.get());
     sqlite3 *roh = nullptr;
     const int rc = sqlite3_open_v2(enc(kalenderDatei).constData(), &roh, SQLITE_OPEN_READONLY,
                                    nullptr);
@@ -442,6 +450,33 @@ QString TSicherung::Kopiere(sqlite3 *quelle, const QString &kalenderDatei) {
     // owner-only anyway)
     ::fchmod(tmp.handle(), rechteVon(kalenderDatei));
 
+    const QString kandidat = benennen(tmp, ordner, name, QStringLiteral(".db"));
+    Rotieren(kalenderDatei, kandidat);
+    return kandidat;
+}
+
+QString TSicherung::KopiereVerschluesselt(const QString &kalenderDatei,
+                                          const TSchluessel *schluessel) {
+    const QString name = KalenderName(kalenderDatei);
+    const QString ordner = OrdnerAnlegen(kalenderDatei);
+    Aufraeumen();
+    QTemporaryFile tmp(ordner + QStringLiteral("/.Sicherung-XXXXXX.tmp"));
+    if (!tmp.open())
+        throw TavolinError(
+            tr("Im Ordner „%1“ kann keine Datei angelegt werden: %2", "err_sicherung_datei")
+                .arg(ordner, TDateiZugriff::ErrorText(tmp)));
+    ::flock(tmp.handle(), LOCK_EX | LOCK_NB);
+    dateiKopieren(kalenderDatei, tmp);
+    // the copy must decrypt as a whole with the calendar's key, else it is worth nothing
+    if (schluessel) {
+        QByteArray image = TVerschluesselung::Lesen(tmp.fileName(), *schluessel);
+        sodium_memzero(image.data(), std::size_t(image.size()));
+    } else if (!TVerschluesselung::IstVerschluesselt(tmp.fileName())) {
+        throw TavolinError(
+            tr("Die Prüfung der Kopie meldet: %1", "err_sicherung_pruefung")
+                .arg(tr("Die Kopie ist keine verschlüsselte Kalenderdatei.", "err_sicherung_krypt")));
+    }
+    ::fchmod(tmp.handle(), rechteVon(kalenderDatei));
     const QString kandidat = benennen(tmp, ordner, name, QStringLiteral(".db"));
     Rotieren(kalenderDatei, kandidat);
     return kandidat;
@@ -517,26 +552,34 @@ QList<TSicherung::Kopie> TSicherung::Liste(const QString &kalenderDatei) const {
     return liste;
 }
 
-QList<TSicherung::Kopie> TSicherung::Verzeichnis(const QString &kalenderDatei) const {
+QList<TSicherung::Kopie> TSicherung::Verzeichnis(const QString &kalenderDatei,
+                                                 const TSchluessel *schluessel) const {
     QList<Kopie> liste = Liste(kalenderDatei);
     for (Kopie &k : liste)
-        PruefeKopie(k);
+        PruefeKopie(k, nullptr, schluessel);
     return liste;
 }
 
 // --- checking copies ---
 
-void TSicherung::PruefeKopie(Kopie &kopie, Unterbrechung *unterbrechung) {
+void TSicherung::PruefeKopie(Kopie &kopie, Unterbrechung *unterbrechung,
+                             const TSchluessel *schluessel) {
     const auto abgebrochen = [unterbrechung] {
         return unterbrechung && unterbrechung->Unterbrochen();
     };
     kopie.geprueft = false;
     kopie.eintraege = -1;
     kopie.schaden.clear();
+    kopie.verschluesselt = false;
+    kopie.anderesPasswort = false;
     if (abgebrochen()) return;
     if (!eigeneDatei(kopie.pfad)) {
         kopie.schaden = TDateiZugriff::NotRegularText(kopie.pfad);
         kopie.geprueft = true;
+        return;
+    }
+    if (TVerschluesselung::IstVerschluesselt(kopie.pfad)) {
+        PruefeVerschluesselt(kopie, unterbrechung, schluessel);
         return;
     }
     // A journal beside the copy (it was opened as a calendar and the program ended in the
@@ -608,6 +651,48 @@ void TSicherung::PruefeKopie(Kopie &kopie, Unterbrechung *unterbrechung) {
     kopie.geprueft = true;
 }
 
+void TSicherung::PruefeVerschluesselt(Kopie &kopie, Unterbrechung *unterbrechung,
+                                      const TSchluessel *schluessel) {
+    kopie.verschluesselt = true;
+    // without the key nothing can be told but that it is encrypted, which is no damage
+    if (!schluessel) {
+        kopie.anderesPasswort = true;
+        kopie.geprueft = true;
+        return;
+    }
+    QByteArray image;
+    try {
+        image = TVerschluesselung::Lesen(kopie.pfad, *schluessel);
+    } catch (const TavolinError &e) {
+        if (e.art() == TFehlerArt::FalschesPasswort) kopie.anderesPasswort = true;
+        else kopie.schaden = e.message();
+        kopie.geprueft = true;
+        return;
+    }
+    const auto wischen = qScopeGuard([&image] {
+        sodium_memzero(image.data(), std::size_t(image.size()));
+    });
+    try {
+        const TSqlite::AbbildVerbindung privat(image);
+        if (unterbrechung && !unterbrechung->Setzen(privat.db())) return;
+        const auto loesen = qScopeGuard([unterbrechung] {
+            if (unterbrechung) unterbrechung->Loesen();
+        });
+        const TSqlite::QuickCheckResult befund = TSqlite::QuickCheck(privat.db());
+        if ((unterbrechung && unterbrechung->Unterbrochen()) ||
+            sqlite3_errcode(privat.db()) == SQLITE_INTERRUPT)
+            return;
+        kopie.schaden = befund.finished ? befund.findings.join(QLatin1Char('\n')) : befund.stopped;
+        if (kopie.schaden.isEmpty()) {
+            TSqlite::Statement q(privat.db(), QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH"));
+            if (q.next()) kopie.eintraege = q.int64(0);
+        }
+    } catch (const TavolinError &e) {
+        kopie.schaden = e.message();
+    }
+    kopie.geprueft = true;
+}
+
 QString TSicherung::Pruefen(const QString &kopie) {
     if (!eigeneDatei(kopie)) return TDateiZugriff::NotRegularText(kopie);
     sqlite3 *roh = nullptr;
@@ -625,6 +710,11 @@ std::unique_ptr<TSicherung::Quelle> TSicherung::Oeffnen(const QString &kopie, qi
     QString pfad = kopie;
     // chosen a while ago: what stands under its name now must still be a file
     if (!eigeneDatei(kopie)) throw TavolinError(TDateiZugriff::NotRegularText(kopie));
+    if (TVerschluesselung::IstVerschluesselt(kopie))
+        throw TavolinError(tr("Die Sicherung ist verschlüsselt. Sie lässt sich nur mit ihrem "
+                              "Passwort öffnen oder in den geöffneten verschlüsselten Kalender "
+                              "zurückholen.",
+                              "err_sicherung_verschluesselt"));
     if (hatNebendatei(kopie)) {
         quelle->m_privat.reset(privateKopie(kopie).release());
         pfad = quelle->m_privat->fileName();
@@ -664,6 +754,8 @@ std::unique_ptr<TSicherung::Quelle> TSicherung::Oeffnen(const QString &kopie, qi
 
 QString TSicherung::NurLesenGrund(const QString &kopie) {
     if (!eigeneDatei(kopie)) return TDateiZugriff::NotRegularText(kopie);
+    // opened with its password into memory: the file is only read
+    if (TVerschluesselung::IstVerschluesselt(kopie)) return {};
     sqlite3 *roh = nullptr;
     int rc = sqlite3_open_v2(enc(kopie).constData(), &roh, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -731,6 +823,11 @@ void TSicherung::Wiederherstellen(const Quelle &quelle, const QString &kalenderD
     kopiereInhalt(roh, quelle.handle());
     rc = sqlite3_close(ziel.release());
     if (rc != SQLITE_OK) throw TavolinError(sqliteText(nullptr, rc));
+}
+
+void TSicherung::Wiederherstellen(TKalender &kalender, const QString &kopie) {
+    if (!eigeneDatei(kopie)) throw TavolinError(TDateiZugriff::NotRegularText(kopie));
+    kalender.Einsetzen(kopie);
 }
 
 void TSicherung::Wiederherstellen(const QString &kopie, const QString &kalenderDatei,
@@ -868,16 +965,18 @@ TKopienPruefung::~TKopienPruefung() {
     Cancel();
 }
 
-void TKopienPruefung::Start(const QList<TSicherung::Kopie> &kopien) {
+void TKopienPruefung::Start(const QList<TSicherung::Kopie> &kopien,
+                            std::shared_ptr<const TSchluessel> schluessel) {
     Cancel();
     auto stop = std::make_shared<TSicherung::Unterbrechung>();
     m_stop = stop;
     const quint64 generation = ++m_generation;
     QPointer<TKopienPruefung> self(this);
-    m_thread = QThread::create([stop, kopien, generation, self] {
+    // the key stays alive with the thread, even when the calendar is closed meanwhile
+    m_thread = QThread::create([stop, kopien, generation, self, schluessel] {
         for (int i = 0; i < kopien.size() && !stop->Unterbrochen(); ++i) {
             TSicherung::Kopie k = kopien.at(i);
-            TSicherung::PruefeKopie(k, stop.get());
+            TSicherung::PruefeKopie(k, stop.get(), schluessel.get());
             if (!k.geprueft) break;
             QMetaObject::invokeMethod(
                 qApp,

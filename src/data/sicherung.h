@@ -16,6 +16,7 @@
 struct sqlite3;
 class QTemporaryFile;
 class TKalender;
+class TSchluessel;
 
 // Safety copies of calendar files. A copy is taken with SQLite's online backup from a
 // connection that is open on the calendar (so it is consistent even while the program holds
@@ -26,6 +27,8 @@ class TKalender;
 // older ones of that calendar removed; nothing else is touched, the copies of the former
 // common folder neither. The calendar itself is only read. Errors are thrown as TavolinError.
 // Only regular files are ever opened: a pipe or a device under a copy's name is passed over.
+// A copy of an encrypted calendar is a byte copy of its encrypted file, checked by decrypting
+// it with the calendar's key; no plain byte of it is ever written.
 class TSicherung {
     Q_DECLARE_TR_FUNCTIONS(TSicherung)
 
@@ -49,6 +52,9 @@ public:
         QString schaden;       // empty when quick_check finds the copy sound
         bool alterOrt = false; // in the former common folder: may be of another calendar
         QDate von, bis;        // first and last day of its entries (copies of the former folder)
+        bool verschluesselt = false;  // a copy of an encrypted calendar
+        bool anderesPasswort = false; // encrypted, and the key at hand does not open it (a
+                                      // copy from before a password change): not damaged
     };
 
     // Lets another thread end a check on a connection (sqlite3_interrupt).
@@ -98,9 +104,13 @@ public:
     // Copies the database open on db, which is the calendar file kalenderDatei; returns the
     // path of the copy.
     QString Sichern(QSqlDatabase db, const QString &kalenderDatei);
-    // The same for a calendar no connection holds open: the file is opened read-only.
-    QString SichernDatei(const QString &kalenderDatei);
-    // The open calendar through its main connection (Sichern of its connection and path).
+    // The same for a calendar no connection holds open: the file is opened read-only. An
+    // encrypted calendar's file is copied byte for byte and the copy checked with the key
+    // (without one, only that it is an encrypted calendar's file).
+    QString SichernDatei(const QString &kalenderDatei,
+                         std::shared_ptr<const TSchluessel> schluessel = {});
+    // The open calendar through its main connection (Sichern of its connection and path); an
+    // encrypted one as its encrypted file (what its last save wrote).
     QString Sichern(const TKalender &kalender);
 
     // The folder of this calendar's copies.
@@ -113,10 +123,14 @@ public:
     // is opened, geprueft is false.
     QList<Kopie> Liste(const QString &kalenderDatei) const;
     // The same, each copy checked and counted (PruefeKopie).
-    QList<Kopie> Verzeichnis(const QString &kalenderDatei) const;
+    QList<Kopie> Verzeichnis(const QString &kalenderDatei,
+                             const TSchluessel *schluessel = nullptr) const;
     // Checks and counts one listed copy on the calling thread, read-only; a copy with a
-    // journal left beside it is checked as SQLite would find it after playing that back.
-    static void PruefeKopie(Kopie &kopie, Unterbrechung *unterbrechung = nullptr);
+    // journal left beside it is checked as SQLite would find it after playing that back. An
+    // encrypted copy is decrypted in memory with the key; one the key does not open is marked
+    // anderesPasswort.
+    static void PruefeKopie(Kopie &kopie, Unterbrechung *unterbrechung = nullptr,
+                            const TSchluessel *schluessel = nullptr);
     // Checks one copy: empty when it is sound, else what SQLite or the program found.
     static QString Pruefen(const QString &kopie);
     // Opens a copy for a restore and checks it as opening checks a calendar (whole, the
@@ -139,6 +153,9 @@ public:
     static void Wiederherstellen(const Quelle &quelle, const QString &kalenderDatei);
     static void Wiederherstellen(const QString &kopie, const QString &kalenderDatei,
                                  qint64 nutzerId, qint64 programmId);
+    // The open encrypted calendar from its encrypted copy (TKalender::Einsetzen): the file is
+    // replaced and every connection sees the copy's content.
+    static void Wiederherstellen(TKalender &kalender, const QString &kopie);
     // For a calendar file opening refused (damaged, unreadable): the file is kept as it is in
     // its backup folder, its -journal, -wal and -shm moved beside that, and the copy written
     // to a temporary file beside the calendar, checked and renamed over it. At every moment
@@ -150,6 +167,9 @@ public:
 
 private:
     QString Kopiere(sqlite3 *quelle, const QString &kalenderDatei);
+    QString KopiereVerschluesselt(const QString &kalenderDatei, const TSchluessel *schluessel);
+    static void PruefeVerschluesselt(Kopie &kopie, Unterbrechung *unterbrechung,
+                                     const TSchluessel *schluessel);
     void Rotieren(const QString &kalenderDatei, const QString &neu);
     // The calendar's folder, made owner-only (and every folder made on the way).
     QString OrdnerAnlegen(const QString &kalenderDatei) const;
@@ -168,7 +188,9 @@ public:
     explicit TKopienPruefung(QObject *parent = nullptr);
     ~TKopienPruefung() override;
 
-    void Start(const QList<TSicherung::Kopie> &kopien);
+    // `schluessel`: the open encrypted calendar's key, for its encrypted copies.
+    void Start(const QList<TSicherung::Kopie> &kopien,
+               std::shared_ptr<const TSchluessel> schluessel = {});
     // Ends the checks and waits for the thread; results not delivered yet are dropped.
     void Cancel();
     bool isRunning() const { return m_thread != nullptr; }

@@ -70,7 +70,8 @@ void TDlgSuchen::Search(const TSuchBedingung &b, const TSuchKriterien &k) {
     TSuchListe *list = m_kdmod->suchQry();
     connect(m_kdmod.data(), &Tkdmod::OnSuchScroll, this, &TDlgSuchen::OnShowCurRec,
             Qt::UniqueConnection);
-    const QString file = m_kalender.Pfad();
+    // the file, or an encrypted calendar's image in memory
+    const QString file = m_kalender.SqlName();
     try {
         std::vector<qint64> keys;
         TSuchListe::TErsteZeilen first;
@@ -109,12 +110,17 @@ QString TDlgSuchen::AnzahlZeile(qint64 count) {
 }
 
 bool TDlgSuchen::SicherungVor(const QString &trotzdem) {
-    // changed hits cannot be brought back: keep the calendar as it is now
+    // changed hits cannot be brought back: keep the calendar as it is now (an encrypted one
+    // as its file, which holds every change once it is saved)
     const QString file = m_kalender.Pfad();
     auto sicherung = std::make_shared<TSicherung>();
     try {
+        m_kalender.Speichern();
+        auto schluessel = m_kalender.Schluessel();
         Nebenher(tr("Eine Sicherungskopie wird angelegt …", "rssicherunglaeuft"), false,
-                 [sicherung, file](TSuchSteuerung &) { sicherung->SichernDatei(file); });
+                 [sicherung, file, schluessel](TSuchSteuerung &) {
+                     sicherung->SichernDatei(file, schluessel);
+                 });
         return true;
     } catch (const TavolinError &e) {
         return TMeldung::ShowQuestion(TSicherung::FehlerText(e.message()) +
@@ -132,7 +138,7 @@ void TDlgSuchen::btnDeleteClick() {
             return;
         if (!SicherungVor(tr("Trotzdem löschen?", "do_trotzdem_loeschen"))) return;
         TSuchListe *list = m_kdmod->suchQry();
-        const QString file = m_kalender.Pfad();
+        const QString file = m_kalender.SqlName();
         try {
             // read by the work in place: the hit list changes only when no work runs
             const std::vector<qint64> &keys = list->Keys();
@@ -146,6 +152,8 @@ void TDlgSuchen::btnDeleteClick() {
             if (deleted > 0) m_options.setKalGeaendert(true);
             // the hit list is gone: no hit is current any more
             m_kdmod->suchQryAfterScroll();
+            // an encrypted calendar writes its file now
+            m_kalender.Speichern();
         } catch (const TavolinError &e) {
             TMeldung::ShowError(
                 tr("Fehler beim Löschen der Suchergebnisse:", "error_delete_entrie") +
@@ -175,7 +183,7 @@ void TDlgSuchen::btnChgKatClick() {
                 TMeldung::Vorgabe::Nein) != TMeldung::Wahl::Ja)
             return;
         if (!SicherungVor(tr("Trotzdem ändern?", "do_trotzdem_aendern"))) return;
-        const QString file = m_kalender.Pfad();
+        const QString file = m_kalender.SqlName();
         try {
             const std::vector<qint64> &keys = m_kdmod->suchQry()->Keys();
             const TOptionClass &options = m_options;
@@ -186,6 +194,7 @@ void TDlgSuchen::btnChgKatClick() {
                              TSuchArbeit::KategorieSetzen(file, options, keys, position + 1, s);
                      });
             if (changed > 0) m_options.setKalGeaendert(true);
+            m_kalender.Speichern();
         } catch (const TavolinError &e) {
             TMeldung::ShowError(tr("Fehler beim Ändern der Kategorie:", "error_change_katego") +
                                     QLatin1Char('\n') + e.message());

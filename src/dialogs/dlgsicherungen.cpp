@@ -92,9 +92,13 @@ void TDlgSicherungen::done(int result) {
 void TDlgSicherungen::ZeileFuellen(QTreeWidgetItem *item, const TSicherung::Kopie &k) {
     const QLocale de(QLocale::German);
     item->setText(SpEintraege, k.eintraege >= 0 ? de.toString(k.eintraege) : QString());
-    QString zustand = !k.geprueft          ? tr("wird geprüft …", "rs_sicherung_wirdgeprueft")
-                      : k.schaden.isEmpty() ? tr("in Ordnung")
-                                            : tr("beschädigt");
+    QString zustand = !k.geprueft           ? tr("wird geprüft …", "rs_sicherung_wirdgeprueft")
+                      : !k.schaden.isEmpty() ? tr("beschädigt")
+                      : k.anderesPasswort    ? tr("verschlüsselt, anderes Passwort",
+                                                  "rs_sicherung_anderespasswort")
+                      : k.verschluesselt     ? tr("in Ordnung, verschlüsselt",
+                                                  "rs_sicherung_verschluesselt")
+                                             : tr("in Ordnung");
     if (k.alterOrt) zustand += tr(", alter Ablageort");
     item->setText(SpZustand, zustand);
     if (k.geprueft && !k.schaden.isEmpty())
@@ -103,6 +107,12 @@ void TDlgSicherungen::ZeileFuellen(QTreeWidgetItem *item, const TSicherung::Kopi
         item->setData(SpZustand, Qt::ForegroundRole, QVariant());
     if (k.geprueft && !k.schaden.isEmpty())
         item->setToolTip(SpZustand, k.schaden);
+    else if (k.geprueft && k.anderesPasswort)
+        item->setToolTip(SpZustand,
+                         tr("Mit einem anderen Passwort verschlüsselt als der Kalender jetzt, "
+                            "wohl vor einer Änderung des Passworts. Sie lässt sich mit jenem "
+                            "Passwort öffnen.",
+                            "tip_sicherung_anderespasswort"));
     else if (k.alterOrt)
         item->setToolTip(SpZustand, tr("Aus dem früheren gemeinsamen Ordner: vielleicht die "
                                      "Sicherung eines anderen Kalenders gleichen Namens."));
@@ -139,7 +149,7 @@ void TDlgSicherungen::Zeigen(const QString &kalender, const QString &ordner,
         m_liste->resizeColumnToContents(c);
     if (!kopien.isEmpty()) m_liste->setCurrentItem(m_liste->topLevelItem(0));
     Auswahl();
-    if (offen) m_pruefung->Start(kopien);
+    if (offen) m_pruefung->Start(kopien, m_schluessel);
 }
 
 void TDlgSicherungen::Geprueft(int zeile, const TSicherung::Kopie &kopie) {
@@ -159,13 +169,15 @@ void TDlgSicherungen::Auswahl() {
     // a damaged copy is neither opened nor restored: opening would refuse it anyway; one not
     // checked yet waits for its check
     m_oeffnen->setEnabled(heil);
-    m_wiederherstellen->setEnabled(heil);
+    // a copy with another password cannot go into the calendar under its present key
+    m_wiederherstellen->setEnabled(heil && !m_kopien.at(m_gewaehlt).anderesPasswort);
 }
 
 void TDlgSicherungen::Waehlen(Aktion aktion) {
     if (m_gewaehlt < 0 || !m_kopien.at(m_gewaehlt).geprueft ||
         !m_kopien.at(m_gewaehlt).schaden.isEmpty())
         return;
+    if (aktion == Aktion::Wiederherstellen && m_kopien.at(m_gewaehlt).anderesPasswort) return;
     m_aktion = aktion;
     accept();
 }

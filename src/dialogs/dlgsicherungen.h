@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -30,6 +31,11 @@ public:
                 const QList<TSicherung::Kopie> &kopien);
     // For a calendar opening refused: a restore keeps that file instead of copying it.
     void setAbgelehnt(bool abgelehnt);
+    // The open encrypted calendar's key: its encrypted copies are checked with it. Set before
+    // Zeigen.
+    void setSchluessel(std::shared_ptr<const TSchluessel> schluessel) {
+        m_schluessel = std::move(schluessel);
+    }
 
     Aktion aktion() const { return m_aktion; }
     // The chosen copy, when aktion() is not Keine.
@@ -58,4 +64,5 @@ private:
     QList<TSicherung::Kopie> m_kopien;
     qsizetype m_gewaehlt = -1;
     Aktion m_aktion = Aktion::Keine;
+    std::shared_ptr<const TSchluessel> m_schluessel;
 };

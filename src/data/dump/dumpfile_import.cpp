@@ -4,6 +4,7 @@
 #include "dumpfile_guard.h"
 #include "dumpfile_shared.h"
 #include "kalcheck.h"
+#include "kalender.h"
 #include "optionclass.h"
 #include "sqlite.h"
 #include "tavolinerror.h"
@@ -673,4 +674,6 @@ void TDumpFile::Import(const QString &fileName) {
         if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;
     }
+    // an encrypted calendar writes its file now; a failure leaves the import in memory
+    TKalender::NachAenderung(m_db);
 }

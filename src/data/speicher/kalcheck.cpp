@@ -92,11 +92,11 @@ Stand StandOf(const QString &fileName) {
 Result Interruptible::Run(const QString &fileName, const std::function<void()> &tick) {
     Result result;
     sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(fileName);
     // a read-only open of a FIFO waits for a writer that never comes
     if (TDateiZugriff::IsOther(fileName)) return result;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    // the file, or an encrypted calendar's image in memory
+    if (TSqlite::Oeffnen(fileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &db) !=
+        SQLITE_OK) {
         sqlite3_close(db);
         return result;
     }

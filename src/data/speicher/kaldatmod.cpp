@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sys/stat.h>
@@ -57,14 +58,19 @@ QSqlDatabase Tkdmod::suchConn() const {
 
 void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate, bool readOnly) {
     if (db.isOpen()) db.close();
+    // a connection that served an encrypted calendar no longer saves into it
+    if (db.driver()) db.driver()->setProperty(kKalenderEigenschaft, QVariant());
     db.setDatabaseName(fileName);
     // Opening must never create an empty file where the user meant an existing calendar.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    const bool speicher = TSqlite::IstSpeicherName(fileName);
+    // an encrypted calendar's image in memory: there is no file to look at
+    if (speicher) options += QStringLiteral(";QSQLITE_OPEN_URI");
     // a FIFO or a device at the path would block SQLite's first read for good
-    if (TDateiZugriff::IsOther(fileName))
+    if (!speicher && TDateiZugriff::IsOther(fileName))
         throw TavolinError(TDateiZugriff::NotRegularText(fileName));
-    if (!mayCreate || readOnly) {
+    if (!speicher && (!mayCreate || readOnly)) {
         if (!QFileInfo(fileName).isFile())
             throw TavolinError(tr("Die Datei \"%1\" existiert nicht.").arg(fileName),
                                TFehlerArt::Fehlt);
@@ -72,6 +78,7 @@ void Tkdmod::Connect(QSqlDatabase db, const QString &fileName, bool mayCreate, b
     db.setConnectOptions(options);
     if (!db.open()) throw TSqlite::Error(db.lastError());
     TSqlite::UseExtendedCodes(db);
+    TSqlite::SpeicherEinstellen(TSqlite::Handle(db), fileName);
 }
 
 void Tkdmod::Disconnect(QSqlDatabase db) {

@@ -8,6 +8,10 @@
 
 class TOptionClass;
 
+// The property of a Qt connection's driver that names the encrypted calendar it serves
+// (TKalender::NachAenderung).
+inline constexpr char kKalenderEigenschaft[] = "tavolin_kalender";
+
 // Device and inode of a file: tells whether the file at a calendar's path is still the one
 // that was opened (sync and backup tools move a new file over the old name).
 struct TDateiKennung {
@@ -48,6 +52,7 @@ public:
     // it. Without `mayCreate` an existing file only, never creating it; throws TavolinError
     // with the database layer's message when the file is missing, unreadable or locked.
     // `readOnly` connects so that SQLite never writes the file (a backup copy being looked at).
+    // `fileName` may be an encrypted calendar's memory name (TKalender::SqlName).
     static void Connect(QSqlDatabase db, const QString &fileName, bool mayCreate,
                         bool readOnly = false);
     static void Disconnect(QSqlDatabase db);

@@ -1,6 +1,7 @@
 #include "kontaktstore.h"
 
 #include "kaldatmod.h"
+#include "kalender.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -53,7 +54,10 @@ int TKontaktStore::Execute(const QString &sql) {
     QSqlQuery q(m_kdmod->konConn());
     // autocommit: the change is committed by the statement itself
     TSqlite::Exec(q, sql);
-    return q.numRowsAffected();
+    const int changed = q.numRowsAffected();
+    // an encrypted calendar writes its file now; a failure leaves the change in memory
+    if (changed > 0) TKalender::NachAenderung(m_kdmod->konConn());
+    return changed;
 }
 
 void TKontaktStore::CheckOneRow(int changed, qint64 konIndex) const {

@@ -3,8 +3,12 @@
 #include "tavolinerror.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace TSqlite {
@@ -14,6 +18,27 @@ sqlite3 *Handle(const QSqlDatabase &db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+bool IstSpeicherName(const QString &name) {
+    return name.startsWith(QLatin1String("file:/tavolin-")) &&
+           name.endsWith(QLatin1String("?vfs=memdb"));
+}
+
+void SpeicherEinstellen(sqlite3 *db, const QString &name) {
+    if (!db || !IstSpeicherName(name)) return;
+    // sorting, index building and statement journals would otherwise use files in /var/tmp;
+    // the memory database's journal stays in memory only while nobody changes the mode
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA journal_mode = MEMORY;", nullptr,
+                 nullptr, nullptr);
+}
+
+int Oeffnen(const QString &name, int flags, sqlite3 **db) {
+    const bool speicher = IstSpeicherName(name);
+    if (speicher) flags |= SQLITE_OPEN_URI;
+    const int rc = sqlite3_open_v2(QFile::encodeName(name).constData(), db, flags, nullptr);
+    if (rc == SQLITE_OK) SpeicherEinstellen(*db, name);
+    return rc;
 }
 
 void UseExtendedCodes(const QSqlDatabase &db) {
@@ -192,6 +217,45 @@ QuickCheckResult QuickCheck(sqlite3 *db) {
     }
     sqlite3_finalize(st);
     return result;
+}
+
+AbbildVerbindung::AbbildVerbindung(QByteArrayView image) {
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const TavolinError e = Error(m_db);
+        freigeben();
+        throw e;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    m_groesse = image.size();
+    m_puffer = static_cast<unsigned char *>(
+        sqlite3_malloc64(quint64(std::max<qsizetype>(m_groesse, 1))));
+    if (!m_puffer) {
+        freigeben();
+        throw Error(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+    }
+    if (m_groesse > 0) std::memcpy(m_puffer, image.data(), std::size_t(m_groesse));
+    // read in place: SQLite neither copies nor frees the buffer
+    if (sqlite3_deserialize(m_db, "main", m_puffer, m_groesse, m_groesse,
+                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        const TavolinError e = Error(m_db);
+        freigeben();
+        throw e;
+    }
+    sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY;", nullptr, nullptr, nullptr);
+}
+
+AbbildVerbindung::~AbbildVerbindung() {
+    freigeben();
+}
+
+void AbbildVerbindung::freigeben() {
+    if (m_db) sqlite3_close(m_db);
+    m_db = nullptr;
+    if (m_puffer) {
+        sodium_memzero(m_puffer, std::size_t(m_groesse));
+        sqlite3_free(m_puffer);
+    }
+    m_puffer = nullptr;
 }
 
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db) {

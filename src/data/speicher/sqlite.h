@@ -20,6 +20,18 @@ namespace TSqlite {
 // The sqlite3 handle behind an open Qt connection, null when there is none.
 sqlite3 *Handle(const QSqlDatabase &db);
 
+// What SQLite opens for a calendar is a file path, or for an encrypted calendar the name of
+// its image in SQLite's memory database ("file:/tavolin-<n>?vfs=memdb"), which every
+// connection of this process reaches by that name. True for such a name.
+bool IstSpeicherName(const QString &name);
+// Opens a native connection on a path or a memory name (sqlite3_open_v2 with the URI flag a
+// memory name needs); a memory name's connection keeps its temporary data and journal in
+// memory. Returns SQLite's result code; *db must be closed by the caller in any case.
+int Oeffnen(const QString &name, int flags, sqlite3 **db);
+// The same settings on a connection opened otherwise (Qt's): nothing of a memory image may
+// reach a temporary file. Does nothing for a file path.
+void SpeicherEinstellen(sqlite3 *db, const QString &name);
+
 // Error codes with their detail (a file moved away, a read-only file) from now on.
 void UseExtendedCodes(const QSqlDatabase &db);
 
@@ -68,6 +80,24 @@ struct QuickCheckResult {
 // Runs PRAGMA quick_check on a native connection. A file SQLite cannot even read yields its
 // error text as the one finding.
 QuickCheckResult QuickCheck(sqlite3 *db);
+
+// A private connection on an image in memory (an encrypted calendar decrypted), read-only;
+// the image is copied into SQLite's memory, and wiped and freed with the connection.
+// Throws Error when SQLite cannot take it.
+class AbbildVerbindung {
+public:
+    explicit AbbildVerbindung(QByteArrayView image);
+    ~AbbildVerbindung();
+    AbbildVerbindung(const AbbildVerbindung &) = delete;
+    AbbildVerbindung &operator=(const AbbildVerbindung &) = delete;
+    sqlite3 *db() const { return m_db; }
+
+private:
+    void freigeben();
+    sqlite3 *m_db = nullptr;
+    unsigned char *m_puffer = nullptr;
+    qint64 m_groesse = 0;
+};
 
 // One prepared statement on a native connection, stepped row by row; every failure throws
 // Error.

@@ -1,6 +1,7 @@
 #include "tagebuchstore.h"
 
 #include "kalcheck.h"
+#include "kalender.h"
 #include "optionclass.h"
 #include "sqlite.h"
 
@@ -33,6 +34,7 @@ void TTagebuchStore::RequireOpen() const {
 void TTagebuchStore::Open(const QString &fileName, bool nurLesen) {
     if (!m_kdmod) throw TavolinError(tr("Das Datenmodul fehlt."));
     QSqlDatabase db = m_kdmod->kalConn();
+    m_datei.clear();
     try {
         Tkdmod::Connect(db, fileName, false, nurLesen);
         const auto value = [&db](const char *pragma) {
@@ -52,6 +54,7 @@ void TTagebuchStore::Open(const QString &fileName, bool nurLesen) {
 void TTagebuchStore::Create(const QString &fileName) {
     if (!m_kdmod) throw TavolinError(tr("Das Datenmodul fehlt."));
     QSqlDatabase db = m_kdmod->kalConn();
+    m_datei.clear();
     try {
         Tkdmod::Connect(db, fileName, true);
         QStringList statements = {
@@ -97,7 +100,14 @@ void TTagebuchStore::CheckWritable() const {
     RequireOpen();
     // Every change is written at once; a calendar we cannot write to would lose work.
     const QString readOnly = tr("Die Datei ist schreibgeschützt.");
-    if (!QFileInfo(FileName()).isWritable()) throw TavolinError(readOnly, TFehlerArt::NurLesen);
+    if (TSqlite::IstSpeicherName(FileName())) {
+        // an encrypted calendar's file is written anew beside and renamed over the old one
+        const QFileInfo datei(m_datei);
+        if (!datei.isWritable() || !QFileInfo(datei.absolutePath()).isWritable())
+            throw TavolinError(readOnly, TFehlerArt::NurLesen);
+    } else if (!QFileInfo(FileName()).isWritable()) {
+        throw TavolinError(readOnly, TFehlerArt::NurLesen);
+    }
     QSqlQuery q(Connection());
     try {
         TSqlite::Exec(q, QStringLiteral("BEGIN IMMEDIATE;"));
@@ -116,6 +126,7 @@ void TTagebuchStore::CreateLookupIndexes() {
     QSqlQuery q(Connection());
     for (const QString &sql : m_options.SQLTagLookupIndexes())
         TSqlite::Exec(q, sql);
+    Sichern();
 }
 
 QStringList TTagebuchStore::Categories() const {
@@ -170,6 +181,10 @@ int TTagebuchStore::Change(const QString &sql) {
     return changed;
 }
 
+void TTagebuchStore::Sichern() {
+    TKalender::NachAenderung(Connection());
+}
+
 qint64 TTagebuchStore::Insert(const QDate &date) {
     RequireOpen();
     if (m_options.TagMaxIndex() == std::numeric_limits<qint64>::max())
@@ -180,6 +195,7 @@ qint64 TTagebuchStore::Insert(const QDate &date) {
                                  QStringLiteral("1"),
                                  TOptionClass::QuotedStr(QStringLiteral("Kalendereintrag"))}));
     m_options.setTagMaxIndex(index);
+    Sichern();
     return index;
 }
 
@@ -200,6 +216,7 @@ void TTagebuchStore::Update(qint64 index, const QString &text, int category) {
             QStringLiteral("UPDATE \"TAGEBUCH\" SET EREIGNIS = %s WHERE TAGINDEX = %s;"),
             {stored, indexLit}));
     }
+    if (changed > 0) Sichern();
     TSqlite::ExpectOneRow(
         changed, index,
         tr("Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.").arg(index));
@@ -209,6 +226,7 @@ void TTagebuchStore::Delete(qint64 index) {
     RequireOpen();
     const int changed = Change(TOptionClass::Format(
         m_options.SQLTagDelete(), {TOptionClass::QuotedStr(QString::number(index))}));
+    if (changed > 0) Sichern();
     TSqlite::ExpectOneRow(
         changed, index,
         tr("Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.").arg(index));

@@ -50,6 +50,9 @@ public:
     QSqlDatabase Connection() const;
     // The file as connected, empty when none is.
     QString FileName() const;
+    // The file an encrypted calendar's memory image is saved to: its writability is what
+    // CheckWritable looks at. Open and Create forget it.
+    void setDatei(const QString &datei) { m_datei = datei; }
 
     // Open checks beyond the header. Each throws with words for the user.
     void CheckSchema() const;
@@ -83,8 +86,11 @@ public:
 private:
     // A change the user made; the calendar counts as changed from now on.
     int Change(const QString &sql);
+    // After a change: an encrypted calendar writes its file now. Throws TavolinError.
+    void Sichern();
     void RequireOpen() const;
 
     TOptionClass &m_options;
     QPointer<Tkdmod> m_kdmod;
+    QString m_datei;
 };

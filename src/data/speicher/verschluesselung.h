@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Encrypted calendars: the whole SQLite image of a calendar, encrypted with a key derived from
 // the user's password (libsodium: Argon2id, XChaCha20-Poly1305 secret stream). The file format
@@ -60,6 +61,9 @@ public:
 
 private:
     friend class TVerschluesselung;
+    // The key for a file's salt and cost. Throws TavolinError.
+    static TSchluessel Ableiten(const TPasswort &passwort, const QByteArray &salt,
+                                TKdfKosten kosten);
     unsigned char *m_key = nullptr; // crypto_secretstream_xchacha20poly1305_KEYBYTES
     QByteArray m_salt;
     TKdfKosten m_kosten;
@@ -92,4 +96,15 @@ public:
     // stays; throws TavolinError in German (KeinPlatz for a full disk).
     static void Schreiben(const QString &pfad, QByteArrayView image,
                           const TSchluessel &schluessel);
+
+    // For the tests: the memory taken as available instead of the system's figure (0: the
+    // system's again), so that "too big" can be shown without filling the machine.
+    static void SpeicherFuerTests(std::uint64_t bytes);
+
+private:
+    class Quelle; // what is decrypted
+    static QByteArray EntschluesselnAus(Quelle &quelle, const TPasswort *passwort,
+                                        const TSchluessel *schluessel, TSchluessel *abgeleitet);
+    static void VerschluesselnNach(QByteArrayView image, const TSchluessel &schluessel,
+                                   const std::function<void(const char *, qsizetype)> &ausgabe);
 };

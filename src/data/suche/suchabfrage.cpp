@@ -29,10 +29,10 @@ public:
     TEigeneVerbindung(const QString &file, bool write, TSuchSteuerung &steuerung)
         : m_steuerung(steuerung) {
         if (TDateiZugriff::IsOther(file)) throw TavolinError(TDateiZugriff::NotRegularText(file));
-        const QByteArray path = QFile::encodeName(file);
         const int flags =
             (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        // the file, or an encrypted calendar's image in memory
+        if (TSqlite::Oeffnen(file, flags, &m_db) != SQLITE_OK) {
             const QString message = sqliteMessage(m_db);
             sqlite3_close(m_db);
             m_db = nullptr;

@@ -102,8 +102,12 @@ TSuchListe::TErsteZeilen TSuchListe::ErsteZeilen(const QString &file,
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         const auto close = qScopeGuard([&db] { db.close(); });
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        // the file, or an encrypted calendar's image in memory
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000") +
+                             (TSqlite::IstSpeicherName(file) ? QStringLiteral(";QSQLITE_OPEN_URI")
+                                                             : QString()));
         if (!db.open()) throw TavolinError(dbMessage(db.lastError()));
+        TSqlite::SpeicherEinstellen(TSqlite::Handle(db), file);
         z.fields = fieldsOf(db, options.TagTabName());
         const int colIndex = columnOf(z.fields, options.TagColIndex());
         if (colIndex < 0)
