@@ -174,6 +174,8 @@ void TtvMainForm::FormCreate() {
     item(ui->mm_Datenbank, "mmd_Trenner1", nullptr);
     item(ui->mm_Datenbank, "mmd_Export", ui->acliExportDB);
     item(ui->mm_Datenbank, "mmd_Import", ui->acliImportDB);
+    SetupImport();
+    ui->mm_Datenbank->addMenu(mmd_ImportierenAus);
     item(ui->mm_Datenbank, "mmd_Sicherungen", ui->acliSicherungen);
     SetupNurLesen();
 

@@ -9,6 +9,7 @@
 
 #include "dumpfile.h"
 #include "kaldatmod.h"
+#include "importquellen.h"
 #include "kalender.h"
 #include "kalstand.h"
 #include "sicherung.h"
@@ -358,6 +359,16 @@ private:
 
     // Looking back (tvmain_rueckblick.cpp): the panel "An diesem Tag" beside the entries, its
     // count in the status line, the year overview and the statistics.
+    void SetupImport();
+    void ImportAus(TImportArt art, bool ordner);
+    // The preview, then the import; true when entries were taken.
+    bool ImportDatei(TImportArt art, const QString &pfad, bool konfliktkopie);
+    void KonfliktkopienSuchen();
+    void KonfliktkopieZusammenfuehren(const QString &kopie);
+    QMenu *mmd_ImportierenAus = nullptr;
+    QLabel *lab_Konflikt = nullptr;
+    QString m_konfliktKopie;
+
     void SetupVerschluesselung();
     void setSperrenNach(int minuten);
     void VerschluesselungZeigen();

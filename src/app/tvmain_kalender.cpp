@@ -12,6 +12,7 @@
 #include "workprogress.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 #include <functional>
 
@@ -27,6 +28,8 @@ bool TtvMainForm::OpenCalendar() {
             m_kalender.Oeffnen();
         }
         CheckCalendar();
+        // a sync tool's copy beside it is told once, without stopping anyone
+        KonfliktkopienSuchen();
         return true;
     } catch (const TavolinError &e) {
         QString message = e.message();
@@ -247,4 +250,5 @@ void TtvMainForm::CloseCalendar() {
     m_birthdays.clear();
     RefreshMarkedDays();
     AnDiesemTagLaden();
+    if (lab_Konflikt) lab_Konflikt->setVisible(false);
 }
