@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "abbruch.h"
+#include "tavolinerror.h"
 #include "importquellen.h"
 
 class TOptionClass;
@@ -122,17 +123,33 @@ public:
     static constexpr int GruendeProJahr = 5;
 
 private:
+    friend class TImportFortschritt;
     sqlite3 *Handle() const;
+    void Exec(const QString &sql);
+    // Drops what was loaded: the temporary tables, the attached source.
     void Verwerfen();
-    void Step(qint64 done, qint64 total) const;
+    // The source's problems, from what the entries table holds that the calendar cannot take.
+    void UnlesbareZeilen();
+    // A copy of the calendar open on `quelle` as the source, through SQLite's backup.
+    void LadenKopie(sqlite3 *quelle);
+    void Phase(qint64 from, qint64 to);
+    void Step(qint64 done) const;
+    // Turns a failed statement into TAbbruch when it was stopped, else throws `error`.
+    [[noreturn]] void Fehlschlag(const TavolinError &error) const;
 
     const TOptionClass &m_options;
     QSqlDatabase m_db;
     Progress m_progress;
     std::vector<TImportProblem> m_probleme;
     qint64 m_medien = 0;
-    QString m_quelle;        // "quelle.TAGEBUCH" or "temp.import_tag": the loaded entries
+    QString m_quelle;         // "quelle.TAGEBUCH" or "temp.import_tag": the loaded entries
     QString m_quelleKontakte; // empty when the source has no contacts
     bool m_angehaengt = false;
     bool m_verglichen = false;
+    TImportVorschau m_vorschau;
+    // progress of the running step, in thousandths of the whole job
+    qint64 m_von = 0;
+    qint64 m_bis = 0;
+    qint64 m_ticks = 0;
+    mutable bool m_gestoppt = false;
 };

@@ -10,7 +10,7 @@
 // Recognised names for a calendar NAME.EXT (EXT may be missing):
 //   Syncthing           NAME.sync-conflict-YYYYMMDD-HHMMSS-XXXXXXX.EXT
 //   Nextcloud/ownCloud  NAME (conflicted copy YYYY-MM-DD HHMMSS).EXT
-//                       NAME_conflict-YYYYMMDD-HHMMSS.EXT (older ownCloud clients)
+//                       NAME_conflict-YYYYMMDD-HHMMSS.EXT (older ownCloud clients, "ownCloud")
 //   Dropbox             NAME (HOST's conflicted copy YYYY-MM-DD).EXT, also with " (1)" etc.
 //                       after the date, and the localized forms
 //                       German  NAME (… in Konflikt stehende Kopie …).EXT
@@ -24,7 +24,7 @@ namespace TKonfliktKopien {
 
 struct Kopie {
     QString Pfad;
-    QString Werkzeug;  // "Syncthing", "Nextcloud", "Dropbox"
+    QString Werkzeug;  // "Syncthing", "Nextcloud", "ownCloud", "Dropbox"
     QDateTime Geaendert; // the file's modification time
 };
 
