@@ -269,7 +269,13 @@ void TestImport::textFolder() {
 }
 
 void TestImport::textFolderOfManyFiles() {
-    QTemporaryDir dir;
+    // in memory where the machine offers it: a hundred thousand files on a busy disk take
+    // minutes to make and remove, which says nothing about the reader
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir dir(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
+                          ? shm + QStringLiteral("/tavolin-import-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/tavolin-import-XXXXXX"));
+    QVERIFY(dir.isValid());
     const int files = 100000;
     QDate day(1990, 1, 1);
     for (int i = 0; i < files; ++i) {
