@@ -319,6 +319,7 @@ void TestMainWindowCommands::menuOrder() {
           {"mmd_Trenner1", "-"},
           {"mmd_Export", "acliExportDB"},
           {"mmd_Import", "acliImportDB"},
+          {"mmd_ImportierenAus", ">"},
           {"mmd_Sicherungen", "acliSicherungen"},
 
           {"mmd_Buch", "acliBuchExport"},
