@@ -178,12 +178,14 @@ void TestReliabilitySave::replacedFile() {
     const QByteArray before = fileBytes(file);
 
     env.answers->answerBox(answer);
+    // not merged here: what the former file holds beyond the text is not taken over
+    if (answer == QMessageBox::Yes) env.answers->answerBox(QMessageBox::No);
     if (path == QLatin1String("speichern"))
         env.click("bbt_SaveEntry");
     else
         env.closeCalendar();
     QVERIFY(env.answers->waitDone());
-    QCOMPARE(env.boxTexts().size(), 1);
+    QCOMPARE(env.boxTexts().size(), answer == QMessageBox::Yes ? 2 : 1);
     QVERIFY2(env.boxTexts().first().contains(QStringLiteral("durch eine andere Datei ersetzt")),
              qPrintable(env.boxTexts().first()));
     QCOMPARE(env.answers->seen().last().title, QStringLiteral("Tavolin"));

@@ -3,6 +3,9 @@
 #include "meldung.h"
 #include "tvmain.h"
 
+#include "importabgleich.h"
+#include "workprogress.h"
+
 #include "ui_tvmain.h"
 
 #include "dtavolin.h"
@@ -181,6 +184,37 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
                "do_kalender_ersetzt")
                 .arg(QDir::toNativeSeparators(path))) != TMeldung::Wahl::Ja)
         return false;
+    // Entries written here since the file was opened are in the former file only; a merge
+    // takes everything the former file has and the new one lacks over into the new one.
+    if (!m_kalender.Verschluesselt() &&
+        TMeldung::ShowQuestion(
+            tr("Zusammenführen: die Einträge, Kontakte und besonderen Tage der bisherigen Datei, "
+               "die in der neuen fehlen, in die neue übernehmen?
+(Vorher wird eine "
+               "Sicherungskopie der neuen Datei angelegt.)",
+               "do_ersetzt_zusammenfuehren")) == TMeldung::Wahl::Ja) {
+        TImportErgebnis ergebnis;
+        const TWorkProgress::Ergebnis e = TWorkProgress::Run(
+            this, QStringLiteral("importProgress"), m_options.ProgShrtName(),
+            tr("Die Dateien werden zusammengeführt …", "rszusammenfuehren"),
+            [&](const TWorkProgress::Progress &progress) {
+                ergebnis = TImport::Zusammenfuehren(
+                    m_options, m_kalender.Verbindung(), path,
+                    [&path] {
+                        TSicherung sicherung;
+                        return sicherung.SichernDatei(path);
+                    },
+                    progress);
+            });
+        if (!e.fertig()) {
+            if (e.fehlgeschlagen())
+                TellError(tr("Fehler beim Zusammenführen; die neue Datei ist unverändert.",
+                             "err_zusammenfuehren") +
+                          QLatin1Char('\n') + e.fehler);
+            return false;
+        }
+        TMeldung::ShowInfo(ergebnis.Zusammenfassung());
+    }
     m_wechselt = true;
     const auto done = qScopeGuard([this] { m_wechselt = false; });
     const TDayEntry old = m_rows.at(m_current);
