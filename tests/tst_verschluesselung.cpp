@@ -614,10 +614,11 @@ void TestVerschluesselung::killWhileSaving() {
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        const QByteArray bild = TVerschluesselung::Lesen(datei, m_schluessel);
-        if (bild == a)
+        const Gelesen g = versuche([&] { return TVerschluesselung::Lesen(datei, m_schluessel); });
+        QVERIFY2(g.image, qPrintable(g.text));
+        if (*g.image == a)
             ++alt;
-        else if (bild == b)
+        else if (*g.image == b)
             ++neu;
         else
             QFAIL("the file holds neither image");
