@@ -189,8 +189,7 @@ bool TtvMainForm::ErsetzteDateiOeffnen() {
     if (!m_kalender.Verschluesselt() &&
         TMeldung::ShowQuestion(
             tr("Zusammenführen: die Einträge, Kontakte und besonderen Tage der bisherigen Datei, "
-               "die in der neuen fehlen, in die neue übernehmen?
-(Vorher wird eine "
+               "die in der neuen fehlen, in die neue übernehmen?\n(Vorher wird eine "
                "Sicherungskopie der neuen Datei angelegt.)",
                "do_ersetzt_zusammenfuehren")) == TMeldung::Wahl::Ja) {
         TImportErgebnis ergebnis;
