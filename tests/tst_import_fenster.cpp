@@ -11,11 +11,6 @@
 #include <QTableWidget>
 
 namespace {
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString row(qint64 index, const QString &date, int category, const QString &text) {
     return QStringLiteral("INSERT INTO TAGEBUCH (TAGINDEX, DATUM, KATEGORIE, EINTRAG) VALUES "
                           "(%1, '%2', %3, '%4');")

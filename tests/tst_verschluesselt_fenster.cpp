@@ -29,11 +29,6 @@ struct Passwoerter {
     Passwoerter &operator=(const Passwoerter &) = delete;
 };
 
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The window run with the cheapest key derivation, so that the tests stay fast.
 struct CryptEnv : Env {
     CryptEnv() { app->kalender().setKdfKosten(TKdfKosten::Minimal()); }
