@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -178,7 +179,7 @@ void BM_ImportMergeCalendars(benchmark::State &state) {
 QByteArray dayOneJson() {
     QRandomGenerator rng(5u);
     QJsonArray entries;
-    const QDateTime start(QDate(2015, 1, 1), QTime(0, 0), QTimeZone::UTC);
+    const QDateTime start(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC);
     for (int i = 0; i < kDayOneEntries; ++i) {
         QJsonObject e;
         e.insert(QStringLiteral("uuid"), QString::number(i));

@@ -305,7 +305,7 @@ void TImport::Verwerfen() {
         m_angehaengt = false;
         return;
     }
-    Exec(QStringLiteral("DROP TABLE IF EXISTS temp.import_tag; DROP TABLE IF EXISTS "
+    Exec(QStringLiteral("DROP TABLE IF EXISTS "
                         "temp.import_neu; DROP TABLE IF EXISTS temp.import_kneu; DROP TABLE IF "
                         "EXISTS temp.import_ziel;"));
     if (m_angehaengt) {
@@ -344,15 +344,18 @@ void TImport::LadenDaten(const TImportDaten &daten) {
     sqlite3 *h = Handle();
     if (!h) throw TavolinError(tr("Kein Kalender geöffnet.", "err_import_nicht_offen"));
     const qint64 kategorien = zahl(h, QStringLiteral("SELECT MAX(CATINDEX) FROM main.CATEGORY"));
-    // the same column types as the calendar's, so values compare as they do there
-    Exec(QStringLiteral("CREATE TEMP TABLE import_tag(TAGINDEX INTEGER PRIMARY KEY, DATUM DATE "
+    // held in memory beside the calendar, never in a file; the same column types as the
+    // calendar's, so values compare as they do there
+    Exec(QStringLiteral("ATTACH DATABASE ':memory:' AS quelle;"));
+    m_angehaengt = true;
+    Exec(QStringLiteral("CREATE TABLE quelle.TAGEBUCH(TAGINDEX INTEGER PRIMARY KEY, DATUM DATE "
                         "NOT NULL, KATEGORIE INT NOT NULL, EREIGNIS VARCHAR(10000) NOT NULL);"));
-    m_quelle = QStringLiteral("temp.import_tag");
+    m_quelle = QStringLiteral("quelle.TAGEBUCH");
     m_probleme = daten.Probleme;
     m_medien = daten.MedienNichtUebernommen;
     Exec(QStringLiteral("SAVEPOINT import_laden;"));
     try {
-        Anweisung ins(h, QStringLiteral("INSERT INTO temp.import_tag(DATUM, KATEGORIE, EREIGNIS) "
+        Anweisung ins(h, QStringLiteral("INSERT INTO quelle.TAGEBUCH(DATUM, KATEGORIE, EREIGNIS) "
                                         "VALUES(?1, ?2, ?3)"));
         qint64 no = 0;
         for (const TImportEintrag &e : daten.Eintraege) {

@@ -142,7 +142,7 @@ private:
     Progress m_progress;
     std::vector<TImportProblem> m_probleme;
     qint64 m_medien = 0;
-    QString m_quelle;         // "quelle.TAGEBUCH" or "temp.import_tag": the loaded entries
+    QString m_quelle;         // "quelle.TAGEBUCH": the loaded entries (attached file or memory)
     QString m_quelleKontakte; // empty when the source has no contacts
     bool m_angehaengt = false;
     bool m_verglichen = false;

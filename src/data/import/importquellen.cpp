@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,6 +114,7 @@ QStringList stringList(const QJsonValue &v, bool dropAt) {
 void readDayOneJournal(const QJsonObject &root, const QString &name, const QStringList &kategorien,
                        TImportDaten &out) {
     const QJsonArray entries = root.value(QLatin1String("entries")).toArray();
+    QHash<QString, QTimeZone> zones;
     qint64 no = 0;
     for (const QJsonValue &v : entries) {
         ++no;
@@ -128,10 +130,14 @@ void readDayOneJournal(const QJsonObject &root, const QString &name, const QStri
                                "err_import_dayone_datum")});
             continue;
         }
-        // the day as the writer saw it: in the time zone where the entry was written
-        const QByteArray zoneName = e.value(QLatin1String("timeZone")).toString().toUtf8();
-        const QTimeZone zone(zoneName);
-        when = zoneName.isEmpty() || !zone.isValid() ? when.toUTC() : when.toTimeZone(zone);
+        // the day as the writer saw it: in the time zone where the entry was written (a zone
+        // is read from the system's database once per name, not once per entry)
+        const QString zoneName = e.value(QLatin1String("timeZone")).toString();
+        auto zone = zones.constFind(zoneName);
+        if (zone == zones.constEnd())
+            zone = zones.insert(zoneName, zoneName.isEmpty() ? QTimeZone()
+                                                            : QTimeZone(zoneName.toUtf8()));
+        when = zone->isValid() ? when.toTimeZone(*zone) : when.toUTC();
         const QDate day = when.date();
         if (!ImportText::JahrOk(day)) {
             out.Probleme.push_back({wo, outOfRange(day), day.year()});
