@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -413,6 +414,10 @@ void TKalender::PasswortAendern(const TPasswort &neu) {
                            "err_sicherung_datei")
                 .arg(Verz(), TDateiZugriff::ErrorText(neben)));
     const QString tmp = neben.fileName();
+    // the file keeps who may read it
+    struct stat st {};
+    if (::stat(QFile::encodeName(Pfad()).constData(), &st) == 0)
+        ::fchmod(neben.handle(), st.st_mode & 07777);
     neben.close();
     if (sqlite3_exec(m_halter, "BEGIN;", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw TSqlite::Error(m_halter);
