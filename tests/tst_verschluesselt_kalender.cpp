@@ -10,6 +10,7 @@
 #include "sicherung.h"
 #include "sqlite.h"
 #include "suchabfrage.h"
+#include "suchliste.h"
 #include "verschluesselung.h"
 
 #include <QDir>
@@ -248,6 +249,8 @@ void TestVerschluesseltKalender::wrongPasswordLeavesNothingConnected() {
     } else {
         QVERIFY2(g.text.contains(QStringLiteral("verschlüsselt")), qPrintable(g.text));
         QVERIFY2(g.text.contains(QStringLiteral("Passwort")), qPrintable(g.text));
+        // sound, only locked: nothing may take it for damaged and offer to replace it
+        QVERIFY(g.art != TFehlerArt::Beschaedigt && g.art != TFehlerArt::KeinKalender);
     }
     QVERIFY(!k.kalender.IsOpen());
     QVERIFY(!k.kalender.Verschluesselt());
@@ -310,6 +313,9 @@ void TestVerschluesseltKalender::allConnectionsSeeOneImage() {
     const std::vector<qint64> treffer = TSuchArbeit::Treffer(
         k.kalender.SqlName(), k.options, TSuchAbfrage::BuildWhere(k.options, kriterien), steuerung);
     QCOMPARE(treffer.size(), std::size_t(1));
+    const TSuchListe::TErsteZeilen erste =
+        TSuchListe::ErsteZeilen(k.kalender.SqlName(), treffer, k.options);
+    QCOMPARE(erste.rows.size(), std::size_t(1));
 
     const TKalenderCheck::Result pruefung = TKalenderCheck::Run(k.kalender.SqlName());
     QVERIFY(pruefung.finished);

@@ -140,13 +140,13 @@ bool TKalender::Ersetzt() const {
 
 void TKalender::Oeffnen() {
     m_kennung = TDateiKennung();
-    // SQLite would call it "not a database"; the user needs to hear what it is
+    // SQLite would call it "not a database", which reads as damaged; it is sound and only
+    // wants its password
     if (TVerschluesselung::IstVerschluesselt(Pfad()))
         throw TavolinError(tr("Der Kalender „%1“ ist verschlüsselt. Er lässt sich nur mit "
                               "seinem Passwort öffnen.",
                               "err_krypt_ohnepasswort")
-                               .arg(Pfad()),
-                           TFehlerArt::KeinKalender);
+                               .arg(Pfad()));
     m_tagebuch.Open(Pfad(), NurLesen());
     m_kennung = Tkdmod::Kennung(m_tagebuch.FileName());
 }
