@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -139,13 +140,13 @@ bool TKalender::Ersetzt() const {
 
 void TKalender::Oeffnen() {
     m_kennung = TDateiKennung();
-    // SQLite would call it "not a database"; the user needs to hear what it is
+    // SQLite would call it "not a database", which reads as damaged; it is sound and only
+    // wants its password
     if (TVerschluesselung::IstVerschluesselt(Pfad()))
         throw TavolinError(tr("Der Kalender „%1“ ist verschlüsselt. Er lässt sich nur mit "
                               "seinem Passwort öffnen.",
                               "err_krypt_ohnepasswort")
-                               .arg(Pfad()),
-                           TFehlerArt::KeinKalender);
+                               .arg(Pfad()));
     m_tagebuch.Open(Pfad(), NurLesen());
     m_kennung = Tkdmod::Kennung(m_tagebuch.FileName());
 }
@@ -413,6 +414,10 @@ void TKalender::PasswortAendern(const TPasswort &neu) {
                            "err_sicherung_datei")
                 .arg(Verz(), TDateiZugriff::ErrorText(neben)));
     const QString tmp = neben.fileName();
+    // the file keeps who may read it
+    struct stat st {};
+    if (::stat(QFile::encodeName(Pfad()).constData(), &st) == 0)
+        ::fchmod(neben.handle(), st.st_mode & 07777);
     neben.close();
     if (sqlite3_exec(m_halter, "BEGIN;", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw TSqlite::Error(m_halter);
