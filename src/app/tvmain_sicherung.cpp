@@ -1,6 +1,8 @@
 // Backups of the main window's calendar; the copying itself is TSicherung's.
 #include "tvmain.h"
 
+#include "verschluesselung.h"
+
 #include "ui_tvmain.h"
 
 #include "commandicons.h"
@@ -105,6 +107,7 @@ void TtvMainForm::acliSicherungenExecute() {
         // from the names alone: the dialog checks the copies while it shows
         const QList<TSicherung::Kopie> kopien = sicherung.Liste(datei);
         TDlgSicherungen dlg(m_options.ProgShrtName(), this);
+        dlg.setSchluessel(m_kalender.Schluessel());
         dlg.Zeigen(m_options.DatenbankName(), sicherung.KalenderOrdner(datei), kopien);
         if (dlg.exec() != QDialog::Accepted || dlg.aktion() == TDlgSicherungen::Aktion::Keine)
             return;
@@ -235,6 +238,29 @@ void TtvMainForm::SicherungWiederherstellen(const TSicherung::Kopie &kopie) {
     // a copy that may be of another calendar is not taken by a hasty Enter
     const auto vorgabe = kopie.alterOrt ? TMeldung::Vorgabe::Nein : TMeldung::Vorgabe::Ja;
     if (TMeldung::ShowQuestion(frage, vorgabe) != TMeldung::Wahl::Ja) return;
+    // an encrypted calendar takes its encrypted copy in place, checked with its key
+    if (m_kalender.Verschluesselt()) {
+        QString vorher;
+        if (!SicherungVorAenderung(tr("Trotzdem wiederherstellen?", "do_trotzdem_wiederherstellen"),
+                                   kopie.pfad, &vorher))
+            return;
+        try {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            TSicherung::Wiederherstellen(m_kalender, kopie.pfad);
+        } catch (const TavolinError &e) {
+            TMeldung::ShowError(nichtWiederherstellbar(e.message()) + QLatin1Char('\n') +
+                                tr("Der Kalender ist unverändert.", "rs_kalender_unveraendert"));
+            return;
+        }
+        m_options.setKalGeaendert(false);
+        OpenSequence(0, true);
+        TMeldung::ShowInfo(tr("Der Kalender wurde aus der Sicherung vom %1 wiederhergestellt. Sein "
+                              "voriger Stand ist die neueste Sicherung:\n%2",
+                              "erfolg_wiederherstellen_vorher")
+                               .arg(wann, QDir::toNativeSeparators(vorher)));
+        return;
+    }
     // checked once, here, and held open until it is written: found unusable now, the
     // calendar is not even closed
     std::unique_ptr<TSicherung::Quelle> quelle;
@@ -291,8 +317,9 @@ bool TtvMainForm::SicherungenNachAblehnung(const QString &datei, const QString &
         if (m_openErrors->told) return false;
         m_openErrors->told = true;
     }
-    // a copy looked at has no copies of its own to offer
-    if (m_options.KalNurLesen()) {
+    // a copy looked at has no copies of its own to offer; plain copies from before an
+    // encryption are never put over an encrypted file
+    if (m_options.KalNurLesen() || TVerschluesselung::IstVerschluesselt(datei)) {
         TMeldung::ShowError(text);
         return false;
     }
