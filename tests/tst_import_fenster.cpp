@@ -12,7 +12,7 @@
 
 namespace {
 QString row(qint64 index, const QString &date, int category, const QString &text) {
-    return QStringLiteral("INSERT INTO TAGEBUCH (TAGINDEX, DATUM, KATEGORIE, EINTRAG) VALUES "
+    return QStringLiteral("INSERT INTO TAGEBUCH (TAGINDEX, DATUM, KATEGORIE, EREIGNIS) VALUES "
                           "(%1, '%2', %3, '%4');")
         .arg(index)
         .arg(date)
@@ -80,7 +80,7 @@ void TestImportFenster::otherCalendarPreviewThenImport() {
     QVERIFY(seen.importEnabled);
     QCOMPARE(env.boxTexts().size(), 1);
     QCOMPARE(sqlValue(file, QStringLiteral("SELECT COUNT(*) FROM TAGEBUCH")).toInt(), 2);
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EINTRAG FROM TAGEBUCH WHERE DATUM = "
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH WHERE DATUM = "
                                            "'2022-07-02'"))
                  .toString(),
              QStringLiteral("nur dort"));
@@ -163,7 +163,7 @@ void TestImportFenster::conflictCopyOfferedAndMerged() {
     emit note->linkActivated(QStringLiteral("merge"));
     QVERIFY(env.answers->waitDone());
     QCOMPARE(seen.years, QStringList{QStringLiteral("2023 1 0 0")});
-    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EINTRAG FROM TAGEBUCH")).toString(),
+    QCOMPARE(sqlValue(file, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH")).toString(),
              QStringLiteral("vom Laptop"));
     QVERIFY(!note->isVisible());
     QVERIFY(!QFile::exists(copy));

@@ -44,14 +44,20 @@ struct CryptEnv : Env {
         action("acliNewDB")->trigger();
         return answers->waitDone() && opt().isDBOpen();
     }
-    bool openWith(Passwoerter &pw, const QString &file, const QStringList &passwords) {
+    // `box`: the answer to the box that follows the file dialog, if one is expected.
+    bool openWith(Passwoerter &pw, const QString &file, const QStringList &passwords,
+                  int box = -1) {
         pw.queue << passwords;
         answers->answerFile(file);
+        if (box >= 0) answers->answerBox(box);
         action("acliOpenDB")->trigger();
         return answers->waitDone() && opt().isDBOpen();
     }
+    // A new entry of the day shown, with this text.
     bool writeEntry(const QString &text) {
+        click("bbt_AddEntry");
         if (!focusMemo()) return false;
+        QTest::keyClick(memo(), Qt::Key_A, Qt::ControlModifier);
         typeText(memo(), text);
         click("bbt_SaveEntry");
         return !MemoModified();
@@ -132,8 +138,7 @@ void TestVerschluesseltFenster::wrongPasswordThreeTimes() {
     QVERIFY(env.newEncrypted(pw, file, QStringLiteral("richtig")));
     env.closeCalendar();
     pw.seen.clear();
-    env.answers->answerBox(QMessageBox::Ok);
-    QVERIFY(!env.openWith(pw, file, {"falsch1", "falsch2", "falsch3"}));
+    QVERIFY(!env.openWith(pw, file, {"falsch1", "falsch2", "falsch3"}, QMessageBox::Ok));
     QCOMPARE(pw.seen.size(), 3);
     QVERIFY(pw.seen.at(0).hinweis.isEmpty());
     QVERIFY(pw.seen.at(1).hinweis.contains(QStringLiteral("falsch")));
@@ -197,8 +202,7 @@ void TestVerschluesseltFenster::damagedFileIsNotAWrongPassword() {
         QCOMPARE(f.write(bytes), bytes.size());
     }
     pw.seen.clear();
-    env.answers->answerBox(QMessageBox::Ok);
-    QVERIFY(!env.openWith(pw, file, {"pw"}));
+    QVERIFY(!env.openWith(pw, file, {"pw"}, QMessageBox::Ok));
     QCOMPARE(pw.seen.size(), 1);
     const QStringList boxes = env.boxTexts();
     QCOMPARE(boxes.size(), 1);
@@ -320,7 +324,7 @@ void TestVerschluesseltFenster::plainCopy() {
     QCOMPARE(fileBytes(file), before);
     QVERIFY(env.app->kalender().Verschluesselt());
     QVERIFY(!TVerschluesselung::IstVerschluesselt(target));
-    QCOMPARE(sqlValue(target, QStringLiteral("SELECT EINTRAG FROM TAGEBUCH")).toString(),
+    QCOMPARE(sqlValue(target, QStringLiteral("SELECT EREIGNIS FROM TAGEBUCH")).toString(),
              QStringLiteral("lesbar"));
     QVERIFY(env.noStrayBoxes());
 }
@@ -368,7 +372,9 @@ void TestVerschluesseltFenster::lockSavesClosesAndReturns() {
     QVERIFY(env.newEncrypted(pw, file, QStringLiteral("pw")));
     const QDate day(2023, 3, 14);
     env.selectDay(day);
+    QVERIFY(env.writeEntry(QStringLiteral("erster Stand")));
     QVERIFY(env.focusMemo());
+    QTest::keyClick(env.memo(), Qt::Key_A, Qt::ControlModifier);
     typeText(env.memo(), QStringLiteral("noch nicht gespeichert"));
     QVERIFY(env.MemoModified());
     bool sawLocked = false;
@@ -418,6 +424,7 @@ void TestVerschluesseltFenster::lockSettingRemembered() {
         QCOMPARE(timer->interval(), 10 * 60 * 1000);
         env.closeCalendar();
         QVERIFY(!timer->isActive());
+        env.win()->close();
     }
     CryptEnv env(dir);
     QVERIFY(env.ready());

@@ -302,6 +302,7 @@ void TtvMainForm::FormCreate() {
     SetupSystemFarben();
     SetupStartSeite();
     SetupRueckblick();
+    SperrenLaden();
 
     // 9., 10.
     setWindowTitle(m_options.ProgShrtName());

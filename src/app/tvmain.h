@@ -370,6 +370,8 @@ private:
     QString m_konfliktKopie;
 
     void SetupVerschluesselung();
+    // The lock's minutes from the settings, once they are read.
+    void SperrenLaden();
     void setSperrenNach(int minuten);
     void VerschluesselungZeigen();
     bool PasswortOeffnen();

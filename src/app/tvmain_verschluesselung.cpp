@@ -91,25 +91,32 @@ void TtvMainForm::SetupVerschluesselung() {
     mmd_Sperren->setIcon(CommandIcon(24));
     mmd_Sperren->menuAction()->setObjectName(QStringLiteral("mmd_Sperren"));
     auto *gruppe = new QActionGroup(mmd_Sperren);
-    const int gewaehlt = xmlMainForm.ReadString(kSperrenSetting).toInt();
     for (const int minuten : kSperrMinuten) {
         QAction *a = mmd_Sperren->addAction(
             minuten == 0 ? tr("Nie", "rssperrennie")
                          : tr("Nach %1 Minuten", "rssperrennach").arg(minuten));
         a->setObjectName(QStringLiteral("mmd_Sperren%1").arg(minuten));
         a->setCheckable(true);
-        a->setChecked(minuten == gewaehlt);
+        a->setChecked(minuten == 0);
         gruppe->addAction(a);
         connect(a, &QAction::triggered, this, [this, minuten] { setSperrenNach(minuten); });
     }
-    if (!gruppe->checkedAction()) gruppe->actions().first()->setChecked(true);
-    m_sperrMinuten = gruppe->checkedAction() == gruppe->actions().first() ? 0 : gewaehlt;
 
     m_sperrTimer = new QTimer(this);
     m_sperrTimer->setObjectName(QStringLiteral("tim_Sperren"));
     m_sperrTimer->setSingleShot(true);
     connect(m_sperrTimer, &QTimer::timeout, this, &TtvMainForm::Sperren);
     qApp->installEventFilter(new TEingabeWaechter(m_sperrTimer, this));
+}
+
+void TtvMainForm::SperrenLaden() {
+    // only the choices the menu offers; anything else in the file means "never"
+    const int gewaehlt = xmlMainForm.ReadString(kSperrenSetting).toInt();
+    QAction *a = mmd_Sperren->findChild<QAction *>(QStringLiteral("mmd_Sperren%1").arg(gewaehlt));
+    if (!a) return;
+    a->setChecked(true);
+    m_sperrMinuten = gewaehlt;
+    VerschluesselungZeigen();
 }
 
 void TtvMainForm::setSperrenNach(int minuten) {

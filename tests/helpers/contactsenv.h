@@ -111,7 +111,7 @@ struct Env : AppEnv {
     QStringList boxTexts() const {
         QStringList l;
         for (const ModalAnswerer::Seen &s : answers->seen())
-            if (!s.text.isEmpty() && s.text != QLatin1String(kVerschluesselnFrage)) l << s.text;
+            if (!s.text.isEmpty() && s.text != QString::fromUtf8(kVerschluesselnFrage)) l << s.text;
         return l;
     }
     bool noStrayBoxes() const {
