@@ -129,6 +129,62 @@ void BM_AnDiesemTag(benchmark::State &state) {
     if (UnexpectedBoxes() != boxes) state.SkipWithError("a message box popped up");
 }
 
+// Where the panel's share of a day change goes, step by step on the same sample days (panel
+// shown, CPU time of the GUI thread): the count, the first part of keys with its first lines
+// (on a read-only connection of its own, as the panel reads them), the day change without its
+// paint, the panel's first paint (its shown rows read then), and the same paint again (drawing
+// alone: frame, rows, scroll bar).
+void BM_AnDiesemTagSchritte(benchmark::State &state) {
+    const std::string error = EnsureOpen(kProgramSchema);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto *panel = Form().findChild<QAction *>(QStringLiteral("mms_AnDiesemTag"));
+    auto *box = Form().findChild<QWidget *>(QStringLiteral("gb_AnDiesemTag"));
+    if (!panel || !box) {
+        state.SkipWithError("no panel");
+        return;
+    }
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(openFile()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    panel->setChecked(true);
+    QCoreApplication::processEvents();
+    std::vector<double> zahl, teil, wechsel, malen, nochmal;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QDate day = sampleDay(i++);
+        double c = threadCpuMs();
+        benchmark::DoNotOptimize(TRueckblick::AnDiesemTagAnzahl(raw, day));
+        zahl.push_back(threadCpuMs() - c);
+        c = threadCpuMs();
+        std::vector<qint64> keys;
+        for (const TRueckblick::TFrueher &f : TRueckblick::AnDiesemTag(raw, day, 0, 20))
+            keys.push_back(f.Index);
+        benchmark::DoNotOptimize(TRueckblick::ErsteZeilen(raw, keys).size());
+        teil.push_back(threadCpuMs() - c);
+        c = threadCpuMs();
+        Form().dtval->setKalDatum(day);
+        wechsel.push_back(threadCpuMs() - c);
+        c = threadCpuMs();
+        box->repaint();
+        malen.push_back(threadCpuMs() - c);
+        c = threadCpuMs();
+        box->repaint();
+        nochmal.push_back(threadCpuMs() - c);
+        Form().repaint();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(malen.back() / 1000);
+    }
+    sqlite3_close(raw);
+    panel->setChecked(false);
+    state.counters["count_cpu_ms"] = figures::stats(zahl).median;
+    state.counters["first_20_rows_cpu_ms"] = figures::stats(teil).median;
+    state.counters["day_change_unpainted_cpu_ms"] = figures::stats(wechsel).median;
+    state.counters["panel_first_paint_cpu_ms"] = figures::stats(malen).median;
+    state.counters["panel_repaint_cpu_ms"] = figures::stats(nochmal).median;
+}
+
 // Per iteration one year: the overview's per-day entries (the statement the dialog runs on the
 // open connection) and the dialog opened and drawn, then its words, beside SQLite's own
 // per-day count of the same year.
@@ -257,5 +313,9 @@ void BM_Statistik(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_AnDiesemTag)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_AnDiesemTagSchritte)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 BENCHMARK(BM_Jahresuebersicht)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(BM_Statistik)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

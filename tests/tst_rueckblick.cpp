@@ -122,9 +122,12 @@ void TestRueckblick::anDiesemTag_data() {
     QTest::addColumn<QDate>("datum");
     QTest::addColumn<QStringList>("erwartet"); // "yyyy-mm-dd/category" newest first
 
+    // with stored dates that are no day: 29 February of a common year, year 0, letters, a blank
     const QStringList viele = {"2024-02-29|3", "2020-02-29|5", "2020-02-29|2", "2016-02-29|1",
                                "2023-02-28|1", "2023-03-01|1", "2019-02-28|4", "2025-02-28|1",
-                               "2023-02-28|9", "01.02.1970|1", "1583-02-28|1", "2024-02-28|1"};
+                               "2023-02-28|9", "01.02.1970|1", "1583-02-28|1", "2024-02-28|1",
+                               "2021-02-29|1", "0000-02-29|1", "1x99-02-29|1", "2020-02-29 |1",
+                               "0000-02-28|1", "2022-02-28 |1"};
     QTest::newRow("29. Februar nur 29. Februar")
         << viele << D("2024-02-29") << QStringList{"2020-02-29/2", "2020-02-29/5", "2016-02-29/1"};
     QTest::newRow("28. Februar ohne 29., ohne später, ohne heute")
@@ -154,29 +157,63 @@ void TestRueckblick::anDiesemTag() {
     QFETCH(QStringList, erwartet);
     const auto k = Kalender(rows);
     QVERIFY(k);
-    QStringList got;
-    for (const TFrueher &f : TRueckblick::AnDiesemTag(k->db(), datum))
-        got << f.Datum.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(f.Kategorie);
-    QCOMPARE(got, erwartet);
+    const auto text = [](const std::vector<TFrueher> &liste) {
+        QStringList t;
+        for (const TFrueher &f : liste)
+            t << f.Datum.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(f.Kategorie);
+        return t;
+    };
+    const std::vector<TFrueher> alle = TRueckblick::AnDiesemTag(k->db(), datum);
+    QCOMPARE(text(alle), erwartet);
+    // the count is that of the rows, and the rows read in parts are the same rows
+    QCOMPARE(TRueckblick::AnDiesemTagAnzahl(k->db(), datum), qint64(erwartet.size()));
+    for (qint64 stueck = 1; stueck <= 3; ++stueck) {
+        std::vector<TFrueher> teile;
+        for (qint64 von = 0;; von += stueck) {
+            const std::vector<TFrueher> teil = TRueckblick::AnDiesemTag(k->db(), datum, von, stueck);
+            QVERIFY(qint64(teil.size()) <= stueck);
+            if (teil.empty()) break;
+            teile.insert(teile.end(), teil.begin(), teil.end());
+        }
+        QCOMPARE(text(teile), erwartet);
+        for (std::size_t i = 0; i < teile.size(); ++i)
+            QCOMPARE(teile[i].Index, alle[i].Index);
+    }
+    QCOMPARE(TRueckblick::AnDiesemTag(k->db(), datum, 1, -1).size(),
+             alle.empty() ? std::size_t(0) : alle.size() - 1);
+    QVERIFY(TRueckblick::AnDiesemTag(k->db(), datum, 0, 0).empty());
 }
 
-// The lookup is served by the month-day index, not a scan of the table.
+// The count and the rows are served by the month-day index alone, not a scan of the table:
+// the plan of each statement the lookups run.
 void TestRueckblick::anDiesemTagNutztIndex() {
-    const auto k = Kalender({"2020-05-01|1"});
+    const auto k = Kalender({"2020-05-01|1", "2020-02-29|1"});
     QVERIFY(k);
-    sqlite3_stmt *st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(k->db(),
-                                "EXPLAIN QUERY PLAN SELECT TAGINDEX, DATUM, KATEGORIE FROM "
-                                "TAGEBUCH WHERE substr(DATUM, 6, 5) = '05-01' AND DATUM < "
-                                "'2024-05-01' ORDER BY DATUM DESC, KATEGORIE, TAGINDEX",
-                                -1, &st, nullptr),
-             SQLITE_OK);
-    QString plan;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        plan += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3))) +
-                QLatin1Char(';');
-    sqlite3_finalize(st);
-    QVERIFY2(plan.contains(QLatin1String("COVERING INDEX TAGMONATTAG")), qPrintable(plan));
+    QStringList sqls;
+    sqlite3_trace_v2(
+        k->db(), SQLITE_TRACE_STMT,
+        [](unsigned, void *ctx, void *, void *x) {
+            static_cast<QStringList *>(ctx)->append(QString::fromUtf8(static_cast<const char *>(x)));
+            return 0;
+        },
+        &sqls);
+    QCOMPARE(TRueckblick::AnDiesemTagAnzahl(k->db(), D("2024-05-01")), qint64(1));
+    QCOMPARE(TRueckblick::AnDiesemTag(k->db(), D("2024-05-01"), 0, 5).size(), std::size_t(1));
+    QCOMPARE(TRueckblick::AnDiesemTag(k->db(), D("2024-02-29")).size(), std::size_t(1));
+    sqlite3_trace_v2(k->db(), 0, nullptr, nullptr);
+    QCOMPARE(sqls.size(), 3);
+    for (const QString &sql : sqls) {
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(k->db(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1,
+                                    &st, nullptr),
+                 SQLITE_OK);
+        QString plan;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            plan += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3))) +
+                    QLatin1Char(';');
+        sqlite3_finalize(st);
+        QVERIFY2(plan.contains(QLatin1String("COVERING INDEX TAGMONATTAG")), qPrintable(plan));
+    }
 }
 
 void TestRueckblick::ersteZeilen() {

@@ -3,7 +3,9 @@
 #include <QListView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -15,6 +17,7 @@
 #include "mainenv.h"
 #include "palettes.h"
 #include "rueckblick.h"
+#include "zeilendelegate.h"
 
 namespace {
 QDate D(const char *iso) {
@@ -27,6 +30,20 @@ struct PaletteScope {
     ~PaletteScope() { QApplication::setPalette(before); }
     PaletteScope(const PaletteScope &) = delete;
     PaletteScope &operator=(const PaletteScope &) = delete;
+};
+
+// The rows as the style draws them with its own text layout, each as high as its text: what
+// the panel's rows must look like.
+class StilZeilen : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = opt.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        return {1, style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w).height()};
+    }
 };
 
 const QStringList kRows = {
@@ -50,6 +67,8 @@ private slots:
     void panelGehtZumEintrag();
     void panelWirdGemerkt();
     void panelLangeListe();
+    void zeilenWieDerStil_data();
+    void zeilenWieDerStil();
     void leererZustand();
     void jahresuebersichtTastatur();
     void jahresuebersichtMarken();
@@ -140,6 +159,14 @@ void TestRueckblickFenster::panelLangeListe() {
     QCOMPARE(list->model()->index(20, 0).data().toString(),
              QStringLiteral("1999 · Arbeit\nZeile 1999"));
     QVERIFY(list->model()->index(0, 0).data().toString().endsWith(lang.left(119) + QChar(0x2026)));
+    // read in parts as they are shown: every row its own, in order, with its day and key
+    for (int row = 1; row < 40; ++row) {
+        const QModelIndex i = list->model()->index(row, 0);
+        QCOMPARE(i.data().toString(), QStringLiteral("%1 · Arbeit\nZeile %1").arg(2019 - row));
+        QCOMPARE(i.data(Qt::UserRole + 1).toDate(), QDate(2019 - row, 3, 5));
+        QCOMPARE(i.data(Qt::UserRole).toLongLong(), qint64(2019 - row));
+    }
+    QVERIFY(!list->model()->index(40, 0).data().isValid());
     // two lines a row, the long one cut at the list's edge
     QApplication::processEvents();
     const QRect first = list->visualRect(list->model()->index(0, 0));
@@ -160,6 +187,108 @@ void TestRueckblickFenster::panelLangeListe() {
     QVERIFY(passt());
     QCOMPARE(status->width(), status->sizeHint().width());
     QVERIFY(env.noStrayBoxes());
+}
+
+void TestRueckblickFenster::zeilenWieDerStil_data() {
+    QTest::addColumn<bool>("dunkel");
+    QTest::addColumn<bool>("rechtsNachLinks");
+    QTest::addColumn<int>("auswahl"); // the selected row, -1 for none
+    QTest::addColumn<bool>("fokus");
+    QTest::addColumn<bool>("aus");
+    QTest::addColumn<int>("maus");   // the row under the mouse, -1 for none
+    QTest::addColumn<qreal>("punkt"); // the font's size, 0 for the application's
+    QTest::newRow("hell") << false << false << -1 << false << false << -1 << 0.0;
+    QTest::newRow("dunkel") << true << false << -1 << false << false << -1 << 0.0;
+    QTest::newRow("hell, gewählt") << false << false << 1 << false << false << -1 << 0.0;
+    QTest::newRow("dunkel, gewählt, Fokus") << true << false << 1 << true << false << -1 << 0.0;
+    QTest::newRow("hell, Fokus ohne Wahl") << false << false << -1 << true << false << -1 << 0.0;
+    QTest::newRow("rechts nach links, gewählt") << false << true << 3 << false << false << -1 << 0.0;
+    QTest::newRow("gesperrt") << false << false << 0 << false << true << -1 << 0.0;
+    QTest::newRow("Maus über einer Zeile") << false << false << -1 << false << false << 4 << 0.0;
+    QTest::newRow("Maus über der gewählten") << true << false << 2 << false << false << 2 << 0.0;
+    QTest::newRow("große Schrift, gewählt") << false << false << 1 << true << false << -1 << 15.5;
+    QTest::newRow("kleine Schrift") << true << false << -1 << false << false << -1 << 7.0;
+    QTest::newRow("Schrift 11,3") << false << false << 0 << false << false << -1 << 11.3;
+    QTest::newRow("Schrift 12,7, Fokus") << false << false << -1 << true << false << -1 << 12.7;
+}
+
+// The panel's rows draw their two lines without the style's text layout, and look the same:
+// beside a list of the same rows drawn by the style itself, every pixel is the same, with long
+// lines cut with "…", an empty line, letters beyond Latin-1, under both palettes, selected,
+// with the focus, right to left and disabled.
+void TestRueckblickFenster::zeilenWieDerStil() {
+    QFETCH(bool, dunkel);
+    QFETCH(bool, rechtsNachLinks);
+    QFETCH(int, auswahl);
+    QFETCH(bool, fokus);
+    QFETCH(bool, aus);
+    QFETCH(int, maus);
+    QFETCH(qreal, punkt);
+    const PaletteScope scope(dunkel ? DarkPalette() : LightPalette());
+    QStandardItemModel model;
+    const QStringList texte = {
+        QStringLiteral("2023 · Arzt\nErste Zeile"),
+        QStringLiteral("2020 · Arbeit\n") + QStringLiteral("ein recht langer Satz ").repeated(8),
+        QStringLiteral("2019 · Urlaub\n"),
+        QStringLiteral("2018 · ") + QString(60, QLatin1Char('K')) + QStringLiteral("\nkurz"),
+        QStringLiteral("2017 · Geburtstag\nÄrger über Öl – „Zitat“ ½ ∑ Ελλάδα"),
+        QStringLiteral("2016 · Feier\n\tmit Tab"),
+    };
+    for (const QString &t : texte)
+        model.appendRow(new QStandardItem(t));
+    QWidget fenster;
+    if (punkt > 0) {
+        QFont f = fenster.font();
+        f.setPointSizeF(punkt);
+        fenster.setFont(f);
+    }
+    fenster.setLayoutDirection(rechtsNachLinks ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *lay = new QHBoxLayout(&fenster);
+    const auto liste = [&](QAbstractItemDelegate *delegate) {
+        auto *v = new QListView(&fenster);
+        v->setTextElideMode(Qt::ElideRight);
+        v->setAlternatingRowColors(true);
+        v->setUniformItemSizes(true);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setFixedSize(190, 320);
+        v->setModel(&model);
+        delegate->setParent(v);
+        v->setItemDelegate(delegate);
+        v->setEnabled(!aus);
+        lay->addWidget(v);
+        return v;
+    };
+    QListView *stil = liste(new StilZeilen);
+    QListView *panel = liste(new TZeilenDelegate(2));
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    if (auswahl >= 0) {
+        stil->setCurrentIndex(model.index(auswahl, 0));
+        panel->setCurrentIndex(model.index(auswahl, 0));
+    }
+    // over a row of the list drawn, or beside both lists
+    const auto zeige = [&](QListView *v) {
+        if (fokus) {
+            fenster.activateWindow();
+            v->setFocus();
+        } else {
+            // the first list takes the focus when the window is shown
+            stil->clearFocus();
+            panel->clearFocus();
+        }
+        if (maus >= 0)
+            QTest::mouseMove(v->viewport(), v->visualRect(model.index(maus, 0)).center());
+        else
+            QTest::mouseMove(&fenster, QPoint(1, 1));
+    };
+    zeige(stil);
+    QTRY_VERIFY(!fokus || stil->hasFocus());
+    const QImage erwartet = stil->viewport()->grab().toImage();
+    zeige(panel);
+    QTRY_VERIFY(!fokus || panel->hasFocus());
+    const QImage gezeichnet = panel->viewport()->grab().toImage();
+    QCOMPARE(panel->visualRect(model.index(0, 0)), stil->visualRect(model.index(0, 0)));
+    QCOMPARE(gezeichnet, erwartet);
 }
 
 void TestRueckblickFenster::panelWirdGemerkt() {

@@ -12,44 +12,23 @@
 #include "optionclass.h"
 #include "rueckblick.h"
 #include "sqlite.h"
+#include "zeilendelegate.h"
 
 #include <QAbstractListModel>
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 const QString kSettingName = QStringLiteral("anDiesemTag");
-// First lines are read in blocks of this many rows, when a row of the block is first shown.
-constexpr std::size_t kStueck = 8;
-
-// Every row shows the same two lines, so one measured row sizes them all (the view need not
-// lay out each row's text). As wide as the view: a long first line ends in "…" there, its
-// whole text is in the tool tip, and the list never scrolls sideways.
-class TZweiZeilen : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        // the text alone decides: the row's own data is not asked for
-        QStyleOptionViewItem opt = option;
-        opt.index = index;
-        opt.features |= QStyleOptionViewItem::HasDisplay;
-        // two lines as displayText() gives them: the line break turned into a line separator
-        opt.text = QStringLiteral("0") + QChar(QChar::LineSeparator) + QStringLiteral("0");
-        const QWidget *w = opt.widget;
-        const QStyle *style = w ? w->style() : QApplication::style();
-        return {1, style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w).height()};
-    }
-};
 
 // The count in the status line, held at the size of its text: QLabel::setText on a widget of
 // fixed size does not ask the window to lay itself out again, and a new count mostly has the
@@ -82,92 +61,118 @@ void zeige(QWidget *w, bool on) {
 }
 } // namespace
 
-// The entries of earlier years on the shown day: keys at once, first lines as they are shown.
+// The entries of earlier years on the shown day. Only their number is read at once; the rows
+// themselves (key, date, category and first line) are read in parts of about as many rows as
+// the list shows, the first time one of the part's rows is asked for. A day with a thousand
+// earlier entries thus reads one part of keys and first lines, not all its keys.
 class TFruehereListe : public QAbstractListModel {
 public:
+    using Teil = std::function<std::vector<TRueckblick::TFrueher>(qint64 von, qint64 anzahl)>;
     using Zeilen = std::function<QStringList(const std::vector<qint64> &)>;
     enum Rolle { IndexRolle = Qt::UserRole, DatumRolle };
 
     explicit TFruehereListe(QObject *parent) : QAbstractListModel(parent) {}
 
-    void setDaten(std::vector<TRueckblick::TFrueher> rows, const QStringList &kategorien,
+    // `stueck`: rows read at once
+    void setDaten(qint64 anzahl, std::size_t stueck, const QStringList &kategorien, Teil teil,
                   Zeilen zeilen) {
         beginResetModel();
         ++m_stand;
-        m_rows = std::move(rows);
+        m_anzahl = std::size_t(std::clamp<qint64>(anzahl, 0, INT_MAX));
+        m_stueck = std::max<std::size_t>(stueck, 1);
         m_kategorien = kategorien;
+        m_teil = std::move(teil);
         m_zeilen = std::move(zeilen);
-        m_lines.assign(m_rows.size(), QString());
-        m_gelesen.assign((m_rows.size() + kStueck - 1) / kStueck, false);
+        m_teile.clear();
+        m_teile.resize((m_anzahl + m_stueck - 1) / m_stueck);
         endResetModel();
     }
 
     int rowCount(const QModelIndex &parent) const override {
-        return parent.isValid() ? 0 : int(std::min<std::size_t>(m_rows.size(), INT_MAX));
+        return parent.isValid() ? 0 : int(m_anzahl);
     }
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || std::size_t(index.row()) >= m_rows.size()) return {};
-        const std::size_t row = std::size_t(index.row());
-        // read first: the rows are looked at only after the read
-        const QString line =
-            role == Qt::DisplayRole || role == Qt::ToolTipRole ? Zeile(row) : QString();
-        if (row >= m_rows.size()) return {};
-        const TRueckblick::TFrueher &f = m_rows[row];
+        if (!index.isValid() || std::size_t(index.row()) >= m_anzahl) return {};
         switch (role) {
         case Qt::DisplayRole:
-            return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(Kategorie(f), line);
         case Qt::ToolTipRole:
-            return QLocale().toString(f.Datum, QLocale::LongFormat) + QLatin1Char('\n') +
-                   Kategorie(f) + QLatin1Char('\n') + line;
         case IndexRolle:
-            return f.Index;
         case DatumRolle:
-            return f.Datum;
+            break;
         default:
             return {};
+        }
+        const TZeile *z = Zeile(std::size_t(index.row()));
+        // a part that could not be read, or a row gone since the count
+        if (!z || !z->f.Datum.isValid()) return {};
+        const TRueckblick::TFrueher &f = z->f;
+        switch (role) {
+        case Qt::DisplayRole:
+            return QStringLiteral("%1 · %2\n%3").arg(f.Datum.year()).arg(Kategorie(f), z->zeile);
+        case Qt::ToolTipRole:
+            return QLocale().toString(f.Datum, QLocale::LongFormat) + QLatin1Char('\n') +
+                   Kategorie(f) + QLatin1Char('\n') + z->zeile;
+        case IndexRolle:
+            return f.Index;
+        default:
+            return f.Datum;
         }
     }
 
 private:
+    struct TZeile {
+        TRueckblick::TFrueher f;
+        QString zeile;
+    };
+    using TTeil = std::vector<TZeile>;
+
     QString Kategorie(const TRueckblick::TFrueher &f) const {
         return f.Kategorie >= 1 && f.Kategorie <= m_kategorien.size()
                    ? m_kategorien.at(f.Kategorie - 1)
                    : TtvMainForm::tr("Kategorie %1", "rsrueck_kategorie_nr").arg(f.Kategorie);
     }
-    // The row's first line; its block is read the first time one of its rows is asked for.
-    QString Zeile(std::size_t row) const {
-        const std::size_t block = row / kStueck;
-        if (!m_gelesen[block]) {
+    // The row; its part is read the first time one of its rows is asked for. Null while the
+    // part cannot be read.
+    const TZeile *Zeile(std::size_t row) const {
+        const std::size_t nr = row / m_stueck;
+        std::optional<TTeil> &teil = m_teile[nr];
+        if (!teil) {
             // once only: a failed read is not tried again on every paint
-            m_gelesen[block] = true;
+            teil.emplace();
             const quint64 stand = m_stand;
-            const std::size_t von = block * kStueck;
-            const std::size_t bis = std::min(m_rows.size(), von + kStueck);
-            std::vector<qint64> keys;
-            for (std::size_t i = von; i < bis; ++i)
-                keys.push_back(m_rows[i].Index);
-            QStringList lines;
-            // a failed read leaves the lines empty; the day's load tells what is wrong
+            TTeil gelesen;
+            // a failed read leaves the part empty; the day's load tells what is wrong
             TMeldung::Guard([&] {
                 try {
-                    lines = m_zeilen ? m_zeilen(keys) : QStringList();
+                    if (!m_teil) return;
+                    std::vector<TRueckblick::TFrueher> rows =
+                        m_teil(qint64(nr * m_stueck), qint64(m_stueck));
+                    std::vector<qint64> keys;
+                    keys.reserve(rows.size());
+                    for (const TRueckblick::TFrueher &f : rows)
+                        keys.push_back(f.Index);
+                    const QStringList lines = m_zeilen ? m_zeilen(keys) : QStringList();
+                    gelesen.reserve(rows.size());
+                    for (std::size_t i = 0; i < rows.size(); ++i)
+                        gelesen.push_back({rows[i], lines.value(qsizetype(i))});
                 } catch (const TavolinError &) {
                 }
             });
             // a box of the guard may have let the list be filled anew meanwhile
-            if (stand != m_stand) return {};
-            for (std::size_t i = von; i < bis && qsizetype(i - von) < lines.size(); ++i)
-                m_lines[i] = lines.at(qsizetype(i - von));
+            if (stand != m_stand) return nullptr;
+            m_teile[nr] = std::move(gelesen);
         }
-        return m_lines[row];
+        const std::size_t i = row % m_stueck;
+        return i < m_teile[nr]->size() ? &(*m_teile[nr])[i] : nullptr;
     }
 
-    std::vector<TRueckblick::TFrueher> m_rows;
+    std::size_t m_anzahl = 0;
+    std::size_t m_stueck = 1;
     QStringList m_kategorien;
+    Teil m_teil;
     Zeilen m_zeilen;
-    // filled as rows are shown (data() is const to the view)
-    mutable std::vector<QString> m_lines;
-    mutable std::vector<bool> m_gelesen;
+    // read as rows are shown (data() is const to the view)
+    mutable std::vector<std::optional<TTeil>> m_teile;
     quint64 m_stand = 0; // counts the fillings
 };
 
@@ -190,7 +195,8 @@ void TtvMainForm::SetupRueckblick() {
     lst_AnDiesemTag->setTextElideMode(Qt::ElideRight);
     lst_AnDiesemTag->setAlternatingRowColors(true);
     lst_AnDiesemTag->setUniformItemSizes(true);
-    lst_AnDiesemTag->setItemDelegate(new TZweiZeilen(lst_AnDiesemTag));
+    // two plain lines a row, drawn without the style's general text layout
+    lst_AnDiesemTag->setItemDelegate(new TZeilenDelegate(2, lst_AnDiesemTag));
     lst_AnDiesemTag->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frueher = new TFruehereListe(lst_AnDiesemTag);
     lst_AnDiesemTag->setModel(m_frueher);
@@ -250,28 +256,41 @@ void TtvMainForm::AnDiesemTagLaden() {
     const bool on = acliAnDiesemTag->isChecked();
     zeige(gb_AnDiesemTag, on);
     const bool open = on && m_options.isDBOpen() && m_store.IsOpen();
-    std::vector<TRueckblick::TFrueher> rows;
+    const QDate day = dtval->KalDatum();
+    qint64 count = 0;
     QString leer;
     if (!on) {
         // hidden: nothing is read on a day change
     } else if (!open) {
         leer = tr("Kein Kalender geöffnet.", "rsandiesemtag_zu");
     } else {
-        sqlite3 *db = TSqlite::Handle(m_store.Connection());
         try {
-            rows = TRueckblick::AnDiesemTag(db, dtval->KalDatum());
+            count = TRueckblick::AnDiesemTagAnzahl(TSqlite::Handle(m_store.Connection()), day);
         } catch (const TavolinError &) {
             // the day's own load tells the user; the panel only says it has nothing
             leer = tr("Die früheren Jahre konnten nicht gelesen werden.", "rsandiesemtag_fehler");
         }
-        if (leer.isEmpty() && rows.empty())
+        if (leer.isEmpty() && count == 0)
             leer = tr("Keine Einträge an diesem Tag in früheren Jahren.", "rsandiesemtag_leer");
     }
-    const std::size_t count = rows.size();
+    // rows read at once: those the list shows, and one more for a row cut at its foot
+    const int rowHeight = std::max(
+        1, static_cast<TZeilenDelegate *>(lst_AnDiesemTag->itemDelegate())->Hoehe(lst_AnDiesemTag));
+    const std::size_t stueck =
+        std::size_t(std::max(8, lst_AnDiesemTag->viewport()->height() / rowHeight + 2));
+    const auto store = [this] {
+        return m_store.IsOpen() ? TSqlite::Handle(m_store.Connection()) : nullptr;
+    };
     m_frueher->setDaten(
-        std::move(rows), m_options.Kategorie(), [this](const std::vector<qint64> &keys) {
-            if (!m_store.IsOpen()) return QStringList();
-            return TRueckblick::ErsteZeilen(TSqlite::Handle(m_store.Connection()), keys);
+        count, stueck, m_options.Kategorie(),
+        [store, day](qint64 von, qint64 anzahl) {
+            sqlite3 *db = store();
+            return db ? TRueckblick::AnDiesemTag(db, day, von, anzahl)
+                      : std::vector<TRueckblick::TFrueher>();
+        },
+        [store](const std::vector<qint64> &keys) {
+            sqlite3 *db = store();
+            return db ? TRueckblick::ErsteZeilen(db, keys) : QStringList();
         });
     // hidden first and shown last, so that a text changes only on a hidden label or in place
     if (leer.isEmpty()) zeige(lab_AnDiesemTagLeer, false);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -192,23 +193,53 @@ TZaehlung ZaehleText(const QString &typed) {
     return ZaehleGespeichert(TOptionClass::EscapeLineBreaks(typed).toUtf8());
 }
 
-std::vector<TFrueher> AnDiesemTag(sqlite3 *db, const QDate &date) {
-    std::vector<TFrueher> result;
-    if (!date.isValid()) return result;
-    // the expression is the one of the index TAGMONATTAG, so SQLite finds it there
-    TAbfrage q(db, "SELECT TAGINDEX, DATUM, KATEGORIE FROM TAGEBUCH "
-                   "WHERE substr(DATUM, 6, 5) = ?1 AND DATUM < ?2 "
-                   "ORDER BY DATUM DESC, KATEGORIE, TAGINDEX");
+namespace {
+// The entries of a day and month in earlier years whose date is a day of the calendar, as the
+// index TAGMONATTAG serves them (its expression, so SQLite finds it there): ?1 month-day, ?2
+// the day itself. A stored date that is no day (29 February of a common year, a year 0, letters)
+// is no row here, so the count and the rows read in parts are the same set. (The lower bound is
+// no number: DATUM's numeric affinity would make '0001' the number 1, below every text.)
+const std::string kFrueherWo =
+    " FROM TAGEBUCH WHERE substr(DATUM, 6, 5) = ?1 AND DATUM >= '0001-01-01' AND DATUM < ?2 "
+    "AND DATUM GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+    "AND (?1 <> '02-29' OR (substr(DATUM, 1, 4) % 4 = 0 AND "
+    "(substr(DATUM, 1, 4) % 100 <> 0 OR substr(DATUM, 1, 4) % 400 = 0)))";
+
+void BindeTag(TAbfrage &q, const QDate &date) {
     const QByteArray datum = SqlDatum(date);
     q.text(1, datum.mid(5));
     q.text(2, datum);
+}
+} // namespace
+
+qint64 AnDiesemTagAnzahl(sqlite3 *db, const QDate &date) {
+    if (!date.isValid()) return 0;
+    TAbfrage q(db, ("SELECT COUNT(*)" + kFrueherWo).c_str());
+    BindeTag(q, date);
+    return q.next() ? q.int64(0) : 0;
+}
+
+std::vector<TFrueher> AnDiesemTag(sqlite3 *db, const QDate &date, qint64 von, qint64 anzahl) {
+    std::vector<TFrueher> result;
+    if (!date.isValid() || anzahl == 0) return result;
+    TAbfrage q(db, ("SELECT TAGINDEX, DATUM, KATEGORIE" + kFrueherWo +
+                    " ORDER BY DATUM DESC, KATEGORIE, TAGINDEX LIMIT ?3 OFFSET ?4")
+                       .c_str());
+    BindeTag(q, date);
+    q.zahl(3, anzahl < 0 ? -1 : anzahl);
+    q.zahl(4, std::max<qint64>(von, 0));
+    if (anzahl > 0) result.reserve(std::size_t(std::min<qint64>(anzahl, 4096)));
     while (q.next()) {
         const QDate d = Datum(q.bytes(1));
-        if (!d.isValid()) continue;
+        // the statement lets only days through; a row is never dropped, so positions hold
         result.push_back(
             TFrueher{q.int64(0), d, int(std::clamp<qint64>(q.int64(2), INT_MIN, INT_MAX))});
     }
     return result;
+}
+
+std::vector<TFrueher> AnDiesemTag(sqlite3 *db, const QDate &date) {
+    return AnDiesemTag(db, date, 0, -1);
 }
 
 QStringList ErsteZeilen(sqlite3 *db, const std::vector<qint64> &keys, int laenge) {

@@ -50,8 +50,14 @@ struct TFrueher {
     int Kategorie = 0;
 };
 // The entries of `date`'s day and month in every earlier year, newest first, then by category
-// and key. 29 February looks back to 29 February only. Served by the month-day index.
+// and key. 29 February looks back to 29 February only; a stored date that is no day of the
+// calendar is left out. Served by the month-day index.
 std::vector<TFrueher> AnDiesemTag(sqlite3 *db, const QDate &date);
+// How many entries AnDiesemTag gives, counted in the index alone.
+qint64 AnDiesemTagAnzahl(sqlite3 *db, const QDate &date);
+// `anzahl` of them (all for a negative one) from the `von`-th on (0 = the newest), in the same
+// order: a window shows its rows without reading all of them.
+std::vector<TFrueher> AnDiesemTag(sqlite3 *db, const QDate &date, qint64 von, qint64 anzahl);
 // The first line of each entry (the first one with text), at most `laenge` characters; in
 // the order of the keys given, empty for an entry that is gone.
 QStringList ErsteZeilen(sqlite3 *db, const std::vector<qint64> &keys, int laenge = 120);
