@@ -540,6 +540,79 @@
     </message>
 </context>
 <context>
+    <name>TDlgImport</name>
+    <message>
+        <source>Importieren – Vorschau</source>
+        <comment>dlgimport_titel</comment>
+        <translation>Import – preview</translation>
+    </message>
+    <message>
+        <source>Aus: %1</source>
+        <comment>lab_importquelle</comment>
+        <translation>From: %1</translation>
+    </message>
+    <message>
+        <source>Jahr</source>
+        <comment>col_jahr</comment>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <comment>col_neu</comment>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Schon vorhanden</source>
+        <comment>col_vorhanden</comment>
+        <translation>Already there</translation>
+    </message>
+    <message>
+        <source>Nicht lesbar</source>
+        <comment>col_unlesbar</comment>
+        <translation>Unreadable</translation>
+    </message>
+    <message>
+        <source>ohne Jahr</source>
+        <comment>rsohnejahr</comment>
+        <translation>no year</translation>
+    </message>
+    <message>
+        <source>%1 neue Einträge, %2 schon vorhanden, %3 nicht lesbar.</source>
+        <comment>rsimportsumme</comment>
+        <translation>%1 new entries, %2 already there, %3 unreadable.</translation>
+    </message>
+    <message>
+        <source>Davon %1 besondere Tage.</source>
+        <comment>rsimportbesondere</comment>
+        <translation>Of those, %1 special days.</translation>
+    </message>
+    <message>
+        <source>Kontakte: %1 neu, %2 schon vorhanden.</source>
+        <comment>rsimportkontakte</comment>
+        <translation>Contacts: %1 new, %2 already there.</translation>
+    </message>
+    <message>
+        <source>%1 Fotos und andere Medien werden nicht übernommen (der Kalender hält nur Text).</source>
+        <comment>rsimportmedien</comment>
+        <translation>%1 photos and other media are not taken over (the calendar holds text only).</translation>
+    </message>
+    <message>
+        <source>Nicht lesbar (die ersten Gründe):</source>
+        <comment>lab_gruende</comment>
+        <translation>Unreadable (the first reasons):</translation>
+    </message>
+    <message>
+        <source>Importieren</source>
+        <comment>btn_importieren</comment>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <comment>btn_importabbrechen</comment>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TDlgJahr</name>
     <message>
         <source>Jahresübersicht</source>
@@ -640,6 +713,34 @@ Open a calendar to see its year.</translation>
     </message>
 </context>
 <context>
+    <name>TDlgPasswort</name>
+    <message>
+        <source>Passwort:</source>
+        <comment>lab_passwort</comment>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Wiederholen:</source>
+        <comment>lab_passwort2</comment>
+        <translation>Repeat:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <comment>bt_passwort_ok</comment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <comment>bt_passwort_abbrechen</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Die beiden Passwörter stimmen nicht überein.</source>
+        <comment>rspasswortungleich</comment>
+        <translation>The two passwords do not match.</translation>
+    </message>
+</context>
+<context>
     <name>TDlgSicherungen</name>
     <message>
         <source> — Sicherungen</source>
@@ -719,6 +820,21 @@ Backups are kept in “%2”.</translation>
         <source>wird geprüft …</source>
         <comment>rs_sicherung_wirdgeprueft</comment>
         <translation>being checked …</translation>
+    </message>
+    <message>
+        <source>verschlüsselt, anderes Passwort</source>
+        <comment>rs_sicherung_anderespasswort</comment>
+        <translation>encrypted, different password</translation>
+    </message>
+    <message>
+        <source>in Ordnung, verschlüsselt</source>
+        <comment>rs_sicherung_verschluesselt</comment>
+        <translation>OK, encrypted</translation>
+    </message>
+    <message>
+        <source>Mit einem anderen Passwort verschlüsselt als der Kalender jetzt, wohl vor einer Änderung des Passworts. Sie lässt sich mit jenem Passwort öffnen.</source>
+        <comment>tip_sicherung_anderespasswort</comment>
+        <translation>Encrypted with a different password than the calendar has now, probably from before a password change. It can be opened with that password.</translation>
     </message>
 </context>
 <context>
@@ -1410,6 +1526,282 @@ The Enter key in the text field starts the search like “Search”. A long sear
     </message>
 </context>
 <context>
+    <name>TImport</name>
+    <message>
+        <source>„%1“ ist kein Kalender von Tavolin; es wurde nichts verändert.</source>
+        <comment>err_import_ziel_kein_kalender</comment>
+        <translation>“%1” is not a Tavolin calendar; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Dem Kalender „%1“ fehlt „%2“; es wurde nichts verändert.</source>
+        <comment>err_import_ziel_schema</comment>
+        <translation>The calendar “%1” lacks “%2”; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <comment>err_import_nicht_offen</comment>
+        <translation>No calendar is open.</translation>
+    </message>
+    <message>
+        <source>Das Datum %1 liegt nicht in den Jahren 1583 bis 9999.</source>
+        <comment>err_import_jahr</comment>
+        <translation>The date %1 is not within the years 1583 to 9999.</translation>
+    </message>
+    <message>
+        <source>Der Eintrag hat keinen Text.</source>
+        <comment>err_import_leer</comment>
+        <translation>The entry has no text.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ gibt es nicht.</source>
+        <comment>err_import_datei_fehlt</comment>
+        <translation>The file “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist der geöffnete Kalender selbst.</source>
+        <comment>err_import_selbst</comment>
+        <translation>“%1” is the open calendar itself.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist kein Kalender von Tavolin (oder ein verschlüsselter) und wurde nicht gelesen.</source>
+        <comment>err_import_kein_kalender</comment>
+        <translation>“%1” is not a Tavolin calendar (or an encrypted one) and was not read.</translation>
+    </message>
+    <message>
+        <source>Dem Kalender „%1“ fehlt „%2“; er wurde nicht gelesen.</source>
+        <comment>err_import_schema</comment>
+        <translation>The calendar “%1” lacks “%2”; it was not read.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist kein Kalender von Tavolin oder beschädigt: %2</source>
+        <comment>err_import_beschaedigt</comment>
+        <translation>“%1” is not a Tavolin calendar or is damaged: %2</translation>
+    </message>
+    <message>
+        <source>Der Kalender „%1“ ließ sich nicht vollständig prüfen und wurde nicht gelesen.</source>
+        <comment>err_import_nicht_geprueft</comment>
+        <translation>The calendar “%1” could not be checked completely and was not read.</translation>
+    </message>
+    <message>
+        <source>Der Kalender „%1“ ist beschädigt und wurde nicht gelesen: %2</source>
+        <comment>err_import_kalender_beschaedigt</comment>
+        <translation>The calendar “%1” is damaged and was not read: %2</translation>
+    </message>
+    <message>
+        <source>Die Quelle ist kein Kalender von Tavolin.</source>
+        <comment>err_import_quelle_kein_kalender</comment>
+        <translation>The source is not a Tavolin calendar.</translation>
+    </message>
+    <message>
+        <source>Eintrag mit dem Index %1</source>
+        <comment>rs_import_wo_index</comment>
+        <translation>Entry with index %1</translation>
+    </message>
+    <message>
+        <source>Das Datum „%1“ ist kein gültiger Tag der Jahre 1583 bis 9999.</source>
+        <comment>err_import_kalender_datum</comment>
+        <translation>The date “%1” is not a valid day of the years 1583 to 9999.</translation>
+    </message>
+    <message>
+        <source>Die Kategorie „%1“ gibt es im Kalender nicht.</source>
+        <comment>err_import_kategorie</comment>
+        <translation>The category “%1” does not exist in the calendar.</translation>
+    </message>
+    <message>
+        <source>Es wurde nichts zum Importieren gelesen.</source>
+        <comment>err_import_nichts</comment>
+        <translation>Nothing to import has been read.</translation>
+    </message>
+    <message>
+        <source>Der Kalender hat keinen freien Index mehr.</source>
+        <comment>err_import_index</comment>
+        <translation>The calendar has no free index left.</translation>
+    </message>
+    <message>
+        <source>Übernommene Einträge: %1 (davon besondere Tage: %2).</source>
+        <comment>rs_import_eintraege</comment>
+        <translation>Entries imported: %1 (special days among them: %2).</translation>
+    </message>
+    <message>
+        <source>Übernommene Kontakte: %1.</source>
+        <comment>rs_import_kontakte</comment>
+        <translation>Contacts imported: %1.</translation>
+    </message>
+    <message>
+        <source>Schon im Kalender und daher ausgelassen: %1.</source>
+        <comment>rs_import_vorhanden</comment>
+        <translation>Already in the calendar and therefore skipped: %1.</translation>
+    </message>
+    <message>
+        <source>Nicht lesbar: %1.</source>
+        <comment>rs_import_unlesbar</comment>
+        <translation>Unreadable: %1.</translation>
+    </message>
+    <message>
+        <source>Fotos, Videos, Tonaufnahmen und PDF-Anhänge nicht übernommen: %1.</source>
+        <comment>rs_import_medien</comment>
+        <translation>Photos, videos, audio recordings and PDF attachments not imported: %1.</translation>
+    </message>
+    <message>
+        <source>Der Stand davor ist gesichert in „%1“.</source>
+        <comment>rs_import_sicherung</comment>
+        <translation>The previous state is saved in “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>TImportQuellen</name>
+    <message>
+        <source>Die Datei „%1“ kann nicht gelesen werden: %2</source>
+        <comment>err_import_lesen</comment>
+        <translation>The file “%1” cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Das Datum %1 liegt nicht in den Jahren 1583 bis 9999.</source>
+        <comment>err_import_jahr</comment>
+        <translation>The date %1 is not within the years 1583 to 9999.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine gültige JSON-Datei (%2 bei Zeichen %3) und damit keine %4-Ausgabe.</source>
+        <comment>err_import_json</comment>
+        <translation>“%1” is not a valid JSON file (%2 at character %3) and therefore no %4 export.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine %2-Ausgabe.</source>
+        <comment>err_import_nicht_art</comment>
+        <translation>“%1” is not a %2 export.</translation>
+    </message>
+    <message>
+        <source>%1, Eintrag %2</source>
+        <comment>rs_import_wo_eintrag</comment>
+        <translation>%1, entry %2</translation>
+    </message>
+    <message>
+        <source>Das Erstellungsdatum (creationDate) fehlt oder ist ungültig.</source>
+        <comment>err_import_dayone_datum</comment>
+        <translation>The creation date (creationDate) is missing or invalid.</translation>
+    </message>
+    <message>
+        <source>Der Eintrag hat keinen Text.</source>
+        <comment>err_import_leer</comment>
+        <translation>The entry has no text.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist kein lesbares Zip-Archiv.</source>
+        <comment>err_import_zip</comment>
+        <translation>“%1” is not a readable zip archive.</translation>
+    </message>
+    <message>
+        <source>Die Datei im Archiv lässt sich nicht entpacken.</source>
+        <comment>err_import_zip_eintrag</comment>
+        <translation>The file in the archive cannot be extracted.</translation>
+    </message>
+    <message>
+        <source>Diese Datei ist kein Day-One-Journal.</source>
+        <comment>err_import_kein_journal</comment>
+        <translation>This file is not a Day One journal.</translation>
+    </message>
+    <message>
+        <source>Das Archiv „%1“ enthält kein Day-One-Journal (eine .json-Datei mit den Einträgen).</source>
+        <comment>err_import_zip_ohne_journal</comment>
+        <translation>The archive “%1” contains no Day One journal (a .json file with the entries).</translation>
+    </message>
+    <message>
+        <source>Das Datum „%1“ ist kein gültiger Tag (erwartet JJJJ-MM-TT).</source>
+        <comment>err_import_datum</comment>
+        <translation>The date “%1” is not a valid day (expected YYYY-MM-DD).</translation>
+    </message>
+    <message>
+        <source>Den Ordner „%1“ gibt es nicht.</source>
+        <comment>err_import_kein_ordner</comment>
+        <translation>The folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist kein Ordner.</source>
+        <comment>err_import_nicht_ordner</comment>
+        <translation>“%1” is not a folder.</translation>
+    </message>
+    <message>
+        <source>Der Ordner „%1“ kann nicht gelesen werden.</source>
+        <comment>err_import_ordner_lesen</comment>
+        <translation>The folder “%1” cannot be read.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist kein gültiger UTF-8-Text; sie wurde nicht übernommen.</source>
+        <comment>err_import_utf8</comment>
+        <translation>The file is not valid UTF-8 text; it was not imported.</translation>
+    </message>
+    <message>
+        <source>Der Name beginnt nicht mit einem Datum (JJJJ-MM-TT).</source>
+        <comment>err_import_name_datum</comment>
+        <translation>The name does not begin with a date (YYYY-MM-DD).</translation>
+    </message>
+    <message>
+        <source>Die Datei ist leer.</source>
+        <comment>err_import_datei_leer</comment>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>Der Ordner „%1“ enthält keine Textdateien (.txt, .md).</source>
+        <comment>err_import_ordner_leer</comment>
+        <translation>The folder “%1” contains no text files (.txt, .md).</translation>
+    </message>
+    <message>
+        <source>Der Ordner „%1“ ist kein RedNotebook-Datenordner: Er enthält keine Monatsdateien (JJJJ-MM.txt).</source>
+        <comment>err_import_rednotebook</comment>
+        <translation>The folder “%1” is not a RedNotebook data folder: it contains no month files (YYYY-MM.txt).</translation>
+    </message>
+    <message>
+        <source>%1, Zeile %2</source>
+        <comment>rs_import_wo_zeile</comment>
+        <translation>%1, line %2</translation>
+    </message>
+    <message>
+        <source>Einen Monat %1 gibt es nicht.</source>
+        <comment>err_import_monat</comment>
+        <translation>There is no month %1.</translation>
+    </message>
+    <message>
+        <source>Die Monatsdatei ist kein gültiges YAML: %1</source>
+        <comment>err_import_yaml</comment>
+        <translation>The month file is not valid YAML: %1</translation>
+    </message>
+    <message>
+        <source>Die Monatsdatei enthält keine Tage.</source>
+        <comment>err_import_keine_tage</comment>
+        <translation>The month file contains no days.</translation>
+    </message>
+    <message>
+        <source>Einen Tag „%1“ gibt es in diesem Monat nicht.</source>
+        <comment>err_import_tag</comment>
+        <translation>There is no day “%1” in this month.</translation>
+    </message>
+    <message>
+        <source>Der Tag %1 hat keinen lesbaren Inhalt.</source>
+        <comment>err_import_tag_inhalt</comment>
+        <translation>Day %1 has no readable content.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Schlüssel „%1“; er wurde nicht übernommen.</source>
+        <comment>err_import_schluessel</comment>
+        <translation>Unknown key “%1”; it was not imported.</translation>
+    </message>
+    <message>
+        <source>Ein Tavolin-Kalender wird nicht als Text gelesen.</source>
+        <comment>err_import_art</comment>
+        <translation>A Tavolin calendar is not read as text.</translation>
+    </message>
+    <message>
+        <source>„%1“ gibt es nicht.</source>
+        <comment>err_import_fehlt</comment>
+        <translation>“%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist weder ein Tavolin-Kalender noch eine Ausgabe von Day One oder jrnl.</source>
+        <comment>err_import_unbekannt</comment>
+        <translation>“%1” is neither a Tavolin calendar nor an export from Day One or jrnl.</translation>
+    </message>
+</context>
+<context>
     <name>TJahresBild</name>
     <message>
         <source>dddd, d. MMMM yyyy</source>
@@ -1462,6 +1854,61 @@ The Enter key in the text field starts the search like “Search”. A long sear
     <message>
         <source>Das Datenmodul fehlt.</source>
         <translation>The data module is missing.</translation>
+    </message>
+    <message>
+        <source>Der entschlüsselte Kalender ist beschädigt:
+%1</source>
+        <comment>err_krypt_inhalt</comment>
+        <translation>The decrypted calendar is damaged:
+%1</translation>
+    </message>
+    <message>
+        <source>Der Kalender „%1“ ist verschlüsselt. Er lässt sich nur mit seinem Passwort öffnen.</source>
+        <comment>err_krypt_ohnepasswort</comment>
+        <translation>The calendar “%1” is encrypted. It can only be opened with its password.</translation>
+    </message>
+    <message>
+        <source>Es ist kein verschlüsselter Kalender geöffnet.</source>
+        <comment>err_krypt_keiner</comment>
+        <translation>No encrypted calendar is open.</translation>
+    </message>
+    <message>
+        <source>Das Passwort darf nicht leer sein.</source>
+        <comment>err_krypt_leer</comment>
+        <translation>The password must not be empty.</translation>
+    </message>
+    <message>
+        <source>Es ist kein unverschlüsselter Kalender geöffnet.</source>
+        <comment>err_krypt_keinoffener</comment>
+        <translation>No unencrypted calendar is open.</translation>
+    </message>
+    <message>
+        <source>Der Kalender kann nicht über sich selbst gespeichert werden.</source>
+        <comment>err_krypt_selbst</comment>
+        <translation>The calendar cannot be saved over itself.</translation>
+    </message>
+    <message>
+        <source>Kein Kalender geöffnet.</source>
+        <translation>No calendar is open.</translation>
+    </message>
+    <message>
+        <source>Die verschlüsselte Datei gibt den Kalender nicht unverändert wieder.</source>
+        <comment>err_krypt_pruefung</comment>
+        <translation>The encrypted file does not give back the calendar unchanged.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist schreibgeschützt.</source>
+        <translation>The file is read-only.</translation>
+    </message>
+    <message>
+        <source>Die Kalenderdatei kann nicht ersetzt werden: %1</source>
+        <comment>err_krypt_ersetzen</comment>
+        <translation>The calendar file cannot be replaced: %1</translation>
+    </message>
+    <message>
+        <source>Die Sicherung ist mit einem anderen Passwort verschlüsselt als der Kalender.</source>
+        <comment>err_krypt_anderespasswort</comment>
+        <translation>The backup is encrypted with a different password than the calendar.</translation>
     </message>
 </context>
 <context>
@@ -1710,6 +2157,16 @@ It can still be used with “Restore”; the backup itself stays unchanged.</tra
         <comment>err_datei_gibtes</comment>
         <translation>The file “%1” already exists.</translation>
     </message>
+    <message>
+        <source>Die Kopie ist keine verschlüsselte Kalenderdatei.</source>
+        <comment>err_sicherung_krypt</comment>
+        <translation>The copy is not an encrypted calendar file.</translation>
+    </message>
+    <message>
+        <source>Die Sicherung ist verschlüsselt. Sie lässt sich nur mit ihrem Passwort öffnen oder in den geöffneten verschlüsselten Kalender zurückholen.</source>
+        <comment>err_sicherung_verschluesselt</comment>
+        <translation>The backup is encrypted. It can only be opened with its password or restored into the open encrypted calendar.</translation>
+    </message>
 </context>
 <context>
     <name>TSoloGuard</name>
@@ -1789,6 +2246,109 @@ It can still be used with “Restore”; the backup itself stays unchanged.</tra
     <message>
         <source>Der Eintrag mit dem Index %1 steht nicht mehr im Kalender.</source>
         <translation>The entry with index %1 is no longer in the calendar.</translation>
+    </message>
+</context>
+<context>
+    <name>TVerschluesselung</name>
+    <message>
+        <source>Die Verschlüsselung kann nicht gestartet werden.</source>
+        <comment>err_krypt_start</comment>
+        <translation>Encryption cannot be started.</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist zu groß für den Arbeitsspeicher dieses Rechners.</source>
+        <comment>err_krypt_zugross</comment>
+        <translation>The calendar is too big for this computer&apos;s memory.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist beschädigt: %1</source>
+        <comment>err_krypt_beschaedigt</comment>
+        <translation>The file is damaged: %1</translation>
+    </message>
+    <message>
+        <source>Sie ist unvollständig (abgeschnitten).</source>
+        <comment>err_krypt_kurz</comment>
+        <translation>It is incomplete (cut short).</translation>
+    </message>
+    <message>
+        <source>Das Passwort ist falsch.</source>
+        <comment>err_krypt_passwort</comment>
+        <translation>The password is wrong.</translation>
+    </message>
+    <message>
+        <source>Die Kosten der Schlüsselableitung sind ungültig.</source>
+        <comment>err_krypt_kosten</comment>
+        <translation>The cost of the key derivation is invalid.</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht gelesen werden: %2</source>
+        <comment>err_krypt_lesen</comment>
+        <translation>“%1” cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ gibt es nicht.</source>
+        <comment>err_krypt_fehlt</comment>
+        <translation>The file “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist leer.</source>
+        <comment>err_krypt_leer</comment>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist kein verschlüsselter Kalender.</source>
+        <comment>err_krypt_nicht_verschluesselt</comment>
+        <translation>The file is not an encrypted calendar.</translation>
+    </message>
+    <message>
+        <source>Der Dateikopf ist unvollständig.</source>
+        <comment>err_krypt_kopf_kurz</comment>
+        <translation>The file header is incomplete.</translation>
+    </message>
+    <message>
+        <source>Diese Datei stammt von einer neueren Version.</source>
+        <comment>err_krypt_neuere_version</comment>
+        <translation>This file comes from a newer version.</translation>
+    </message>
+    <message>
+        <source>Die Prüfsumme des Dateikopfs stimmt nicht.</source>
+        <comment>err_krypt_pruefsumme</comment>
+        <translation>The file header&apos;s checksum does not match.</translation>
+    </message>
+    <message>
+        <source>Der Dateikopf enthält ungültige Werte.</source>
+        <comment>err_krypt_werte</comment>
+        <translation>The file header contains invalid values.</translation>
+    </message>
+    <message>
+        <source>Hinter dem Ende des Kalenders stehen weitere Daten.</source>
+        <comment>err_krypt_lang</comment>
+        <translation>There is more data after the end of the calendar.</translation>
+    </message>
+    <message>
+        <source>Der Anfang der verschlüsselten Daten ist beschädigt.</source>
+        <comment>err_krypt_marke</comment>
+        <translation>The start of the encrypted data is damaged.</translation>
+    </message>
+    <message>
+        <source>Ein Teil der Daten lässt sich nicht entschlüsseln.</source>
+        <comment>err_krypt_block</comment>
+        <translation>Part of the data cannot be decrypted.</translation>
+    </message>
+    <message>
+        <source>Das Ende des Kalenders fehlt oder steht an falscher Stelle.</source>
+        <comment>err_krypt_ende</comment>
+        <translation>The end of the calendar is missing or in the wrong place.</translation>
+    </message>
+    <message>
+        <source>Ohne Schlüssel kann nicht verschlüsselt werden.</source>
+        <comment>err_krypt_kein_schluessel</comment>
+        <translation>Cannot encrypt without a key.</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht gespeichert werden: %2</source>
+        <comment>err_krypt_schreiben</comment>
+        <translation>“%1” cannot be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -3054,6 +3614,246 @@ The current file is kept in the backup folder first.</translation>
         <source>An diesem Tag: %1 Einträge aus früheren Jahren.</source>
         <comment>rsandiesemtag_status</comment>
         <translation>On this day: %1 entries from earlier years.</translation>
+    </message>
+    <message>
+        <source>Verschlüsselt.</source>
+        <comment>rsverschluesselt_status</comment>
+        <translation>Encrypted.</translation>
+    </message>
+    <message>
+        <source>Mit Passwort verschlüsseln?</source>
+        <comment>rsmitpasswort</comment>
+        <translation>Encrypt with a password?</translation>
+    </message>
+    <message>
+        <source>Anderer Tavolin-Kalender…</source>
+        <translation>Another Tavolin calendar…</translation>
+    </message>
+    <message>
+        <source>Day One (JSON oder ZIP)…</source>
+        <translation>Day One (JSON or ZIP)…</translation>
+    </message>
+    <message>
+        <source>jrnl (JSON)…</source>
+        <translation>jrnl (JSON)…</translation>
+    </message>
+    <message>
+        <source>Textdateien (Ordner)…</source>
+        <translation>Text files (folder)…</translation>
+    </message>
+    <message>
+        <source>RedNotebook (Ordner)…</source>
+        <translation>RedNotebook (folder)…</translation>
+    </message>
+    <message>
+        <source>Importieren aus</source>
+        <comment>mmd_ImportierenAus</comment>
+        <translation>Import from</translation>
+    </message>
+    <message>
+        <source> – Ordner importieren</source>
+        <comment>do_import_ordner</comment>
+        <translation> – import folder</translation>
+    </message>
+    <message>
+        <source> – importieren</source>
+        <comment>do_import_datei</comment>
+        <translation> – import</translation>
+    </message>
+    <message>
+        <source>Die Einträge werden gelesen und verglichen …</source>
+        <comment>rsimportlesen</comment>
+        <translation>Reading and comparing the entries …</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht importiert werden:</source>
+        <comment>err_import_lesen</comment>
+        <translation>“%1” cannot be imported:</translation>
+    </message>
+    <message>
+        <source>Die Einträge werden übernommen …</source>
+        <comment>rsimportschreiben</comment>
+        <translation>Taking over the entries …</translation>
+    </message>
+    <message>
+        <source>Fehler beim Importieren. Der Kalender ist unverändert.</source>
+        <comment>err_import</comment>
+        <translation>Error while importing. The calendar is unchanged.</translation>
+    </message>
+    <message>
+        <source>Es gibt eine abweichende Kopie dieses Kalenders: %1 &lt;a href=&quot;merge&quot;&gt;Zusammenführen?&lt;/a&gt;</source>
+        <comment>rskonfliktkopie</comment>
+        <translation>There is a diverging copy of this calendar: %1 &lt;a href=&quot;merge&quot;&gt;Merge?&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Die Kopie „%1“ ist zusammengeführt. Sie in den Ordner der Sicherungskopien verschieben?</source>
+        <comment>do_konfliktkopie_weg</comment>
+        <translation>The copy “%1” has been merged. Move it to the folder of the backup copies?</translation>
+    </message>
+    <message>
+        <source>Die Kopie konnte nicht verschoben werden; sie liegt weiter in „%1“.</source>
+        <comment>err_konfliktkopie_weg</comment>
+        <translation>The copy could not be moved; it is still in “%1”.</translation>
+    </message>
+    <message>
+        <source>Zusammenführen: die Einträge, Kontakte und besonderen Tage der bisherigen Datei, die in der neuen fehlen, in die neue übernehmen?
+(Vorher wird eine Sicherungskopie der neuen Datei angelegt.)</source>
+        <comment>do_ersetzt_zusammenfuehren</comment>
+        <translation>Merge: take the entries, contacts and special days of the previous file that the new one lacks into the new one?
+(A backup copy of the new file is made first.)</translation>
+    </message>
+    <message>
+        <source>Die Dateien werden zusammengeführt …</source>
+        <comment>rszusammenfuehren</comment>
+        <translation>Merging the files …</translation>
+    </message>
+    <message>
+        <source>Fehler beim Zusammenführen; die neue Datei ist unverändert.</source>
+        <comment>err_zusammenfuehren</comment>
+        <translation>Error while merging; the new file is unchanged.</translation>
+    </message>
+    <message>
+        <source>Verschlüsseln…</source>
+        <comment>rsverschluesseln</comment>
+        <translation>Encrypt…</translation>
+    </message>
+    <message>
+        <source>Den Kalender mit einem Passwort verschlüsselt in eine neue Datei schreiben und diese öffnen</source>
+        <comment>tip_verschluesseln</comment>
+        <translation>Write the calendar encrypted with a password to a new file and open that file</translation>
+    </message>
+    <message>
+        <source>Passwort ändern…</source>
+        <comment>rspasswortaendern</comment>
+        <translation>Change password…</translation>
+    </message>
+    <message>
+        <source>Das Passwort des verschlüsselten Kalenders ändern</source>
+        <comment>tip_passwortaendern</comment>
+        <translation>Change the password of the encrypted calendar</translation>
+    </message>
+    <message>
+        <source>Verschlüsselung aufheben…</source>
+        <comment>rsentschluesseln</comment>
+        <translation>Remove encryption…</translation>
+    </message>
+    <message>
+        <source>Den verschlüsselten Kalender unverschlüsselt in eine neue Datei schreiben</source>
+        <comment>tip_entschluesseln</comment>
+        <translation>Write the encrypted calendar unencrypted to a new file</translation>
+    </message>
+    <message>
+        <source>Sperren nach … Minuten ohne Eingabe</source>
+        <comment>mmd_Sperren</comment>
+        <translation>Lock after … minutes without input</translation>
+    </message>
+    <message>
+        <source>Nie</source>
+        <comment>rssperrennie</comment>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>Nach %1 Minuten</source>
+        <comment>rssperrennach</comment>
+        <translation>After %1 minutes</translation>
+    </message>
+    <message>
+        <source>Der Kalender „%1“ ist verschlüsselt. Bitte geben Sie sein Passwort ein.</source>
+        <comment>rspasswortfrage</comment>
+        <translation>The calendar “%1” is encrypted. Please enter its password.</translation>
+    </message>
+    <message>
+        <source>Das Passwort ist falsch. Bitte versuchen Sie es noch einmal.</source>
+        <comment>rspasswortnochmal</comment>
+        <translation>The password is wrong. Please try again.</translation>
+    </message>
+    <message>
+        <source>Das Passwort ist dreimal falsch eingegeben worden. Der Kalender wurde nicht geöffnet.</source>
+        <comment>err_passwort_dreimal</comment>
+        <translation>The password was entered wrongly three times. The calendar was not opened.</translation>
+    </message>
+    <message>
+        <source>Das Passwort für „%1“. Ohne dieses Passwort lässt sich der Kalender nicht mehr öffnen: niemand kann es wiederherstellen.</source>
+        <comment>rsneuespasswort</comment>
+        <translation>The password for “%1”. Without this password the calendar can no longer be opened: nobody can recover it.</translation>
+    </message>
+    <message>
+        <source>Die Sicherung ist nicht verschlüsselt. Trotzdem exportieren?</source>
+        <comment>rsexportunverschluesselt</comment>
+        <translation>The backup is not encrypted. Export anyway?</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ existiert schon. Bitte wählen Sie einen neuen Namen.</source>
+        <comment>err_ziel_existiert</comment>
+        <translation>The file “%1” already exists. Please choose a new name.</translation>
+    </message>
+    <message>
+        <source> verschlüsselt speichern</source>
+        <comment>do_verschluesselt_datei</comment>
+        <translation> save encrypted</translation>
+    </message>
+    <message>
+        <source>verschlüsselt</source>
+        <comment>rsnameverschluesselt</comment>
+        <translation>encrypted</translation>
+    </message>
+    <message>
+        <source>Der Kalender ist jetzt verschlüsselt gespeichert und geöffnet:
+%1
+
+Die unverschlüsselte Datei besteht weiterhin und ist für jeden lesbar, der an sie herankommt:
+%2
+Ihre Sicherungskopien sind ebenfalls unverschlüsselt (im Ordner %3). Löschen Sie sie selbst, wenn sie nicht mehr gebraucht werden.</source>
+        <comment>rsverschluesselt_fertig</comment>
+        <translation>The calendar is now saved encrypted and open:
+%1
+
+The unencrypted file still exists and can be read by anyone who gets hold of it:
+%2
+Its backup copies are unencrypted too (in the folder %3). Delete them yourself when they are no longer needed.</translation>
+    </message>
+    <message>
+        <source>Das bisherige Passwort von „%1“:</source>
+        <comment>rspasswortbisher</comment>
+        <translation>The current password of “%1”:</translation>
+    </message>
+    <message>
+        <source>Das bisherige Passwort ist falsch. Das Passwort wurde nicht geändert.</source>
+        <comment>err_passwort_bisher</comment>
+        <translation>The current password is wrong. The password was not changed.</translation>
+    </message>
+    <message>
+        <source>Das Passwort wurde geändert. Sicherungskopien von vorher lassen sich weiterhin nur mit dem bisherigen Passwort öffnen.</source>
+        <comment>rspasswort_geaendert</comment>
+        <translation>The password was changed. Backup copies from before can still be opened only with the previous password.</translation>
+    </message>
+    <message>
+        <source> unverschlüsselt speichern</source>
+        <comment>do_unverschluesselt_datei</comment>
+        <translation> save unencrypted</translation>
+    </message>
+    <message>
+        <source>unverschlüsselt</source>
+        <comment>rsnameunverschluesselt</comment>
+        <translation>unencrypted</translation>
+    </message>
+    <message>
+        <source>Eine unverschlüsselte Kopie des Kalenders steht jetzt in
+%1
+Der verschlüsselte Kalender ist unverändert.
+
+Die unverschlüsselte Kopie jetzt öffnen?</source>
+        <comment>rsentschluesselt_fertig</comment>
+        <translation>An unencrypted copy of the calendar is now in
+%1
+The encrypted calendar is unchanged.
+
+Open the unencrypted copy now?</translation>
+    </message>
+    <message>
+        <source>Kalender: %1 ist gesperrt.</source>
+        <comment>rsgesperrt</comment>
+        <translation>Calendar: %1 is locked.</translation>
     </message>
 </context>
 </TS>
