@@ -372,9 +372,14 @@ void TestMainWindowCommands::menuOrder() {
                 if (actionName == QLatin1String(">")) { // a submenu
                     QVERIFY2(item->menu(), qPrintable(itemName));
                     QCOMPARE(item->menu()->objectName(), itemName);
-                    QCOMPARE(item->text(), itemName == QLatin1String("mmd_Zuletzt")
-                                               ? QStringLiteral("Zuletzt geöffnet")
-                                               : QStringLiteral("Rechtschreibung"));
+                    const QHash<QString, QString> titles = {
+                        {QStringLiteral("mmd_Zuletzt"), QStringLiteral("Zuletzt geöffnet")},
+                        {QStringLiteral("mmd_ImportierenAus"), QStringLiteral("Importieren aus")},
+                        {QStringLiteral("mmd_Sperren"),
+                         QStringLiteral("Sperren nach … Minuten ohne Eingabe")},
+                        {QStringLiteral("mms_RechtschreibSprache"),
+                         QStringLiteral("Rechtschreibung")}};
+                    QCOMPARE(item->text(), titles.value(itemName));
                     QVERIFY(item->isEnabled());
                     continue;
                 }

@@ -11,6 +11,8 @@
 #include "dlgproginfo.h"
 #include "mainenv.h"
 
+#include <QMessageBox>
+
 namespace {
 QListWidget *recentList(const Env &env) {
     return env.w<QListWidget>("lst_Zuletzt");
@@ -86,6 +88,7 @@ void TestStartseite::buttonsTriggerActions() {
     QSignalSpy newSpy(env.action("acliNewDB"), &QAction::triggered);
     QSignalSpy openSpy(env.action("acliOpenDB"), &QAction::triggered);
     env.answers->answerFile(env.path(QStringLiteral("neu.db")));
+    env.answers->answerBox(QMessageBox::No); // not encrypted
     QTest::mouseClick(env.w<QPushButton>("btn_StartNeu"), Qt::LeftButton);
     QVERIFY(env.answers->waitDone());
     QCOMPARE(newSpy.count(), 1);
@@ -149,6 +152,7 @@ void TestStartseite::firstCalendarSuggested() {
         QVERIFY(!docs.isEmpty());
         QVERIFY(env.win()->ErsterStart());
         env.answers->answerWith(look);
+        env.answers->answerBox(QMessageBox::No); // not encrypted
         QTest::mouseClick(env.w<QPushButton>("btn_StartNeu"), Qt::LeftButton);
         QVERIFY(env.answers->waitDone());
         const QString expected = docsExist ? docs : homePath;
