@@ -60,7 +60,8 @@ void TtvMainForm::SetupImport() {
             KonfliktkopieZusammenfuehren(kopie);
         });
     });
-    ui->lay_Status->insertWidget(0, lab_Konflikt, 1);
+    // a line of its own above the status line, where the copy's long name fits
+    ui->lay_tvMain->insertWidget(ui->lay_tvMain->count() - 1, lab_Konflikt);
 }
 
 void TtvMainForm::ImportAus(TImportArt art, bool ordner) {
