@@ -3,7 +3,9 @@
 // the bytes, the secret stream pulled over them; or writing as many bytes and fsync).
 #include "benchcontext.h"
 
+#include "kalender.h"
 #include "optionclass.h"
+#include "tavolinapp.h"
 #include "tavolinerror.h"
 #include "tvmain.h"
 #include "verschluesselung.h"
@@ -12,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -199,6 +203,150 @@ void BM_VerschluesseltSchreiben(benchmark::State &state) {
     QFile::remove(boden);
 }
 
+// The calendar object on a copy of the generated diary: plain, or encrypted with the cheapest
+// key derivation (what is measured comes after the key). The window's own calendar is closed
+// first and opened again by the next benchmark that needs it.
+struct TKalenderKopie {
+    QString plain, krypt;
+    bool ok = false;
+};
+
+TKalenderKopie kalenderKopie(int eintraege) {
+    TKalenderKopie k;
+    const QByteArray bild = kalenderBild(eintraege);
+    if (bild.isEmpty()) return k;
+    k.plain = arbeitsOrdner().filePath(QStringLiteral("plain-%1.db").arg(eintraege));
+    k.krypt = arbeitsOrdner().filePath(QStringLiteral("krypt-%1.tkal").arg(eintraege));
+    QFile::remove(k.plain);
+    QFile f(k.plain);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bild) != bild.size()) return k;
+    f.close();
+    try {
+        const TSchluessel schluessel =
+            TSchluessel::Neu(TPasswort(kPasswort), TKdfKosten::Minimal());
+        TVerschluesselung::Schreiben(k.krypt, bild, schluessel);
+    } catch (const TavolinError &) {
+        return k;
+    }
+    Form().CloseCalendar();
+    BenchContext().openVariant = -1;
+    k.ok = true;
+    return k;
+}
+
+// Saving an entry through the diary store of an open encrypted calendar (the store's update,
+// then the whole image serialised, encrypted and written), against writing as many bytes as
+// the file has and fsync.
+void BM_VerschluesseltEintragSpeichern(benchmark::State &state) {
+    const int eintraege = int(state.range(0));
+    const TKalenderKopie kopie = kalenderKopie(eintraege);
+    if (!kopie.ok) return state.SkipWithError("no calendar copy");
+    TKalender &kal = BenchContext().app->kalender();
+    const QString boden = arbeitsOrdner().filePath(QStringLiteral("boden.bin"));
+    try {
+        kal.setPfad(kopie.krypt);
+        kal.Oeffnen(TPasswort(kPasswort));
+    } catch (const TavolinError &e) {
+        return state.SkipWithError(e.what());
+    }
+    QSqlQuery q(kal.Verbindung());
+    if (!q.exec(QStringLiteral("SELECT TAGINDEX, KATEGORIE FROM TAGEBUCH LIMIT 1")) || !q.next())
+        return state.SkipWithError("no entry");
+    const qint64 index = q.value(0).toLongLong();
+    const int kategorie = q.value(1).toInt();
+    q.finish();
+    const QByteArray gleichViel(QFileInfo(kopie.krypt).size(), 'x');
+    double ours = 0, floor = 0;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            kal.Tagebuch().Update(index, QStringLiteral("Gespeichert %1").arg(n++), kategorie);
+        } catch (const TavolinError &e) {
+            return state.SkipWithError(e.what());
+        }
+        const double ms1 = ms(t);
+        state.SetIterationTime(ms1 / 1000.0);
+        ours += ms1;
+        state.PauseTiming();
+        QElapsedTimer f;
+        f.start();
+        QFile aus(boden);
+        if (!aus.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            aus.write(gleichViel) != gleichViel.size() || !aus.flush() || ::fsync(aus.handle()) != 0)
+            return state.SkipWithError("the floor did not write");
+        aus.close();
+        floor += ms(f);
+        state.ResumeTiming();
+    }
+    try {
+        if (kal.Ungespeichert()) return state.SkipWithError("a save did not reach the file");
+        kal.Schliessen();
+    } catch (const TavolinError &e) {
+        return state.SkipWithError(e.what());
+    }
+    const double iter = double(state.iterations());
+    state.counters["save_ms"] = ours / iter;
+    state.counters["floor_ms"] = floor / iter;
+    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    state.counters["file_MB"] = double(gleichViel.size()) / 1e6;
+    state.SetLabel(std::to_string(eintraege) + " entries");
+    QFile::remove(boden);
+}
+
+// A day's entries read by the diary store, in the encrypted calendar (SQLite's memory database)
+// against the same days in the plain file, read just before.
+void BM_VerschluesseltTagLaden(benchmark::State &state) {
+    const int eintraege = int(state.range(0));
+    const TKalenderKopie kopie = kalenderKopie(eintraege);
+    if (!kopie.ok) return state.SkipWithError("no calendar copy");
+    TKalender &kal = BenchContext().app->kalender();
+    std::vector<QDate> tage;
+    std::vector<double> plain;
+    try {
+        kal.setPfad(kopie.plain);
+        kal.Oeffnen();
+        QSqlQuery q(kal.Verbindung());
+        if (!q.exec(QStringLiteral("SELECT DISTINCT DATUM FROM TAGEBUCH ORDER BY random() LIMIT 200")))
+            return state.SkipWithError("no days");
+        while (q.next())
+            tage.push_back(QDate::fromString(q.value(0).toString(), Qt::ISODate));
+        q.finish();
+        for (const QDate &d : tage) {
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(kal.Tagebuch().LoadDay(d));
+            plain.push_back(ms(t));
+        }
+        kal.Schliessen();
+        kal.setPfad(kopie.krypt);
+        kal.Oeffnen(TPasswort(kPasswort));
+    } catch (const TavolinError &e) {
+        return state.SkipWithError(e.what());
+    }
+    if (tage.empty()) return state.SkipWithError("no days");
+    std::vector<double> krypt;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(kal.Tagebuch().LoadDay(tage[i++ % tage.size()]));
+        const double ms1 = ms(t);
+        state.SetIterationTime(ms1 / 1000.0);
+        krypt.push_back(ms1);
+    }
+    kal.Schliessen();
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["encrypted_ms"] = median(krypt);
+    state.counters["plain_ms"] = median(plain);
+    state.counters["ratio"] = median(plain) > 0 ? median(krypt) / median(plain) : 0;
+    state.SetLabel(std::to_string(eintraege) + " entries");
+}
+
 } // namespace
 
 BENCHMARK(BM_VerschluesseltLesen)
@@ -206,6 +354,17 @@ BENCHMARK(BM_VerschluesseltLesen)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+BENCHMARK(BM_VerschluesseltEintragSpeichern)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK(BM_VerschluesseltTagLaden)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 BENCHMARK(BM_VerschluesseltSchreiben)
     ->Arg(10000)
     ->Arg(100000)

@@ -25,18 +25,26 @@
 
 namespace {
 
-// An image serialized from a connection: SQLite's memory, wiped before it is given back.
+// An image serialized from a connection. A memory database hands out its own buffer (valid
+// while the caller's read transaction lasts): no copy of a large diary on every save. Else a
+// copy in SQLite's memory, wiped before it is given back.
 class TAbbild {
 public:
     explicit TAbbild(sqlite3 *db) {
         sqlite3_int64 groesse = 0;
+        m_daten = sqlite3_serialize(db, "main", &groesse, SQLITE_SERIALIZE_NOCOPY);
+        if (m_daten) {
+            m_geliehen = true;
+            m_groesse = groesse;
+            return;
+        }
         m_daten = sqlite3_serialize(db, "main", &groesse, 0);
         m_groesse = groesse;
         if (!m_daten && groesse > 0) throw TSqlite::Error(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
         if (!m_daten) throw TSqlite::Error(db);
     }
     ~TAbbild() {
-        if (!m_daten) return;
+        if (!m_daten || m_geliehen) return;
         sodium_memzero(m_daten, std::size_t(m_groesse));
         sqlite3_free(m_daten);
     }
@@ -49,6 +57,7 @@ public:
 private:
     unsigned char *m_daten = nullptr;
     sqlite3_int64 m_groesse = 0;
+    bool m_geliehen = false; // the memory database's own buffer
 };
 
 // Wipes a decrypted image when it goes out of scope.
@@ -298,6 +307,10 @@ void TKalender::Schreiben(bool immer) {
     const auto ende = qScopeGuard([this] {
         sqlite3_exec(m_halter, "COMMIT;", nullptr, nullptr, nullptr);
     });
+    // the read transaction starts with the first read; it holds the buffer still while saving
+    if (sqlite3_exec(m_halter, "SELECT count(*) FROM sqlite_schema;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        throw TSqlite::Error(m_halter);
     const qint64 version = DatenVersion();
     const TAbbild abbild(m_halter);
     TVerschluesselung::Schreiben(Pfad(), abbild.view(), *m_schluessel);
