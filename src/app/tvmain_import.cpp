@@ -127,7 +127,6 @@ bool TtvMainForm::ImportDatei(TImportArt art, const QString &pfad, bool konflikt
                                    TSicherung sicherung;
                                    return sicherung.Sichern(m_kalender);
                                });
-                               TKalender::NachAenderung(m_kalender.Verbindung());
                            });
     if (e.fehlgeschlagen()) {
         TellError(tr("Fehler beim Importieren. Der Kalender ist unverändert.", "err_import") +
@@ -138,6 +137,13 @@ bool TtvMainForm::ImportDatei(TImportArt art, const QString &pfad, bool konflikt
     m_options.setKalGeaendert(true);
     // the new days show their marks, the day shown its new entries
     OpenSequence(0, true);
+    // An encrypted calendar writes its file now. The entries are in the calendar already; a
+    // failed write is told as such (the next save writes them), not as a failed import.
+    try {
+        TKalender::NachAenderung(m_kalender.Verbindung());
+    } catch (const TavolinError &fehler) {
+        TellError(fehler.message());
+    }
     TMeldung::ShowInfo(ergebnis.Zusammenfassung());
     return true;
 }
